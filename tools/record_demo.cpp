@@ -42,12 +42,12 @@ constexpr const char* kKit = "";  // the whole kit, as the game ships
 constexpr int16_t kHard = 2;
 constexpr int kLastStage = 2;
 constexpr int kMostFrames = 60000;    // the run gives up here (a stage that never clears)
-constexpr int kTriesPerDeath = 12;    // stretches flown again before a death is kept
+constexpr int kTriesPerDeath = 24;    // stretches flown again before a death is kept
 constexpr int kFirstRewind = 24;      // frames before the death the first retry starts
-constexpr int kRewindGrowth = 12;     // and how much earlier each further one
+constexpr int kRewindGrowth = 24;     // and how much earlier each further one
 constexpr int kSameTrouble = 150;     // deaths this close count as the same trouble
 constexpr int kNoiseAfterDeath = 40;  // the shaken stretch runs on past the death this far
-constexpr double kNoise = 900;        // the most a direction's score is shaken by
+constexpr double kNoise = 6000;       // the most a direction's score is shaken by
 
 // The tool's own wall clock, for its report only.
 double Seconds() {

@@ -28,6 +28,7 @@ constexpr int16_t kNearTerrainRadius = 10;
 constexpr double kHomeFromLeft = 150;     // where the ship likes to stand, from the view's left
 constexpr double kCorneredFromLeft = 80;  // nearer the view's left edge than this costs
 constexpr double kCorneredCost = 40;      // a pixel
+constexpr double kClearOfBoss = 40;       // from the view's edge, away from a boss behind
 constexpr int kChargePeriod = 600;        // frames between charge shots
 constexpr int kChargeHold = 90;           // frames the charge is held before it is let go
 
@@ -115,7 +116,13 @@ void DemoPilot::GatherDangers() {
       // The boss first, wherever it stands; else the nearest target ahead: a body or a part
       // that shots can hurt (a wall across the way is passed only through its core).
       const bool boss = pool == 0 && BossState > 0 && o.type == BossType;
-      if (boss) {
+      if (boss && o.x < PlayerX) {
+        // A boss behind the ship cannot be shot and may sweep forward through the ship's row:
+        // the pilot keeps to the half of the view the boss is not in.
+        const double middle = (ViewTop + ViewBottom) / 2;
+        aimDistance = -1, hasAim_ = true;
+        aimY_ = o.y > middle ? ViewTop + kClearOfBoss : ViewBottom - kClearOfBoss;
+      } else if (boss) {
         aimDistance = -1, aimY_ = o.y, hasAim_ = true;
         AimAtWeakPoint(o);
       } else if (aimDistance >= 0) {
@@ -244,7 +251,8 @@ uint8_t DemoPilot::Choose(double noise, uint32_t* seed) {
   if (bestX > 0) byte |= kPilotRight;
   if (bestY < 0) byte |= kPilotUp;
   if (bestY > 0) byte |= kPilotDown;
-  const bool charging = frame_ % kChargePeriod >= kChargePeriod - kChargeHold;
+  // No charge shot while a boss is about: its blast could break the markers the boss steers by.
+  const bool charging = BossState == 0 && frame_ % kChargePeriod >= kChargePeriod - kChargeHold;
   byte |= charging ? kPilotCharge : kPilotShot;
   return byte;
 }
