@@ -9,11 +9,9 @@
 //   a little before the death, and the pilot flies that stretch otherwise (its choices shaken by
 //   a seeded noise); after a few tries the death is kept and the run goes on. OUTPUT gets the
 //   bytes of the replay file the game saves, up to the last one the run used (the rest of the
-//   game's file is zero; the data kit pads it back).
-//
-//   Re-record after a change to stages 1-2, their enemies or the ship (the demo test says when):
-//     build/release/record_demo tools/datakit/recordings/attract_demo.rpy
-//   then rebuild the data kit, which reads that file.
+//   game's file is zero). It plays back on HARD, e.g.
+//     build/release/film_stage --difficulty 2 --frames 20000 --replay OUTPUT sheet.png
+//   Use a release build: the retries replay the run from its start many times.
 #include <stdlib.h>
 #include <time.h>
 
@@ -60,8 +58,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: record_demo OUTPUT\n"
                "  plays stages 1 and 2 on HARD with the demo pilot and writes the game's replay\n"
-               "  (re-record after a change to stages 1-2 or the ship:\n"
-               "   build/release/record_demo tools/datakit/recordings/attract_demo.rpy)\n");
+               "  (the bytes the run used; play it back with --difficulty 2)\n");
   return 2;
 }
 
@@ -86,6 +83,7 @@ class Recorder {
     Quit();
     HeadlessGame::Options options;
     options.fast = true;
+    options.drawNoPlayFrame = true;  // nothing is looked at
     game_ = std::make_unique<HeadlessGame>(folder_, options);
     game_->digestFrames = false;
     Outcome out;
