@@ -2,12 +2,15 @@
 // and 2, with the demo pilot at the keys (tools/headless/demo_pilot.h), and writes the replay
 // the game recorded as it played, once stage 2 is cleared or the run has ended.
 //
-//   record_demo OUTPUT
+//   record_demo OUTPUT [SEED]
 //
 //   The ship is not immune and nothing but the keys steers the run. The game is deterministic
 //   from its input, so when the ship is shot down the run is played again from the start up to
-//   a little before the death, and the pilot flies that stretch otherwise (its choices shaken by
-//   a seeded noise); after a few tries the death is kept and the run goes on. OUTPUT gets the
+//   a little before the death and that stretch is flown otherwise: with a boss on the field,
+//   first each of the eight directions held from 10, 20, ... 120 frames before the death (then
+//   the pilot flies on), then the pilot's choices shaken by a seeded noise; after a few tries
+//   the death is kept and the run goes on. SEED (default 1) picks the noise and where the
+//   escapes start, so that several recorders can search side by side. OUTPUT gets the
 //   bytes of the replay file the game saves, up to the last one the run used (the rest of the
 //   game's file is zero). It plays back on HARD, e.g.
 //     build/release/film_stage --difficulty 2 --frames 20000 --replay OUTPUT sheet.png
@@ -46,6 +49,19 @@ constexpr int kRewindGrowth = 24;     // and how much earlier each further one
 constexpr int kSameTrouble = 150;     // deaths this close count as the same trouble
 constexpr int kNoiseAfterDeath = 40;  // the shaken stretch runs on past the death this far
 constexpr double kNoise = 6000;       // the most a direction's score is shaken by
+constexpr int kEscapeStep = 10;       // a boss's death is escaped from 10, 20, ... frames before
+constexpr int kEscapeFarthest = 120;
+constexpr int kEscapeClear = 120;  // an escape counts once the ship lives this far past
+// The eight stick directions an escape holds, as input bits.
+constexpr uint8_t kEscapes[8] = {kPilotUp,
+                                 kPilotDown,
+                                 kPilotLeft,
+                                 kPilotRight,
+                                 kPilotUp | kPilotLeft,
+                                 kPilotUp | kPilotRight,
+                                 kPilotDown | kPilotLeft,
+                                 kPilotDown | kPilotRight};
+constexpr int kEscapeCount = 8 * (kEscapeFarthest / kEscapeStep);
 
 // The tool's own wall clock, for its report only.
 double Seconds() {
@@ -56,7 +72,9 @@ double Seconds() {
 
 int Usage() {
   std::fprintf(stderr,
-               "usage: record_demo OUTPUT\n"
+               "usage: record_demo OUTPUT [SEED]\n"
+               "  after a change to stages 1-2 or the ship, re-record the kit's demo with\n"
+               "    build/release/record_demo tools/datakit/recordings/attract_demo.rpy\n"
                "  plays stages 1 and 2 on HARD with the demo pilot and writes the game's replay\n"
                "  (the bytes the run used; play it back with --difficulty 2)\n");
   return 2;
@@ -66,6 +84,7 @@ int Usage() {
 struct Outcome {
   std::vector<uint8_t> inputs;  // every frame's keys, from the title's frame on
   int deathFrame = -1;          // a death past the plan, where the play stopped
+  bool bossAbout = false;       // a boss was on the field at that death
   bool stagesCleared = false;
   bool gameOver = false;
   int deathsKept = 0;
@@ -77,9 +96,11 @@ class Recorder {
   explicit Recorder(const std::string& folder) : folder_(folder) {}
 
   // Plays from program start: the plan's frames as they were, then the pilot, its choices
-  // shaken between noiseFrom and noiseTo. Stops at a death past the plan, the run's end, or
-  // stage 2's clear (the game is then left as it is, for its recording to be saved).
-  Outcome Play(const std::vector<uint8_t>& plan, int noiseFrom, int noiseTo, uint32_t seed) {
+  // shaken between noiseFrom and noiseTo. A death within the first `settled` frames is kept.
+  // Stops at a later death, the run's end, or stage 2's clear (the game is then left as it is,
+  // for its recording to be saved).
+  Outcome Play(const std::vector<uint8_t>& plan, int settled, int noiseFrom, int noiseTo,
+               uint32_t seed) {
     Quit();
     HeadlessGame::Options options;
     options.fast = true;
@@ -127,8 +148,9 @@ class Recorder {
       if (CurrentStage == 1 && bossFight && BossState < 0) out.bossOneBeaten = true;
       if (!step()) return out;
       if (DeathTimer != 0 && deathTimer == 0) {
-        if (frame > static_cast<int>(plan.size())) {
+        if (frame > settled) {
           out.deathFrame = frame - 1;
+          out.bossAbout = BossState > 0;
           return out;
         }
         out.deathsKept += 1;
@@ -172,7 +194,7 @@ class Recorder {
   uint8_t held_ = 0;
 };
 
-int Record(const std::string& output) {
+int Record(const std::string& output, uint32_t firstSeed) {
   const double started = Seconds();
   ScratchFolder folder("record_demo");
   if (folder.path().empty()) {
@@ -185,12 +207,12 @@ int Record(const std::string& output) {
     return 1;
   }
   Recorder recorder(folder.path());
-  std::vector<uint8_t> plan;
-  int noiseFrom = 0, noiseTo = 0, tries = 0, trouble = -1, plays = 0;
-  uint32_t seed = 1;
+  std::vector<uint8_t> plan, kept;  // kept: the inputs up to the trouble's start, as flown
+  int noiseFrom = 0, noiseTo = 0, tries = 0, trouble = -1, plays = 0, escape = -1, settled = 0;
+  uint32_t seed = firstSeed;
   Outcome out;
   for (;;) {
-    out = recorder.Play(plan, noiseFrom, noiseTo, seed);
+    out = recorder.Play(plan, settled, noiseFrom, noiseTo, seed);
     ++plays;
     if (out.inputs.empty()) {
       std::fprintf(stderr, "record_demo: the game did not start\n");
@@ -198,10 +220,36 @@ int Record(const std::string& output) {
     }
     if (out.deathFrame < 0) break;
     const int death = out.deathFrame;
-    if (trouble < 0 || death > trouble + kSameTrouble) trouble = death, tries = 0;
+    if (trouble < 0 || death > trouble + kSameTrouble) {
+      trouble = death, tries = 0, kept = out.inputs;
+      escape = out.bossAbout ? 0 : -1;
+    } else if (escape >= 0 && death > trouble + kEscapeClear) {
+      // The escape got the ship past the boss's trouble; what comes after is new trouble.
+      trouble = death, tries = 0, kept = out.inputs;
+      escape = out.bossAbout ? 0 : -1;
+    }
+    // A boss's sweep is met by holding each direction from a little before, nearest first;
+    // only then is the stretch shaken by noise.
+    if (escape >= 0 && escape < kEscapeCount) {
+      // Recorders run side by side on other seeds start from other offsets.
+      const int offsets = kEscapeFarthest / kEscapeStep;
+      const int offset = (escape / 8 + static_cast<int>(firstSeed - 1) * 2) % offsets;
+      const int rewind = std::max(0, trouble - kEscapeStep * (1 + offset));
+      const uint8_t held = kEscapes[(escape + firstSeed) % 8] | kPilotShot;
+      std::fprintf(stderr, "frame %d: boss death, escape %d from %d holding %02x\n", death,
+                   escape + 1, rewind, held);
+      plan.assign(kept.begin(), kept.begin() + rewind);
+      plan.resize(trouble, held);
+      settled = rewind;
+      noiseFrom = noiseTo = 0;
+      ++escape;
+      continue;
+    }
+    if (escape >= kEscapeCount) escape = -1;
     if (tries >= kTriesPerDeath) {
       std::fprintf(stderr, "frame %d: death kept after %d tries\n", death, tries);
       plan = out.inputs;  // up to and with the death
+      settled = static_cast<int>(plan.size());
       noiseFrom = noiseTo = 0;
       trouble = -1;
       continue;
@@ -209,7 +257,8 @@ int Record(const std::string& output) {
     const int rewind = std::max(0, trouble - kFirstRewind - kRewindGrowth * tries);
     std::fprintf(stderr, "frame %d: death, flown again from %d (try %d)\n", death, rewind,
                  tries + 1);
-    plan.assign(out.inputs.begin(), out.inputs.begin() + rewind);
+    plan.assign(kept.begin(), kept.begin() + rewind);
+    settled = rewind;
     noiseFrom = rewind;
     noiseTo = death + kNoiseAfterDeath;
     seed = seed * 747796405u + 2891336453u;
@@ -252,9 +301,10 @@ int Record(const std::string& output) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2 || argv[1][0] == '-') return Usage();
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') return Usage();
+  const uint32_t seed = argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
   // Headless, whatever the caller's session has.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return Record(argv[1]);
+  return Record(argv[1], seed);
 }

@@ -21,6 +21,7 @@ constexpr double kEdgeMargin = 20;  // the game keeps the ship this far inside t
 constexpr double kDiagonal = 1.4;   // the game's divisor of a diagonal step
 constexpr double kShipRadius = 4;   // the ship's circles, roughly
 constexpr double kComfortGap = 26;  // closer than this to a danger costs
+constexpr double kBossWeight = 4;   // a boss's body sweeps wide and fast: kept well clear of
 constexpr double kHitCost = 20000;  // a hit at frame t costs this / t
 constexpr double kTerrainCost = 30000;
 constexpr double kNearTerrainCost = 400;
@@ -144,6 +145,7 @@ void DemoPilot::GatherDangers() {
           }
         }
       }
+      const double weight = pool == 0 && BossState > 0 ? kBossWeight : 1;
       if (Hurts(o.hitMode) && o.imageFrame >= 0) {
         const HitCircles& h = o.hitCircles;
         for (int k = 0; k < kHitCircleCount; ++k) {
@@ -151,7 +153,7 @@ void DemoPilot::GatherDangers() {
           dangers_.push_back(
               {CircleCentreX(o.facingSign, o.x, h.dx[k], h.dy[k], o.angle),
                CircleCentreY(o.facingSign, o.y, h.dx[k], h.dy[k], o.angle) + o.drawOffsetY, vx, vy,
-               static_cast<double>(h.size[k])});
+               static_cast<double>(h.size[k]), weight});
         }
       }
       for (int array = 0; array < 2; ++array) {
@@ -173,7 +175,7 @@ void DemoPilot::GatherDangers() {
             dangers_.push_back(
                 {PartCircleCentreX(p.facingSign, p.x, h.dx[k], h.dy[k], p.angle),
                  PartCircleCentreY(p.facingSign, p.y, h.dx[k], h.dy[k], p.angle) + p.drawOffsetY,
-                 vx, vy, static_cast<double>(h.size[k])});
+                 vx, vy, static_cast<double>(h.size[k]), weight});
           }
         }
       }
@@ -214,10 +216,11 @@ double DemoPilot::ScoreMove(int dx, int dy) const {
       }
       for (const Danger& d : dangers_) {
         const double gap = std::hypot(d.x + d.vx * t - x, d.y + d.vy * t - y) - d.r - kShipRadius;
+        const double comfort = kComfortGap * d.weight;
         if (gap < 0) {
-          cost += kHitCost / t;
-        } else if (gap < kComfortGap) {
-          cost += (kComfortGap - gap) * (kComfortGap - gap) * 2 / t;
+          cost += kHitCost * d.weight / t;
+        } else if (gap < comfort) {
+          cost += (comfort - gap) * (comfort - gap) * 2 / t;
         }
       }
     }

@@ -33,6 +33,7 @@ class DemoPilot {
   // A shot or enemy circle that may hurt the ship, with its motion of the last frame.
   struct Danger {
     double x, y, vx, vy, r;
+    double weight = 1;  // a boss's body is kept farther from than a shot
   };
   // A solid box part (the ship may not touch it), in world coordinates.
   struct Box {
