@@ -281,9 +281,11 @@ TEST(SceneFlow, PauseHoldsThePlayButStillDraws) {
   EXPECT_EQ(GamePaused, 0);
 }
 
-TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
+// Plays frames fast from the first play frame; the frames presented meanwhile.
+int FramesPresentedInFastPlay(bool drawNoPlayFrame, int frames) {
   GameDriver::Options options;
   options.fast = true;
+  options.drawNoPlayFrame = drawNoPlayFrame;
   GameDriver driver(options);
   Boot(driver);
   EnterPlay();
@@ -291,26 +293,18 @@ TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
   FpsFrameCount = 0;
   FpsLastTime = GetNowMilliseconds();
   const int32_t frame = GameFrame;
-  driver.Run(16);
-  EXPECT_EQ(GameFrame, frame + 16);
-  EXPECT_EQ(FpsFrameCount, 2);
+  driver.Run(frames);
+  EXPECT_EQ(GameFrame, frame + frames);
+  return FpsFrameCount;
+}
+
+TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
+  EXPECT_EQ(FramesPresentedInFastPlay(false, 16), 2);
 }
 
 // The driver's fast play for long runs: the updates run, no play frame is drawn or presented.
 TEST(SceneFlow, FastPlayWithNoPlayFrameDrawnPresentsNone) {
-  GameDriver::Options options;
-  options.fast = true;
-  options.drawNoPlayFrame = true;
-  GameDriver driver(options);
-  Boot(driver);
-  EnterPlay();
-  FrameSkipPhase = 0;
-  FpsFrameCount = 0;
-  FpsLastTime = GetNowMilliseconds();
-  const int32_t frame = GameFrame;
-  driver.Run(24);
-  EXPECT_EQ(GameFrame, frame + 24);
-  EXPECT_EQ(FpsFrameCount, 0);
+  EXPECT_EQ(FramesPresentedInFastPlay(true, 24), 0);
   EXPECT_NE(FrameSkipPhase, 0);
 }
 
