@@ -29,6 +29,7 @@ GameDriver::GameDriver(Options options) : options_(options) {
   game.messageBoxAnswer = options_.messageBoxAnswer;
   game.paced = options_.paced;
   game.fast = options_.fast;
+  game.drawNoPlayFrame = options_.drawNoPlayFrame;
   game_ = std::make_unique<HeadlessGame>(folder_.path(), game);
   ReleaseHeldKeys();
   pad_ = pads_.Attach("Game pad", 2, kPadButtons, 0, false);

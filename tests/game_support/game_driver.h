@@ -39,6 +39,8 @@ class GameDriver {
     // Play frames draw one frame in eight, as a fast-forwarded replay does (the digests never
     // depend on drawing).
     bool fast = false;
+    // With fast: no play frame drawn at all, for long runs whose tests look at no picture.
+    bool drawNoPlayFrame = false;
     // The data kit's files that this pattern selects (tools/datakit/kit_build.h; "" is the
     // whole kit) written into the folder before start-up, as files or as one archive; null for
     // none (tests then write their own fixtures).

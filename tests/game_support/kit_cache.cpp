@@ -4,10 +4,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -155,9 +155,14 @@ GameFolderFiles CachedGameFolderFiles(const char* kit) {
 
   GameFolderFiles files;
   {
-    std::ifstream in(pack, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.is_open() && Unpack(bytes, key, &files)) return files;
+    // Read in one go: a whole-kit pack is tens of megabytes, too many to take a byte at a time.
+    std::ifstream in(pack, std::ios::binary | std::ios::ate);
+    std::string bytes(
+        in.is_open() ? static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)) : 0, '\0');
+    in.seekg(0);
+    if (in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())) &&
+        Unpack(bytes, key, &files))
+      return files;
   }
   files = BuildGameFolderFiles(kit);
   // Written beside and renamed into place, so a pack is whole or absent.

@@ -31,6 +31,7 @@ StageEnd EndOfScene(int32_t scene) {
 StageRunSummary RunStage(const StageRunOptions& options) {
   GameDriver::Options driverOptions;
   driverOptions.fast = !options.drawEveryFrame;
+  driverOptions.drawNoPlayFrame = !options.drawEveryFrame;
   driverOptions.kit = options.kit;
   driverOptions.immuneShip = options.immuneShip;
   GameDriver driver(driverOptions);

@@ -29,7 +29,7 @@ struct StageRunOptions {
   // The data kit's files written for the game (GameDriver::Options::kit); the stages' maps are
   // there whatever it selects.
   const char* kit = "common";
-  // Draw every frame (for tests that look at pictures); else one in eight.
+  // Draw every frame (for tests that look at pictures); else no play frame at all.
   bool drawEveryFrame = false;
   // The digest after every play frame, as the driver keeps it; else only the last.
   bool digestEveryFrame = false;

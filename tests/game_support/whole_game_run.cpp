@@ -129,6 +129,7 @@ GameDriver::Options WholeGameOptions() {
   GameDriver::Options options;
   options.kit = "";
   options.fast = true;
+  options.drawNoPlayFrame = true;
   options.immuneShip = true;
   return options;
 }

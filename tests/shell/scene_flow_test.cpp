@@ -284,6 +284,24 @@ TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
   EXPECT_EQ(FpsFrameCount, 2);
 }
 
+// The driver's fast play for long runs: the updates run, no play frame is drawn or presented.
+TEST(SceneFlow, FastPlayWithNoPlayFrameDrawnPresentsNone) {
+  GameDriver::Options options;
+  options.fast = true;
+  options.drawNoPlayFrame = true;
+  GameDriver driver(options);
+  BootToLogo(driver);
+  EnterPlayOnStage();
+  FrameSkipPhase = 0;
+  FpsFrameCount = 0;
+  FpsLastTime = GetNowMilliseconds();
+  const int32_t frame = GameFrame;
+  driver.Run(24);
+  EXPECT_EQ(GameFrame, frame + 24);
+  EXPECT_EQ(FpsFrameCount, 0);
+  EXPECT_NE(FrameSkipPhase, 0);
+}
+
 TEST(SceneFlow, StageClearAndGameOver) {
   struct Case {
     const char* name;

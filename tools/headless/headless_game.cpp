@@ -124,7 +124,11 @@ bool HeadlessGame::Step() {
   if (!options_.paced) PortSetTimeGetTimeOffset(PortGetTimeGetTimeOffset() + kFrameMs);
   HoldFastForwardKey();
   ProcessWindowMessages();
-  if (options_.fast && CurrentScene == kScenePlay) FastForwardRequest = 1;
+  if (options_.fast && CurrentScene == kScenePlay) {
+    FastForwardRequest = 1;
+    // The play frame steps the phase before it looks: from 1 it reaches 2, never the drawing 0.
+    if (options_.drawNoPlayFrame) FrameSkipPhase = 1;
+  }
 
   const bool playFrame = CurrentScene == kScenePlay;
   running_ = RunMainLoopIteration();

@@ -43,6 +43,9 @@ class HeadlessGame {
     // depend on drawing): in normal play through the fast-forward word, in a playback by the
     // Shot key held, as the player fast-forwards one (playback resets the word otherwise).
     bool fast = false;
+    // With fast: no play frame is drawn or shown at all, for long runs that look at no picture
+    // (the fast-forward's drawing phase is held away from the one phase that draws).
+    bool drawNoPlayFrame = false;
   };
 
   // The folder is made current while the game lives (it must exist).

@@ -39,6 +39,7 @@ GameDriver::Options TwoStageOptions() {
   GameDriver::Options options;
   options.kit = "common,weapons,enemies,effects,stage1,stage2";
   options.fast = true;
+  options.drawNoPlayFrame = true;
   options.immuneShip = true;
   return options;
 }

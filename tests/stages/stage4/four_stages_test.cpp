@@ -72,6 +72,7 @@ Flight Fly() {
   GameDriver::Options options;
   options.kit = "common,weapons,enemies,effects,stage1,stage2,stage3,stage4";
   options.fast = true;
+  options.drawNoPlayFrame = true;
   options.immuneShip = true;
   GameDriver driver(options);
   driver.digestFrames = false;
