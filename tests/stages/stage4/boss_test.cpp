@@ -20,11 +20,11 @@
 #include "stg_src/stages/stage4/stage4_boss.h"
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
 constexpr int16_t kStage4BossType = 10;
-constexpr int16_t kDasherType = 17;
 constexpr int kUpperCannon = kStage4BossCannon;
 constexpr int kLowerInnerArm = 2;
 

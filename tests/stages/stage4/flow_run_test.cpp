@@ -13,13 +13,13 @@
 #include "stg_src/field/stage_state.h"
 #include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
 constexpr int kMidBossType = 11;  // pool 0
 constexpr int kFireWallType = 16;
-constexpr int kDasherType = 17;  // pool 1
-constexpr int kBossCore = 0;     // partsB
+constexpr int kBossCore = 0;  // partsB
 
 int16_t FindLive(EnemyObject* pool, int count, int type) {
   for (int16_t s = 0; s < count; ++s)

@@ -15,6 +15,7 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
@@ -30,7 +31,6 @@ cell 3 277 5 133
 
 constexpr int kMidBossType = 11;
 constexpr int kFireWallType = 16;
-constexpr int kDasherType = 17;
 constexpr int kMidBossCore = 0;  // partsB
 constexpr int kUpperHull = 1;
 constexpr int kTurrets[] = {0, 1, 2, 3};  // partsA

@@ -13,7 +13,6 @@ namespace {
 constexpr int kBossType = 10;
 constexpr int kMidBossType = 11;
 constexpr int kFireWallType = 16;
-constexpr int kDasherType = 17;  // pool 1
 constexpr int32_t kDeadly = 10000000;
 // Long enough for the launcher ship to cross during the mid-boss's stop.
 constexpr int kMidBossOpenFor = 240;
