@@ -12,6 +12,10 @@
 void SetShipImmuneForTest(bool on);
 bool IsShipImmuneForTest();
 
+// The enemy pools' digest sums with the processor's AVX2 form where it has one; false makes
+// it take the plain form, which gives the same digest. True where the vector form runs.
+bool SetEnemyDigestVectorForTest(bool allowed);
+
 enum TestDamagePartArray : int16_t { kTestBody = -1, kTestPartsA = 0, kTestPartsB = 1 };
 
 // An enemy object of pool 0..3, or one of its parts.

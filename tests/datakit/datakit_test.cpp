@@ -89,7 +89,7 @@ TEST(DataKit, EveryFileTheGameLoadsIsThereOnceByItsExactName) {
   int music = 0;
   for (const KitSound& s : KitSounds()) {
     EXPECT_EQ(kit.count(s.path), 1u) << s.path;
-    if (s.kind == SoundKind::Effect)
+    if (s.kind == KitSoundKind::Effect)
       slots.insert(s.id);
     else
       ++music;
@@ -253,7 +253,7 @@ TEST(DataKit, SoundsDecodeThroughTheRuntimeToTheirLengths) {
     SCOPED_TRACE(s.path);
     WaveFormat f{};
     int size = 0, quiet = 0;
-    const bool effect = s.kind == SoundKind::Effect;
+    const bool effect = s.kind == KitSoundKind::Effect;
     const int read = Decode(sounds.at(s.path), &f, &size, &quiet);
     ASSERT_GE(read, 0);
     EXPECT_EQ(f.wBitsPerSample, 16);

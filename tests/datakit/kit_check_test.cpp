@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string Text(const std::vector<uint8_t>& bytes) {
+std::string AsString(const std::vector<uint8_t>& bytes) {
   return std::string(bytes.begin(), bytes.end());
 }
 
@@ -40,12 +40,12 @@ TEST(KitCheck, RewritesWhatIsMissingOrChangedAndLeavesThePlayersFilesAlone) {
 
   // One file gone, one changed without changing its size, one cut short; a player folder gone.
   std::filesystem::remove(folder.path() + "/data/font.png");
-  std::string ending = Text(files[0].bytes);
+  std::string ending = AsString(files[0].bytes);
   ASSERT_EQ(files[0].path, "data/ed.txt");
   ending[0] ^= 1;
   folder.WriteFile("data/ed.txt", ending);
   ASSERT_EQ(files[2].path, "data/mihon.rpy");
-  folder.WriteFile("data/mihon.rpy", Text(files[2].bytes).substr(0, 10));
+  folder.WriteFile("data/mihon.rpy", AsString(files[2].bytes).substr(0, 10));
   std::filesystem::remove_all(folder.path() + "/replay/hard");
 
   KitCheckResult repaired = CheckKit(folder.path(), 1);
@@ -54,7 +54,7 @@ TEST(KitCheck, RewritesWhatIsMissingOrChangedAndLeavesThePlayersFilesAlone) {
   EXPECT_EQ(repaired.repaired,
             (std::vector<std::string>{"data/ed.txt", "data/font.png", "data/mihon.rpy"}));
   EXPECT_EQ(repaired.folders, std::vector<std::string>{"replay/hard"});
-  for (const KitFile& f : files) EXPECT_EQ(folder.ReadFile(f.path), Text(f.bytes)) << f.path;
+  for (const KitFile& f : files) EXPECT_EQ(folder.ReadFile(f.path), AsString(f.bytes)) << f.path;
   EXPECT_EQ(folder.ReadFile("Option/volumese.dat"), "35\r\n");
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "8\r\n");
   EXPECT_EQ(folder.ReadFile("replay/normal/normal_000001234.rpy"), "mine");
@@ -69,7 +69,7 @@ TEST(KitCheck, RewritesWhatIsMissingOrChangedAndLeavesThePlayersFilesAlone) {
   repaired = CheckKit(folder.path(), 1);
   ASSERT_TRUE(repaired.ok) << repaired.error;
   EXPECT_EQ(repaired.repaired, std::vector<std::string>{"data/ed.txt"});
-  EXPECT_EQ(folder.ReadFile("data/ed.txt"), Text(files[0].bytes));
+  EXPECT_EQ(folder.ReadFile("data/ed.txt"), AsString(files[0].bytes));
 
   // An archive kit lists its one archive, and an intact one is left as it is.
   TempFolder arc;

@@ -79,7 +79,7 @@ TEST(KitSound, NoOffsetNoFullScaleAndEffectsAsLoudAsTheMusic) {
   double musicRms = 0;
   int tracks = 0;
   for (const KitSound& s : KitSounds()) {
-    if (s.kind != SoundKind::Music) continue;
+    if (s.kind != KitSoundKind::Music) continue;
     const Levels& l = levels[s.path];
     std::printf("%-28s mean %+.5f %+.5f  peak %.3f  rms %.3f\n", s.path, l.mean[0], l.mean[1],
                 l.peak, l.rms);

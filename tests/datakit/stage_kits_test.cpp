@@ -26,7 +26,7 @@ TEST(DataKitStages, EachStagesFileHoldsItsOwnGroupAfterTheCommonOnes) {
       EXPECT_EQ(StageOfPath(image.path), stage) << image.path;
     // A stage's sounds go into its own effect slots; their files may be another stage's too.
     for (const KitSound& sound : StageKitOf(stage).sounds) {
-      EXPECT_EQ(sound.kind, SoundKind::Effect) << sound.path;
+      EXPECT_EQ(sound.kind, KitSoundKind::Effect) << sound.path;
       EXPECT_GE(sound.id, 49) << sound.path;
       EXPECT_LE(sound.id, 54) << sound.path;
     }
@@ -63,7 +63,7 @@ TEST(DataKitStages, ARowsOwnPainterAndRecipeTakeThePlaceOfItsKinds) {
   plain.painter = nullptr;
   EXPECT_NE(PaintKitImage(plain, 3).px, sheet.px);
 
-  KitSound own{"data/se/stage3/own.wav", SoundKind::Effect, 49, ThreeSamples};
+  KitSound own{"data/se/stage3/own.wav", KitSoundKind::Effect, 49, ThreeSamples};
   EXPECT_EQ(SynthesizeKitEffect(own), ThreeSamples());
   own.recipe = nullptr;
   own.id = 24;

@@ -16,10 +16,13 @@ constexpr uint32_t kPadShot = 1u << 4;
 constexpr uint32_t kPadCharge = 1u << 5;
 
 // DirectInput key codes the tests press.
+constexpr int kKeyEscape = 1;
+constexpr int kKeyR = 19;  // BackToTitle
 constexpr int kKeyQ = 16;  // Pause
 constexpr int kKeyP = 25;  // ScreenShot
 constexpr int kKeyZ = 44;  // Shot
 constexpr int kKeyX = 45;  // ChargeWeapon
+constexpr int kKeyC = 46;  // WeaponChange
 constexpr int kKeyReturn = 28;
 
 inline FrameInput Pad(uint32_t bits) { return FrameInput{{}, bits}; }

@@ -19,3 +19,10 @@ class SoundRequestRecorder {
  private:
   std::vector<int> slots_;
 };
+
+// How many of the requests are for `slot`.
+inline int RequestsOf(int slot, const std::vector<int>& requests) {
+  int n = 0;
+  for (int s : requests) n += s == slot;
+  return n;
+}

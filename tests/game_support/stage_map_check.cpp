@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kVariantStep = 1000;
 // The scroll direction codes a marker can stand on that turn the scroll down and up.
 constexpr int kScrollDownCode = 148;
 constexpr int kScrollUpCode = 156;

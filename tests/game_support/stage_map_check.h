@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// An event cell holds its code plus this step times (variant + 1).
+constexpr int kVariantStep = 1000;
+
 struct StageMapRules {
   int stage = 1;
   // The event codes (value % 1000: 1..63 pool 0, 65..127 pool 1, 128..255 map commands) the

@@ -41,14 +41,14 @@ std::vector<std::string> gOpened;
 FileHandle (*gDefaultOpen)(const char*, int, int, int) = nullptr;
 
 // A sheet's colour at (x, y): distinct per sheet and never the colour key (black).
-uint32_t SheetColour(int sheet, int x, int y) {
+uint32_t NumberedSheetColour(int sheet, int x, int y) {
   return (PatternColour(x, y) ^ static_cast<uint32_t>(sheet) * 0x3C0000u) | 0xFF010101u;
 }
 
 std::string BmpFileOf(int sheet, int width, int height) {
   std::vector<std::vector<uint32_t>> rows(height, std::vector<uint32_t>(width));
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) rows[y][x] = SheetColour(sheet, x, y) & 0xFFFFFF;
+    for (int x = 0; x < width; ++x) rows[y][x] = NumberedSheetColour(sheet, x, y) & 0xFFFFFF;
   BmpFileLayout layout;
   layout.width = width;
   layout.height = -height;
@@ -185,7 +185,7 @@ TEST_F(DeviceLoss, GraphsFromFilesComeBackAndTheRestCleared) {
   const std::vector<uint8_t> dxtBefore = ReadLevelBytes(ReadableTexture(dxt[0], 0), 0);
   const std::vector<int> cleared = {blank, fromMemory, target};
   for (int g : cleared) ASSERT_FALSE(Cleared(Texels(g)));
-  ASSERT_EQ(Texels(mirrored[0])[0], SheetColour(2, 63, 0));  // the sheet's rightmost column
+  ASSERT_EQ(Texels(mirrored[0])[0], NumberedSheetColour(2, 63, 0));  // the sheet's rightmost column
   ASSERT_NE(std::remove((folder_.path() + "/d.bmp").c_str()), -1);
   ASSERT_EQ(SetDrawTarget(-2), 0);
   ASSERT_EQ(SetDrawClipRect(10, 20, 600, 400), 0);

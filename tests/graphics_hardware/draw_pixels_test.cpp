@@ -21,10 +21,6 @@ namespace {
 
 using DrawPixels = StartedGraphics;
 
-uint32_t At(const std::vector<uint32_t>& pixels, int width, int x, int y) {
-  return pixels[static_cast<size_t>(y) * width + x];
-}
-
 // Half-transparent white over black: a pixel drawn twice would be brighter than the others.
 TEST_F(DrawPixels, OutlineCoversEachBorderPixelOnce) {
   for (bool hardware : {true, false}) {
@@ -37,13 +33,13 @@ TEST_F(DrawPixels, OutlineCoversEachBorderPixelOnce) {
     SetBlendMode(0, 0);
     const std::vector<uint32_t> screen = SavedScreen(0, 0, 30, 30);
     ASSERT_EQ(screen.size(), 900u);
-    const uint32_t once = At(screen, 30, 10, 10);
+    const uint32_t once = PixelAt(screen, 30, 10, 10);
     EXPECT_NEAR(static_cast<int>(once & 0xFF), 128, 2);
     for (int y = 0; y < 30; ++y)
       for (int x = 0; x < 30; ++x) {
         const bool border =
             x >= 10 && x <= 19 && y >= 10 && y <= 19 && (x == 10 || x == 19 || y == 10 || y == 19);
-        EXPECT_EQ(At(screen, 30, x, y), border ? once : 0u) << x << ", " << y;
+        EXPECT_EQ(PixelAt(screen, 30, x, y), border ? once : 0u) << x << ", " << y;
       }
     Stop();
   }
@@ -74,7 +70,7 @@ TEST_F(DrawPixels, SubtractingWhiteFromGreyGivesBlack) {
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 100; ++x) {
         const bool opaque = y >= 20 && y < 28 && ((x >= 20 && x < 32) || (x >= 52 && x < 64));
-        EXPECT_EQ(At(screen, 100, x, y), opaque ? 0u : 0x808080u) << x << ", " << y;
+        EXPECT_EQ(PixelAt(screen, 100, x, y), opaque ? 0u : 0x808080u) << x << ", " << y;
       }
     Stop();
   }
@@ -97,11 +93,11 @@ TEST_F(DrawPixels, UntexturedModulate4xBoxesSampleTheWhiteGraph) {
     const std::vector<uint32_t> screen = SavedScreen(0, 0, 16, 16);
     ASSERT_EQ(screen.size(), 256u);
     EXPECT_TRUE(IsGraphHandleValid(WhiteTextureGraph));
-    const uint32_t c = At(screen, 16, 8, 8);
+    const uint32_t c = PixelAt(screen, 16, 8, 8);
     EXPECT_NEAR(static_cast<int>(c >> 16), 128, 2);
     EXPECT_NEAR(static_cast<int>((c >> 8) & 0xFF), 64, 2);
     EXPECT_NEAR(static_cast<int>(c & 0xFF), 32, 2);
-    EXPECT_EQ(At(screen, 16, 2, 2), 0u);
+    EXPECT_EQ(PixelAt(screen, 16, 2, 2), 0u);
     DeleteAllGraphs(0);
   }
   Stop();

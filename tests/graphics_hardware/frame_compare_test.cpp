@@ -116,8 +116,6 @@ uint32_t Front(int x, int y) {
          static_cast<uint32_t>(70 + (y & 63)) << 8 | 90u;
 }
 
-std::string Str(const ByteString& b) { return {b.begin(), b.end()}; }
-
 FrameGraphs LoadFrameGraphs(const TempFolder& folder) {
   const std::string dir = folder.WindowsPath() + "\\";
   FrameGraphs g;
@@ -325,10 +323,10 @@ using FrameCompare = StartedGraphics;
 
 TEST_F(FrameCompare, DeviceAndSoftwareRendererDrawTheSameFrame) {
   TempFolder folder;
-  folder.WriteFile("back.bmp", Str(MakeBmpSheet(kWidth, kHeight, Back)));
-  folder.WriteFile("front.bmp", Str(MakeBmpSheet(kWidth, kHeight, Front)));
-  folder.WriteFile("alpha.png", Str(MakePngSheet(32, 32, AlphaSprite)));
-  folder.WriteFile("sprites.bmp", Str(MakeBmpSheet(96, 32, Sprite)));
+  folder.WriteFile("back.bmp", FileText(MakeBmpSheet(kWidth, kHeight, Back)));
+  folder.WriteFile("front.bmp", FileText(MakeBmpSheet(kWidth, kHeight, Front)));
+  folder.WriteFile("alpha.png", FileText(MakePngSheet(32, 32, AlphaSprite)));
+  folder.WriteFile("sprites.bmp", FileText(MakeBmpSheet(96, 32, Sprite)));
 
   std::vector<uint32_t> screens[2];
   for (int path = 0; path < 2; ++path) {

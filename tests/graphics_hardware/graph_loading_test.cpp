@@ -52,16 +52,14 @@ TEST_F(HardwareGraphs, MutatedFilesFromMemory) {
 
 using LoadedGraphsAfterLoss = StartedGraphics;
 
-std::string Str(const ByteString& bytes) { return {bytes.begin(), bytes.end()}; }
-
 // Whole graphs, cells, mirrored cells and the cells of a DXT sheet, drawn before the device is
 // lost and again after it was made anew: the screens are the same pixel for pixel.
 TEST_F(LoadedGraphsAfterLoss, ComeBackAsTheyWere) {
   ASSERT_TRUE(Start(true));
   TempFolder folder;
   const std::string dir = folder.WindowsPath() + "\\";
-  folder.WriteFile("sheet.png", Str(MakePngSheet(48, 32, SheetColour)));
-  folder.WriteFile("sheet.bmp", Str(MakeBmpSheet(40, 24, SheetColour)));
+  folder.WriteFile("sheet.png", FileText(MakePngSheet(48, 32, SheetColour)));
+  folder.WriteFile("sheet.bmp", FileText(MakeBmpSheet(40, 24, SheetColour)));
   // DXT1 blocks of distinct colours: colour 0 of block b is b's 5-6-5 value, every index 0.
   DdsFileLayout dds;
   dds.width = 32;
@@ -74,7 +72,7 @@ TEST_F(LoadedGraphsAfterLoss, ComeBackAsTheyWere) {
         static_cast<uint8_t>(colour), static_cast<uint8_t>(colour >> 8), 0, 0, 0, 0, 0, 0};
     blocks.insert(blocks.end(), block, block + 8);
   }
-  folder.WriteFile("sheet.dds", Str(MakeDdsFile(dds, blocks)));
+  folder.WriteFile("sheet.dds", FileText(MakeDdsFile(dds, blocks)));
 
   std::vector<int> graphs;
   graphs.push_back(LoadGraphFromFile((dir + "sheet.png").c_str(), 0));

@@ -17,6 +17,7 @@
 #include "runtime/graphics/graph/graph_upload.h"
 #include "tests/graphics_hardware/graph_device_fixture.h"
 #include "tests/support/graph_pictures.h"
+#include "tests/support/graph_sheets.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -38,10 +39,6 @@ const GraphTextureSet& SetOf(int graph) { return *GetGraphEntry(graph)->textureS
 int Upload(int graph, const GraphImage& image, RECT source, int dstX, int dstY) {
   return UploadImageToGraph(graph, 0, nullptr, nullptr, &source, dstX, dstY, 0, &image, nullptr, 0,
                             0, 0);
-}
-
-uint32_t At(const std::vector<uint32_t>& texels, int width, int x, int y) {
-  return texels[static_cast<size_t>(y) * width + x];
 }
 
 TEST_F(HardwareGraphs, ImagesAreCutIntoTilesByTheLimitAndTheSquareOnlyCap) {
@@ -117,14 +114,14 @@ TEST_F(HardwareGraphs, UploadsMatchTheSoftwarePathAndRepeatTheEdgeIntoTheSpareTe
   HardwareRendering = 1;
   for (int y = 0; y < 60; ++y)
     for (int x = 0; x < 100; ++x) {
-      ASSERT_EQ(At(texels, 128, x, y), PatternColour(x, y)) << x << "," << y;
-      ASSERT_EQ(At(texels, 128, x, y), SoftGraphPixel(soft, x, y)) << x << "," << y;
+      ASSERT_EQ(PixelAt(texels, 128, x, y), PatternColour(x, y)) << x << "," << y;
+      ASSERT_EQ(PixelAt(texels, 128, x, y), SoftGraphPixel(soft, x, y)) << x << "," << y;
     }
-  for (int y = 0; y < 60; ++y) EXPECT_EQ(At(texels, 128, 100, y), PatternColour(99, y)) << y;
-  for (int x = 0; x < 100; ++x) EXPECT_EQ(At(texels, 128, x, 60), PatternColour(x, 59)) << x;
-  EXPECT_EQ(At(texels, 128, 100, 60), PatternColour(99, 59));
-  EXPECT_EQ(At(texels, 128, 101, 0), 0u);  // beyond the spare column: untouched
-  EXPECT_EQ(At(texels, 128, 0, 61), 0u);
+  for (int y = 0; y < 60; ++y) EXPECT_EQ(PixelAt(texels, 128, 100, y), PatternColour(99, y)) << y;
+  for (int x = 0; x < 100; ++x) EXPECT_EQ(PixelAt(texels, 128, x, 60), PatternColour(x, 59)) << x;
+  EXPECT_EQ(PixelAt(texels, 128, 100, 60), PatternColour(99, 59));
+  EXPECT_EQ(PixelAt(texels, 128, 101, 0), 0u);  // beyond the spare column: untouched
+  EXPECT_EQ(PixelAt(texels, 128, 0, 61), 0u);
 
   // A 512 tile holding 480 rows.
   TestPicture screen(640, 480, PatternColour);
@@ -133,12 +130,12 @@ TEST_F(HardwareGraphs, UploadsMatchTheSoftwarePathAndRepeatTheEdgeIntoTheSpareTe
   const std::vector<uint32_t> left = ReadTextureLevel(ReadableTexture(big, 0), 0);
   const std::vector<uint32_t> right = ReadTextureLevel(ReadableTexture(big, 1), 0);
   for (int x = 0; x < 512; x += 37) {
-    EXPECT_EQ(At(left, 512, x, 479), PatternColour(x, 479));
-    EXPECT_EQ(At(left, 512, x, 480), PatternColour(x, 479));
+    EXPECT_EQ(PixelAt(left, 512, x, 479), PatternColour(x, 479));
+    EXPECT_EQ(PixelAt(left, 512, x, 480), PatternColour(x, 479));
   }
   for (int x = 0; x < 128; x += 13) {
-    EXPECT_EQ(At(right, 128, x, 0), PatternColour(512 + x, 0));
-    EXPECT_EQ(At(right, 128, x, 480), PatternColour(512 + x, 479));
+    EXPECT_EQ(PixelAt(right, 128, x, 0), PatternColour(512 + x, 0));
+    EXPECT_EQ(PixelAt(right, 128, x, 480), PatternColour(512 + x, 479));
   }
 }
 
@@ -158,11 +155,11 @@ TEST_F(HardwareGraphs, ACellIsWrittenInItsOwnCoordinatesAcrossTilesAndAnEmptyUpl
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 20; ++x) {
       const uint32_t texel =
-          x < 12 ? At(left, 512, 500 + x, 100 + y) : At(right, 128, x - 12, 100 + y);
+          x < 12 ? PixelAt(left, 512, 500 + x, 100 + y) : PixelAt(right, 128, x - 12, 100 + y);
       ASSERT_EQ(texel, PatternColour(x, y)) << x << "," << y;
     }
-  EXPECT_EQ(At(left, 512, 499, 100), 0u);
-  EXPECT_EQ(At(right, 128, 8, 100), 0u);
+  EXPECT_EQ(PixelAt(left, 512, 499, 100), 0u);
+  EXPECT_EQ(PixelAt(right, 128, 8, 100), 0u);
 }
 
 TEST_F(HardwareGraphs, OnlyThePictureIsReadAndMissingLevelsAreMadeByHalving) {
@@ -171,10 +168,10 @@ TEST_F(HardwareGraphs, OnlyThePictureIsReadAndMissingLevelsAreMadeByHalving) {
   const int graph = NewGraph(40, 40);
   ASSERT_EQ(Upload(graph, small.image, {-5, -5, 30, 30}, 0, 0), 0);
   std::vector<uint32_t> texels = ReadTextureLevel(ReadableTexture(graph, 0), 0);
-  EXPECT_EQ(At(texels, 64, 5, 5), PatternColour(0, 0));
-  EXPECT_EQ(At(texels, 64, 14, 14), PatternColour(9, 9));
-  EXPECT_EQ(At(texels, 64, 15, 15), 0u);
-  EXPECT_EQ(At(texels, 64, 4, 4), 0u);
+  EXPECT_EQ(PixelAt(texels, 64, 5, 5), PatternColour(0, 0));
+  EXPECT_EQ(PixelAt(texels, 64, 14, 14), PatternColour(9, 9));
+  EXPECT_EQ(PixelAt(texels, 64, 15, 15), 0u);
+  EXPECT_EQ(PixelAt(texels, 64, 4, 4), 0u);
   EXPECT_EQ(Upload(graph, small.image, {10, 0, 20, 10}, 0, 0), -1);
 
   // A texture of three levels from a picture of one: 2 x 2 averages.
@@ -189,7 +186,7 @@ TEST_F(HardwareGraphs, OnlyThePictureIsReadAndMissingLevelsAreMadeByHalving) {
     ASSERT_EQ(texels.size(), static_cast<size_t>(side * side)) << "level " << level;
     for (int y = 0; y < side; ++y)
       for (int x = 0; x < side; ++x)
-        ASSERT_EQ(At(texels, side, x, y), quadrant[x * 2 / side + 2 * (y * 2 / side)])
+        ASSERT_EQ(PixelAt(texels, side, x, y), quadrant[x * 2 / side + 2 * (y * 2 / side)])
             << "level " << level << " " << x << "," << y;
   }
 }
@@ -214,7 +211,7 @@ TEST_F(HardwareGraphs, DxtPicturesAreCopiedAsBlocksOrExpanded) {
   const std::vector<uint32_t> texels = ReadTextureLevel(ReadableTexture(argb, 0), 0);
   for (int y = 0; y < 8; ++y)
     for (int x = 0; x < 16; ++x)
-      ASSERT_EQ(At(texels, 16, x, y), Expand565(colour(0, x / 4, y / 4))) << x << "," << y;
+      ASSERT_EQ(PixelAt(texels, 16, x, y), Expand565(colour(0, x / 4, y / 4))) << x << "," << y;
 
   // A DXT texture refuses a plain picture and a picture that covers only part of it, and keeps
   // what it held.
@@ -282,7 +279,7 @@ TEST_F(HardwareGraphs, DrawTargetGraphsAreFilledExactlyAndCopiedFromTheTarget) {
   const int pitch = SetOf(copy).tiles[0].textureWidth;
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 100; ++x)
-      ASSERT_EQ(At(copied, pitch, x, y), PatternColour(x + 10, y + 5)) << x << "," << y;
+      ASSERT_EQ(PixelAt(copied, pitch, x, y), PatternColour(x + 10, y + 5)) << x << "," << y;
 
   const int cell = CreateSubGraph(20, 10, 30, 20, copy);
   ASSERT_EQ(FillGraph(cell, 300, -5, 128, 255), 0);
@@ -290,7 +287,7 @@ TEST_F(HardwareGraphs, DrawTargetGraphsAreFilledExactlyAndCopiedFromTheTarget) {
   for (int y = 0; y < 50; ++y)
     for (int x = 0; x < 100; ++x) {
       const bool inCell = x >= 20 && x < 50 && y >= 10 && y < 30;
-      ASSERT_EQ(At(filled, pitch, x, y), inCell ? 0xFFFF0080u : PatternColour(x + 10, y + 5))
+      ASSERT_EQ(PixelAt(filled, pitch, x, y), inCell ? 0xFFFF0080u : PatternColour(x + 10, y + 5))
           << x << "," << y;
     }
 
@@ -371,8 +368,8 @@ TEST_F(ManagedPoolGraphs, TexturesAreWrittenInPlaceWithoutAStagingCopy) {
   ASSERT_EQ(UploadWhole(graph, picture.image), 0);
   const std::vector<uint32_t> texels = ReadTextureLevel(tile.texture, 0);
   for (int y = 0; y < 60; ++y)
-    for (int x = 0; x < 100; ++x) ASSERT_EQ(At(texels, 128, x, y), PatternColour(x, y));
-  EXPECT_EQ(At(texels, 128, 100, 60), PatternColour(99, 59));
+    for (int x = 0; x < 100; ++x) ASSERT_EQ(PixelAt(texels, 128, x, y), PatternColour(x, y));
+  EXPECT_EQ(PixelAt(texels, 128, 100, 60), PatternColour(99, 59));
 
   GraphImage dxt = MakeDxtPicture(3, 8, 8, 1, [](int, int bx, int by) {
     return static_cast<uint16_t>(0xF800 >> (bx + 2 * by));

@@ -45,7 +45,7 @@ class ModelSystem : public StartedGraphics {
   ScreenServiceHooks screen_ = ScreenHooks;
 };
 
-uint32_t Rgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
+uint32_t PackedRgb(int r, int g, int b) { return static_cast<uint32_t>(r << 16 | g << 8 | b); }
 
 std::vector<uint32_t> Pixels(const GraphImage& image) {
   std::vector<uint32_t> out;
@@ -106,7 +106,7 @@ TEST(ModelImages, EmbeddedImagesDecodeToTheirPixels) {
   const std::vector<uint32_t> tones = Pixels(toon);
   for (int i = 0; i < 256 * 8; ++i) {
     const int grey = 0x55 * (i % 256 / 64);
-    ASSERT_EQ(tones[i] & 0xFFFFFF, Rgb(grey, grey, grey)) << i;
+    ASSERT_EQ(tones[i] & 0xFFFFFF, PackedRgb(grey, grey, grey)) << i;
   }
   FreeGraphImage(&white);
   FreeGraphImage(&toon);
@@ -124,8 +124,10 @@ TEST(ModelImages, NormalMapOfAHeightMap) {
   };
   const Case cases[] = {
       // (0,0,1); (0,-1,1)/sqrt 2; (-1,0,1)/sqrt 2; (1,1,1)/sqrt 3: (n + 1) x 127.5, truncated.
-      {1.0f, Rgb(127, 127, 255), Rgb(127, 37, 217), Rgb(37, 127, 217), Rgb(201, 201, 201)},
-      {0.0f, Rgb(127, 127, 255), Rgb(127, 0, 127), Rgb(0, 127, 127), Rgb(217, 217, 127)},
+      {1.0f, PackedRgb(127, 127, 255), PackedRgb(127, 37, 217), PackedRgb(37, 127, 217),
+       PackedRgb(201, 201, 201)},
+      {0.0f, PackedRgb(127, 127, 255), PackedRgb(127, 0, 127), PackedRgb(0, 127, 127),
+       PackedRgb(217, 217, 127)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.strength);
@@ -208,7 +210,7 @@ TEST_F(ModelSystem, GradientFillsTheGraphWithTheGreyRamp) {
   ASSERT_EQ(DrawGraphAt(0, 0, graph, 0), 0);
   const std::vector<uint32_t> shown = SavedScreen(0, 0, 256, 8);
   ASSERT_EQ(shown.size(), 256u * 8u);
-  for (int i = 0; i < 256 * 8; ++i) ASSERT_EQ(shown[i], Rgb(i % 256, i % 256, i % 256)) << i;
+  for (int i = 0; i < 256 * 8; ++i) ASSERT_EQ(shown[i], PackedRgb(i % 256, i % 256, i % 256)) << i;
   DeleteGraphHandle(graph);
 }
 

@@ -181,7 +181,7 @@ TEST(AssetKit, TheLoadersOpenEveryKitImageAndEffectAndNothingElse) {
     for (const KitImage& image : group.images) expected.insert(image.path);
   }
   for (const KitSound& sound : KitSounds()) {
-    if (sound.kind == SoundKind::Effect) expected.insert(sound.path);
+    if (sound.kind == KitSoundKind::Effect) expected.insert(sound.path);
   }
   for (const std::string& path : expected)
     EXPECT_TRUE(files.Opened(path)) << "never opened: " << path;

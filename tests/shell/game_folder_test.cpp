@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string AsString(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 
 // Stage 3 brings maps of its own while the object lives.
 class FakeStage3Maps {
@@ -72,7 +72,7 @@ TEST(GameFolder, EveryStageHasMapsAndAStagesOwnAreNotReplacedByTheTestStages) {
           if (own.own && own.path == map.path) expected = BuildFmfMap(own.description);
         }
         if (stage == FakeStage3Maps::kStage) expected = FakeStage3Maps::Built(map.kind);
-        EXPECT_TRUE(folder.ReadFile(map.path) == Bytes(expected));
+        EXPECT_TRUE(folder.ReadFile(map.path) == AsString(expected));
       }
   }
 }

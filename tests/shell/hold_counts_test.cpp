@@ -12,37 +12,21 @@
 #include "stg_src/shell/scene_machine.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 
 namespace {
 
-// DirectInput key codes of the default assignments and a few others.
-constexpr int kKeyEscape = 1;
-constexpr int kKeyZ = 44;        // Shot
-constexpr int kKeyX = 45;        // ChargeWeapon
-constexpr int kKeyP = 25;        // ScreenShot
-constexpr int kKeyR = 19;        // BackToTitle
+// Further DirectInput key codes (the common ones are in scene_driving.h).
 constexpr int kKeyNumpad4 = 75;  // Left
 constexpr int kKeyLeft = 203;
-constexpr int kKeyReturn = 28;
 constexpr int kKeyA = 30;
-// Pad-mask bits of the defaults.
-constexpr uint32_t kPadLeft = 1u << 1;
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr uint32_t kPadCharge = 1u << 5;
-
-// A started game standing on its logo scene.
-void Boot(GameDriver& driver) {
-  ASSERT_EQ(driver.Start(), 0);
-  driver.Run(2);
-  ASSERT_EQ(CurrentScene, kSceneLogo);
-}
 
 void ZeroCounts() {
   for (int32_t& c : KeyHoldCounts) c = 0;
   for (int32_t& c : ButtonHoldCounts) c = 0;
 }
 
-void EnterPlay(int16_t mode) {
+void EnterPlayInMode(int16_t mode) {
   MenuCursors[0] = mode;
   CurrentScene = kScenePlay;
   CurrentStage = 2;
@@ -105,8 +89,8 @@ TEST(HoldCounts, CountingRulesBySituation) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameDriver driver;
-    Boot(driver);
-    EnterPlay(c.mode);
+    BootToLogo(driver);
+    EnterPlayInMode(c.mode);
     CurrentScene = c.scene;
     GamePaused = c.paused;
     ReplayBuffer[0] = 0x04, ReplayBuffer[1] = 0x04, ReplayBuffer[2] = 0x00;
@@ -125,8 +109,8 @@ TEST(HoldCounts, CountingRulesBySituation) {
 
 TEST(HoldCounts, AKeyHeldThroughAPauseGoesOnCountingAfterIt) {
   GameDriver driver;
-  Boot(driver);
-  EnterPlay(0);
+  BootToLogo(driver);
+  EnterPlayInMode(0);
   const FrameInput z{{kKeyZ}};
   driver.Run(2, [&](int) { return z; });
   EXPECT_EQ(KeyHoldCounts[kKeyZ], 2);
@@ -142,7 +126,7 @@ TEST(HoldCounts, AKeyHeldThroughAPauseGoesOnCountingAfterIt) {
 
 TEST(HoldCounts, Reads) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
 
   // Counts stop at 9999.
   KeyHoldCounts[kKeyZ] = 9998;
@@ -179,7 +163,7 @@ TEST(HoldCounts, Reads) {
 
 TEST(HoldCounts, StageStartClearsTheMovesAndHoldsChargeAndChangeAsHeld) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   for (int32_t& c : KeyHoldCounts) c = 50;
   for (int32_t& c : ButtonHoldCounts) c = 50;
   ResetButtonsForStageStart();
@@ -214,10 +198,10 @@ TEST(HoldCounts, PlaybackControls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameDriver driver;
-    Boot(driver);
+    BootToLogo(driver);
     Difficulty = 0;
     DemoSavedDifficulty = 0;
-    EnterPlay(1);
+    EnterPlayInMode(1);
     DemoPlaying = c.demo;
     if (c.demo) Difficulty = 2;
     ReplayPosition = c.position;

@@ -15,30 +15,15 @@
 #include "stg_src/shell/scene_machine.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/kit_build.h"
 
 namespace {
 
-constexpr int kKeyEscape = 1;
-constexpr int kKeyZ = 44;
-constexpr int kKeyC = 46;  // WeaponChange
-constexpr int kKeyR = 19;  // BackToTitle
-constexpr int kKeyQ = 16;  // Pause
 constexpr int kKeyNumpad8 = 72;
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadLeft = 1u << 1;
-constexpr uint32_t kPadRight = 1u << 2;
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr uint32_t kPadCharge = 1u << 5;
 constexpr const char* kSavedReplay = "replay/normal/normal_000012345.rpy";
-
-void Boot(GameDriver& driver) {
-  ASSERT_EQ(driver.Start(), 0);
-  driver.Run(2);
-  ASSERT_EQ(CurrentScene, kSceneLogo);
-}
 
 // Every replay opens with the weapon select's four bytes.
 constexpr int kWeaponBytes = 4;
@@ -92,7 +77,7 @@ struct Recording {
 Recording RecordRun() {
   Recording r;
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   Difficulty = 1;
   StartRun(driver, 0);
   const int ran = driver.Run(600, RecordedInput);
@@ -109,7 +94,7 @@ Recording RecordRun() {
 std::vector<uint64_t> PlayBack(const std::string& file, int frames) {
   GameDriver driver;
   driver.folder().WriteFile(kSavedReplay, file);
-  Boot(driver);
+  BootToLogo(driver);
   Difficulty = 1;
   LoadReplayFile(kSavedReplay);
   StartRun(driver, 1);
@@ -224,7 +209,7 @@ TEST(Replay, TheListTakesNamesOf4To28CharactersAndAtMost1000) {
 
 TEST(Replay, TheStreamEndsAt512000Bytes) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   // Recording fills the last two bytes and then stops.
   MenuCursors[0] = 0;
   CurrentScene = kScenePlay;
@@ -320,7 +305,7 @@ TEST(Replay, EveryEndOfTheAttractDemoRestoresTheDifficulty) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameDriver driver;
-    Boot(driver);
+    BootToLogo(driver);
     Difficulty = 0;
     StartAttractDemo();  // "data/mihon.rpy" is missing: the stream is all '0'
     EXPECT_EQ(Difficulty, 2);
@@ -365,7 +350,7 @@ TEST_P(DamagedReplays, PlayBackSafely) {
   options.fast = true;  // one frame in eight drawn and shown: enough to run the drawing too
   GameDriver driver(options);
   driver.digestFrames = false;  // read by nothing here
-  Boot(driver);
+  BootToLogo(driver);
   int32_t position = 0;
   bool playing = false;
   driver.afterFrame = [&] {
@@ -421,7 +406,7 @@ TEST(Replay, TheDemoReplayIsReadFromTheDataFolderOrItsArchive) {
     options.kitArchive = archive;
     GameDriver driver(options);
     EXPECT_EQ(driver.folder().Exists("data.ARC"), archive);
-    Boot(driver);
+    BootToLogo(driver);
     for (uint8_t& b : ReplayBuffer) b = 0;
     StartAttractDemo();
     EXPECT_TRUE(std::equal(demo.begin(), demo.end(), ReplayBuffer));

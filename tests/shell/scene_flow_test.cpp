@@ -24,22 +24,10 @@
 #include "stg_src/shell/scene_machine.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/support/child_process.h"
 
 namespace {
-
-constexpr int kKeyEscape = 1;
-constexpr int kKeyR = 19;  // BackToTitle
-constexpr int kKeyQ = 16;  // Pause
-constexpr int kKeyP = 25;  // ScreenShot
-constexpr uint32_t kPadRight = 1u << 2;
-constexpr uint32_t kPadShot = 1u << 4;
-
-void Boot(GameDriver& driver) {
-  ASSERT_EQ(driver.Start(), 0);
-  driver.Run(2);
-  ASSERT_EQ(CurrentScene, kSceneLogo);
-}
 
 // The colour the window shows in the middle of its client area.
 uint32_t WindowCentre() {
@@ -48,7 +36,7 @@ uint32_t WindowCentre() {
   return pixels[240 * 640 + 320] & 0xFFFFFF;
 }
 
-void EnterPlay(int16_t stage = 2) {
+void EnterPlayOnStage(int16_t stage = 2) {
   MenuCursors[0] = 0;
   CurrentScene = kScenePlay;
   CurrentStage = stage;
@@ -95,7 +83,7 @@ TEST(SceneFlow, BootGoesThroughTheLogoSetUpToTheLogo) {
 
 TEST(SceneFlow, ATitleVisitStartsTheIntroWithANewGame) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   DemoPlaying = 1;
   MenuPage = 5;
   MainWeaponUnlocked[3] = 1;
@@ -143,8 +131,8 @@ TEST(SceneFlow, EscAndAClosedWindowEndThroughTheExitSequence) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameDriver driver;
-    Boot(driver);
-    if (c.scene == kScenePlay) EnterPlay();
+    BootToLogo(driver);
+    if (c.scene == kScenePlay) EnterPlayOnStage();
     CurrentScene = c.scene;
     ScreenshotCounter = 12;
     if (c.close) driver.CloseWindow();
@@ -160,7 +148,7 @@ TEST(SceneFlow, EscAndAClosedWindowEndThroughTheExitSequence) {
 // but the player reads why on standard error and the program's end counts as a failure.
 TEST(SceneFlow, AStageThatCannotLoadEndsTheGameAndSaysWhy) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   std::remove((driver.folder().path() + "/data/map/stage1_1/map1e.fmf").c_str());
   MenuCursors[0] = 0;
   Difficulty = 1;
@@ -199,11 +187,11 @@ TEST(SceneFlow, BackToTitle) {
       {kSceneGameOver, {{kKeyR}}, false, kSceneTitleVisit, true},
   };
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   const std::string shot = "ScreenShots/SS0000.bmp";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scene);
-    if (c.scene == kScenePlay) EnterPlay();
+    if (c.scene == kScenePlay) EnterPlayOnStage();
     CurrentScene = c.scene;
     driver.Step();  // nothing held between cases: a black frame shown
     CurrentScene = c.scene;
@@ -258,8 +246,8 @@ TEST(SceneFlow, PauseHoldsThePlayButStillDraws) {
   GameDriver::Options options;
   options.fast = true;  // drawing steps the fast-forward phase: the phase shows each draw
   GameDriver driver(options);
-  Boot(driver);
-  EnterPlay();
+  BootToLogo(driver);
+  EnterPlayOnStage();
   driver.Step({{kKeyQ}});
   ASSERT_EQ(GamePaused, 1);
   const int32_t frame = GameFrame, scene = SceneFrame, position = ReplayPosition;
@@ -281,36 +269,30 @@ TEST(SceneFlow, PauseHoldsThePlayButStillDraws) {
   EXPECT_EQ(GamePaused, 0);
 }
 
-TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
+// Plays frames fast from the first play frame; the frames presented meanwhile.
+int FramesPresentedInFastPlay(bool drawNoPlayFrame, int frames) {
   GameDriver::Options options;
   options.fast = true;
+  options.drawNoPlayFrame = drawNoPlayFrame;
   GameDriver driver(options);
-  Boot(driver);
-  EnterPlay();
+  BootToLogo(driver);
+  EnterPlayOnStage();
   FrameSkipPhase = 0;
   FpsFrameCount = 0;
   FpsLastTime = GetNowMilliseconds();
   const int32_t frame = GameFrame;
-  driver.Run(16);
-  EXPECT_EQ(GameFrame, frame + 16);
-  EXPECT_EQ(FpsFrameCount, 2);
+  driver.Run(frames);
+  EXPECT_EQ(GameFrame, frame + frames);
+  return FpsFrameCount;
+}
+
+TEST(SceneFlow, FastForwardRunsEightUpdatesForEachPresentedFrame) {
+  EXPECT_EQ(FramesPresentedInFastPlay(false, 16), 2);
 }
 
 // The driver's fast play for long runs: the updates run, no play frame is drawn or presented.
 TEST(SceneFlow, FastPlayWithNoPlayFrameDrawnPresentsNone) {
-  GameDriver::Options options;
-  options.fast = true;
-  options.drawNoPlayFrame = true;
-  GameDriver driver(options);
-  Boot(driver);
-  EnterPlay();
-  FrameSkipPhase = 0;
-  FpsFrameCount = 0;
-  FpsLastTime = GetNowMilliseconds();
-  const int32_t frame = GameFrame;
-  driver.Run(24);
-  EXPECT_EQ(GameFrame, frame + 24);
-  EXPECT_EQ(FpsFrameCount, 0);
+  EXPECT_EQ(FramesPresentedInFastPlay(true, 24), 0);
   EXPECT_NE(FrameSkipPhase, 0);
 }
 
@@ -334,10 +316,10 @@ TEST(SceneFlow, StageClearAndGameOver) {
       {"lives left: no game over", 0, 80, 1, 2, 1, kScenePlay, 0},
   };
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EnterPlay();
+    EnterPlayOnStage();
     StageClearTimer = c.clearTimer;
     DeathTimer = c.deathTimer;
     Lives = c.lives;
@@ -364,7 +346,7 @@ TEST(SceneFlow, StageClearAndGameOver) {
   for (const Unlock& u : unlocks) {
     SCOPED_TRACE(u.id);
     ResetWeaponUnlocks();
-    EnterPlay();
+    EnterPlayOnStage();
     StageClearTimer = 162;
     DeathTimer = 0;
     StageUnlockId = u.id;
@@ -379,7 +361,7 @@ TEST(SceneFlow, StageClearAndGameOver) {
 
 TEST(SceneFlow, StageStart) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   CurrentScene = kSceneStageStart;
   CurrentStage = 3;
   driver.Step();
@@ -410,8 +392,8 @@ TEST(SceneFlow, PacedFramesTake17MsAndChangeNothing) {
     GameDriver::Options options;
     options.paced = paced;
     GameDriver driver(options);
-    Boot(driver);
-    EnterPlay();
+    BootToLogo(driver);
+    EnterPlayOnStage();
     const int32_t before = LastFrameTime;
     const Uint64 start = SDL_GetTicks64();
     driver.Run(60, [](int f) { return FrameInput{{}, (f / 7) % 2 ? kPadShot : kPadRight}; });
@@ -432,7 +414,7 @@ TEST(SceneFlow, PacedFramesTake17MsAndChangeNothing) {
 
 TEST(SceneFlow, AClockWrapBetweenFramesDoesNotHang) {
   GameDriver driver;
-  Boot(driver);
+  BootToLogo(driver);
   // The millisecond clock keeps 31 bits: move it to 20 ms before it wraps to 0.
   AdvanceClock(static_cast<DWORD>(0x7FFFFFEC - GetNowMilliseconds()) & 0x7FFFFFFF);
   driver.Run(3);

@@ -1,4 +1,5 @@
-// Test images with canary bytes around their pixels, and a guard for the draw state.
+// Test images with canary bytes around their pixels, a guard for the draw state, and the kinds
+// of source the draw tests' scenes use.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,14 @@
 #include "runtime/softrender/memimg_tables.h"
 
 constexpr uint8_t kCanary = 0xA5;
+
+// The source a scene draws from: none (a flat colour), a direct-colour image, one with an alpha
+// channel, or a paletted one.
+enum class SceneSource { Flat, Direct, Alpha, Paletted };
+
+// "None" in the tables of known results: no blend weight, no transparent colour, no result of
+// its own.
+constexpr int kNone = -1;
 
 // A memory image over a caller buffer that has canary margins before, after and at the end of
 // every row (the pitch is wider than the row). Whole-buffer comparisons therefore also catch

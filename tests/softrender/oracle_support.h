@@ -15,6 +15,11 @@
 #include "runtime/softrender/plain_leaf_types.h"
 #include "tests/softrender/memimg_fixture.h"
 
+// A coordinate from lo to hi, both included.
+inline int32_t RandomCoord(std::mt19937& rng, int lo, int hi) {
+  return lo + static_cast<int32_t>(rng() % (hi - lo + 1));
+}
+
 // A random blend ramp with both ends, 0 and 255, among its entries.
 inline void RandomiseBlendRamp(std::mt19937& rng) {
   for (int i = 0; i < 256; ++i) BlendImageRamp[i] = static_cast<uint8_t>(rng());

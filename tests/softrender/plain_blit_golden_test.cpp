@@ -10,15 +10,14 @@
 
 namespace {
 
-enum Kind { Direct, Alpha, Paletted };
+enum RowSource { Direct, Alpha, Paletted };
 enum Path { PerPixel, RunLength };
-constexpr int kNone = -1;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 struct Row {
   const char* what;
   int colorType;
-  Kind kind;
+  RowSource kind;
   int mode, param;
   uint32_t bright;
   int weight;  // the blend image's weight for the pixel, or kNone

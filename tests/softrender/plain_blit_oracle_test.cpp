@@ -16,21 +16,20 @@
 
 namespace {
 
-enum class Kind { Direct, Alpha, Paletted };
-
-struct Scene {
+struct BlitScene {
   int colorType;
-  Kind kind;
+  SceneSource kind;
   CanaryImage src;
   CanaryImage dst;
   CanaryImage blend;
 
   // The destination is 4 pixels wider and 3 rows higher than the source, the blend image 3
   // and 2.
-  Scene(int type, Kind k, int width = 9, int height = 5)
+  BlitScene(int type, SceneSource k, int width = 9, int height = 5)
       : colorType(type),
         kind(k),
-        src(width, height, type, k == Kind::Paletted, k == Kind::Alpha, /*workBuffers=*/1),
+        src(width, height, type, k == SceneSource::Paletted, k == SceneSource::Alpha,
+            /*workBuffers=*/1),
         dst(width + 4, height + 3, type),
         blend(width + 3, height + 2, Single8) {}
 
@@ -42,9 +41,9 @@ struct Scene {
     dst.Randomise(rng);
     blend.Randomise(rng);
     RandomiseBlendRamp(rng);
-    if (kind == Kind::Paletted) {
+    if (kind == SceneSource::Paletted) {
       RandomisePalette(body, deep, rng);
-    } else if (kind == Kind::Direct) {
+    } else if (kind == SceneSource::Direct) {
       body.transparentColor = deep ? static_cast<uint32_t>(rng()) : rng() & 0xFFFF;
     } else {
       body.transparentColor = static_cast<uint32_t>(rng());  // never consulted
@@ -52,9 +51,9 @@ struct Scene {
     for (int y = 0; y < src.image.height; ++y) {
       for (int x = 0; x < src.image.width; ++x) {
         const uint32_t roll = rng() % 8;
-        if (kind == Kind::Paletted) {
+        if (kind == SceneSource::Paletted) {
           if (roll < 2) src.Set(x, y, body.transparentColor);
-        } else if (kind == Kind::Direct) {
+        } else if (kind == SceneSource::Direct) {
           if (roll < 2) src.Set(x, y, body.transparentColor);
           if (roll == 2 && deep)
             src.Set(x, y, body.transparentColor ^ 0x01000000);  // only byte 3 differs
@@ -70,7 +69,7 @@ struct Scene {
   }
 };
 
-struct Combination {
+struct BlitCombination {
   int mode, param;
   uint32_t bright;
   bool blend;
@@ -78,12 +77,12 @@ struct Combination {
   bool runLengthSetUp;
 };
 
-std::string Describe(const Scene& s, const Combination& c, int x, int y) {
+std::string Describe(const BlitScene& s, const BlitCombination& c, int x, int y) {
   std::ostringstream out;
   out << (s.colorType == Xrgb8888 ? "32-bit " : "16-bit ")
-      << (s.kind == Kind::Direct  ? "direct"
-          : s.kind == Kind::Alpha ? "alpha"
-                                  : "paletted")
+      << (s.kind == SceneSource::Direct  ? "direct"
+          : s.kind == SceneSource::Alpha ? "alpha"
+                                         : "paletted")
       << " mode " << c.mode << " P " << c.param << " bright " << std::hex << c.bright << std::dec
       << " blend " << c.blend << " transparent " << c.transparent
       << (c.runLengthSetUp ? " skip table" : " clipped") << " at " << x << "," << y;
@@ -92,7 +91,7 @@ std::string Describe(const Scene& s, const Combination& c, int x, int y) {
 
 // Draws with the blit and with the reference from the same start and compares every byte of
 // the destination buffer, canaries included. Returns false on the first difference.
-bool DrawBoth(Scene& s, const Combination& c, int x, int y) {
+bool DrawBoth(BlitScene& s, const BlitCombination& c, int x, int y) {
   CurrentBlendMode = c.mode;
   BlendParam = c.param;
   DrawBright = c.bright;
@@ -122,15 +121,15 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceOverTheWholeGrid) {
   const RECT areas[] = {{1, 0, 12, 7}, {-5, -5, 100, 100}, {0, 0, 13, 8}};
   int failures = 0, draws = 0;
   for (int colorType : {Rgb565, Xrgb8888}) {
-    for (Kind kind : {Kind::Direct, Kind::Alpha, Kind::Paletted}) {
-      Scene scene(colorType, kind);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha, SceneSource::Paletted}) {
+      BlitScene scene(colorType, kind);
       for (int mode : modes)
         for (int param : params)
           for (uint32_t bright : brights)
             for (bool blend : {false, true})
               for (int transparent : {0, 1, 2})
                 for (bool runLength : {false, true}) {
-                  const Combination c = {mode, param, bright, blend, transparent, runLength};
+                  const BlitCombination c = {mode, param, bright, blend, transparent, runLength};
                   scene.Randomise(rng);
                   int x, y;
                   if (runLength) {
@@ -159,15 +158,15 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceOnWideRows) {
   std::mt19937 rng(4242);
   int failures = 0;
   for (int colorType : {Rgb565, Xrgb8888}) {
-    for (Kind kind : {Kind::Direct, Kind::Alpha, Kind::Paletted}) {
-      Scene scene(colorType, kind, 150, 3);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha, SceneSource::Paletted}) {
+      BlitScene scene(colorType, kind, 150, 3);
       for (int mode : {0, 1, 2, 3, 4, 10, 11})
         for (int param : {1, 128, 200, 255})
           for (uint32_t bright : {0xFFFFFFu, 0x4DFFB4u})
             for (bool blend : {false, true})
               for (int transparent : {0, 1})
                 for (bool runLength : {false, true}) {
-                  const Combination c = {mode, param, bright, blend, transparent, runLength};
+                  const BlitCombination c = {mode, param, bright, blend, transparent, runLength};
                   scene.Randomise(rng);
                   DrawArea = {0, 0, 154, 6};
                   const int x =
@@ -186,13 +185,13 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceForBigPalettedDrawsWithBrightness) {
   std::mt19937 rng(3131);
   int failures = 0;
   for (int colorType : {Rgb565, Xrgb8888}) {
-    Scene scene(colorType, Kind::Paletted, 64, 20);
+    BlitScene scene(colorType, SceneSource::Paletted, 64, 20);
     for (int mode : {0, 1, 2, 3, 4, 10, 11})
       for (int param : {1, 128, 255})
         for (uint32_t bright : {0x4DFFB4u, 0x00FF00u})
           for (bool blend : {false, true})
             for (int transparent : {0, 1}) {
-              const Combination c = {mode, param, bright, blend, transparent, false};
+              const BlitCombination c = {mode, param, bright, blend, transparent, false};
               scene.Randomise(rng);
               DrawArea = {0, 0, 68, 23};
               if (!DrawBoth(scene, c, static_cast<int>(rng() % 5), static_cast<int>(rng() % 4)) &&
@@ -210,8 +209,8 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceOnRunsOfEveryLength) {
   std::mt19937 rng(515);
   int failures = 0;
   for (int colorType : {Rgb565, Xrgb8888}) {
-    for (Kind kind : {Kind::Direct, Kind::Alpha, Kind::Paletted}) {
-      Scene scene(colorType, kind, 203, 6);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha, SceneSource::Paletted}) {
+      BlitScene scene(colorType, kind, 203, 6);
       for (int mode : {0, 1, 2, 3, 4})
         for (int param : {128, 255})
           for (bool blend : {false, true}) {
@@ -227,7 +226,7 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceOnRunsOfEveryLength) {
                   std::memcpy(scene.src.At(x, y), scene.src.At(from, y), scene.src.bytes);
               }
             }
-            const Combination c = {mode, param, 0xFFFFFF, blend, 1, true};
+            const BlitCombination c = {mode, param, 0xFFFFFF, blend, 1, true};
             DrawArea = {0, 0, 207, 9};
             if (!DrawBoth(scene, c, static_cast<int>(rng() % 5), static_cast<int>(rng() % 4)) &&
                 ++failures >= 10)
@@ -250,15 +249,15 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceForEveryPairOfChannelValues) {
     const auto spread = [deep](uint32_t v) {
       return deep ? v * 0x010101u : (v >> 3) << 11 | (v >> 2) << 5 | v >> 3;
     };
-    for (Kind kind : {Kind::Direct, Kind::Alpha}) {
-      Scene scene(colorType, kind, 256, 256);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha}) {
+      BlitScene scene(colorType, kind, 256, 256);
       scene.Randomise(rng);
       for (int y = 0; y < 256; ++y)
         for (int x = 0; x < 256; ++x) {
           // The alpha runs through every value along each row and each column.
           const uint32_t alpha = (x + 3 * y) & 0xFF;
           const uint32_t fourth = deep ? alpha << 24 : alpha << 16;
-          scene.src.Set(x, y, spread(x) | (kind == Kind::Alpha ? fourth : 0));
+          scene.src.Set(x, y, spread(x) | (kind == SceneSource::Alpha ? fourth : 0));
           scene.dst.Set(x, y, spread(y) | (deep ? (x ^ y) << 24 : 0));
           scene.blend.Set(x, y, (x * 7 + y) & 0xFF);
         }
@@ -276,7 +275,7 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceForEveryPairOfChannelValues) {
                       {255, 0x4DFFB4, true}};
       for (int mode : {0, 1, 2, 3, 4, 10, 11})
         for (const auto& v : variants) {
-          const Combination c = {mode, v.param, v.bright, v.blend, 1, false};
+          const BlitCombination c = {mode, v.param, v.bright, v.blend, 1, false};
           scene.src.image.body->skipTableValid = 0;
           const std::vector<uint8_t> start = scene.dst.buffer;
           if (!DrawBoth(scene, c, 0, 0) && ++failures >= 10) FAIL() << "stopping after 10 failures";
@@ -292,13 +291,13 @@ TEST_P(PlainBlitOracle, RunLengthAndPerPixelPathsAgreeOutsideTheSpecialForms) {
   DrawStateGuard state;
   std::mt19937 rng(77);
   for (int colorType : {Rgb565, Xrgb8888}) {
-    for (Kind kind : {Kind::Direct, Kind::Alpha, Kind::Paletted}) {
-      Scene scene(colorType, kind);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha, SceneSource::Paletted}) {
+      BlitScene scene(colorType, kind);
       for (int mode : {0, 1, 2, 3, 4, 10, 11})
         for (int param : {100, 128, 255})
           for (uint32_t bright : {0xFFFFFFu, 0x80FF40u})
             for (bool blend : {false, true}) {
-              const bool special = kind != Kind::Alpha && bright == 0xFFFFFF && !blend &&
+              const bool special = kind != SceneSource::Alpha && bright == 0xFFFFFF && !blend &&
                                    ((mode == 1 && param == 128) ||
                                     (mode == 1 && param != 255 && colorType == Rgb565) ||
                                     (mode == 2 && param == 255));

@@ -15,8 +15,8 @@
 
 namespace {
 
-using Pixel = std::pair<int, int>;
-using PixelSet = std::set<Pixel>;
+using DrawnPixel = std::pair<int, int>;
+using PixelSet = std::set<DrawnPixel>;
 
 constexpr uint32_t kBackground = 0x5A000000;
 
@@ -175,11 +175,12 @@ TEST_F(PrimitiveDraws, LeftClippingStartsTheTextureAtTheClippedPixel) {
   DrawMemImgTriangle(&dst.image, &src.image, v, 0, nullptr, 0);
   const PixelSet drawn = Changed(dst);
   PixelSet want;
-  for (const Pixel& p : Changed(full))
+  for (const DrawnPixel& p : Changed(full))
     if (p.first >= 3 && p.first < 7 && p.second >= 2 && p.second < 8) want.insert(p);
   EXPECT_EQ(drawn, want);
   EXPECT_GT(drawn.size(), 12u);
-  for (const Pixel& p : drawn) EXPECT_EQ(dst.Get(p.first, p.second), full.Get(p.first, p.second));
+  for (const DrawnPixel& p : drawn)
+    EXPECT_EQ(dst.Get(p.first, p.second), full.Get(p.first, p.second));
 }
 
 TEST_F(PrimitiveDraws, Lines) {
@@ -216,10 +217,10 @@ TEST_F(PrimitiveDraws, BoxOutlineMultipliesEachBorderPixelOnce) {
   MakeBoxOutlineLines(2, 2, 6, 5, 0x00808080, BlendParam, lines);
   DrawMemImgLines(&dst.image, lines, 4);
   PixelSet border = Rect(2, 2, 6, 5);
-  for (const Pixel& p : Rect(3, 3, 5, 4)) border.erase(p);
+  for (const DrawnPixel& p : Rect(3, 3, 5, 4)) border.erase(p);
   EXPECT_EQ(border.size(), 10u);
   EXPECT_EQ(Changed(dst, 0x80808080), border);
-  for (const Pixel& p : border) EXPECT_EQ(dst.Get(p.first, p.second), 0x80404040u);
+  for (const DrawnPixel& p : border) EXPECT_EQ(dst.Get(p.first, p.second), 0x80404040u);
 }
 
 TEST_F(PrimitiveDraws, BoxCoverage) {
@@ -268,7 +269,7 @@ TEST_F(PrimitiveDraws, SixteenBitBoxesOfOddAndEvenWidth) {
     const RECT r = {1, 0, 1 + w, 3};
     FillMemImgBox(&d16.image, &r, 0xABCD);
     EXPECT_EQ(Changed(d16, 0x1111), Rect(1, 0, 1 + w, 3)) << w;
-    for (const Pixel& p : Rect(1, 0, 1 + w, 3)) EXPECT_EQ(d16.Get(p.first, p.second), 0xABCDu);
+    for (const DrawnPixel& p : Rect(1, 0, 1 + w, 3)) EXPECT_EQ(d16.Get(p.first, p.second), 0xABCDu);
   }
 }
 

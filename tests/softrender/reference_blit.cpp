@@ -14,26 +14,26 @@ int64_t FloorDiv(int64_t a, int64_t b) {
 }
 
 // Channels indexed 0 blue, 1 green, 2 red.
-struct Pixel {
+struct Channels {
   int c[3];
   int fourth;  // byte 3 of a 32-bit word
 };
 
-Pixel Split8888(uint32_t w) {
+Channels Split8888(uint32_t w) {
   return {{int(w & 0xFF), int((w >> 8) & 0xFF), int((w >> 16) & 0xFF)}, int(w >> 24)};
 }
-uint32_t Join8888(const Pixel& p) {
+uint32_t Join8888(const Channels& p) {
   return uint32_t(p.c[0]) | uint32_t(p.c[1]) << 8 | uint32_t(p.c[2]) << 16 |
          uint32_t(p.fourth) << 24;
 }
-Pixel Split565(uint16_t w) { return {{w & 31, (w >> 5) & 63, w >> 11}, 0}; }
-uint16_t Join565(const Pixel& p) { return uint16_t(p.c[2] << 11 | p.c[1] << 5 | p.c[0]); }
+Channels Split565(uint16_t w) { return {{w & 31, (w >> 5) & 63, w >> 11}, 0}; }
+uint16_t Join565(const Channels& p) { return uint16_t(p.c[2] << 11 | p.c[1] << 5 | p.c[0]); }
 
 }  // namespace
 
 uint32_t ReferenceAddSaturate8888(uint32_t d, uint32_t t, bool lowBits) {
-  const Pixel D = Split8888(d), T = Split8888(t);
-  Pixel out{};
+  const Channels D = Split8888(d), T = Split8888(t);
+  Channels out{};
   const int blue = D.c[0] + T.c[0];
   int carry = blue > 255;
   out.c[0] = carry ? 255 : blue;
@@ -49,8 +49,8 @@ uint32_t ReferenceAddSaturate8888(uint32_t d, uint32_t t, bool lowBits) {
 }
 
 uint32_t ReferenceSubtractSaturate8888(uint32_t d, uint32_t t) {
-  const Pixel D = Split8888(d), T = Split8888(t);
-  Pixel out{};
+  const Channels D = Split8888(d), T = Split8888(t);
+  Channels out{};
   int borrow = D.c[0] < T.c[0];
   out.c[0] = borrow ? 0 : D.c[0] - T.c[0];
   for (int c = 1; c < 3; ++c) {
@@ -64,8 +64,8 @@ uint32_t ReferenceSubtractSaturate8888(uint32_t d, uint32_t t) {
 }
 
 uint16_t ReferenceAddSaturate565(uint16_t d, uint16_t t, bool lowBits) {
-  const Pixel D = Split565(d), T = Split565(t);
-  Pixel out{};
+  const Channels D = Split565(d), T = Split565(t);
+  Channels out{};
   const int blue = D.c[0] + T.c[0];
   const int blueCarry = blue > 31;
   out.c[0] = blueCarry ? 31 : blue;
@@ -81,8 +81,8 @@ uint16_t ReferenceAddSaturate565(uint16_t d, uint16_t t, bool lowBits) {
 }
 
 uint16_t ReferenceSubtractSaturate565(uint16_t d, uint16_t t) {
-  const Pixel D = Split565(d), T = Split565(t);
-  Pixel out{};
+  const Channels D = Split565(d), T = Split565(t);
+  Channels out{};
   out.c[0] = D.c[0] < T.c[0] ? 0 : D.c[0] - T.c[0];
   const int greenUpper = (D.c[1] >> 1) - (T.c[1] >> 1);
   out.c[1] = greenUpper < 0 ? 0 : greenUpper << 1;  // green's lowest bit is always 0
@@ -103,8 +103,8 @@ int Mix(int d, int y, int64_t w, int m) {
 
 uint32_t Rule8888(const Draw& s, uint32_t dWord, uint32_t sWord, int a, int r, Form form) {
   if (form == Form::Raw) return sWord;
-  const Pixel D = Split8888(dWord), S = Split8888(sWord);
-  Pixel X{}, out = D;
+  const Channels D = Split8888(dWord), S = Split8888(sWord);
+  Channels X{}, out = D;
   for (int c = 0; c < 3; ++c) {
     const int v = s.mode == 10 ? 255 - S.c[c] : S.c[c];
     X.c[c] = s.isBright ? v * s.bright[c] / 255 : v;
@@ -141,7 +141,7 @@ uint32_t Rule8888(const Draw& s, uint32_t dWord, uint32_t sWord, int a, int r, F
     case 3: {
       if (s.mode == 2 && special && s.P == 255)
         return ReferenceAddSaturate8888(dWord, sWord, false);
-      Pixel T{};
+      Channels T{};
       for (int c = 0; c < 3; ++c)
         T.c[c] = fm == 0 ? X.c[c] * s.P / 255 : int(int64_t(X.c[c]) * fw * s.P >> (fm + 8));
       return s.mode == 2 ? ReferenceAddSaturate8888(dWord, Join8888(T), true)
@@ -157,8 +157,8 @@ uint16_t Rule565(const Draw& s, uint16_t dWord, uint16_t sWord, int a, int r, Fo
   static const int kWidth[3] = {5, 6, 5};
   static const int kMax[3] = {31, 63, 31};
   if (form == Form::Raw) return sWord;
-  const Pixel D = Split565(dWord), S = Split565(sWord);
-  Pixel X{}, out = D;
+  const Channels D = Split565(dWord), S = Split565(sWord);
+  Channels X{}, out = D;
   for (int c = 0; c < 3; ++c) {
     const int v = s.mode == 10 ? kMax[c] - S.c[c] : S.c[c];
     X.c[c] = s.isBright ? v * s.bright[c] / 255 : v;
@@ -201,7 +201,7 @@ uint16_t Rule565(const Draw& s, uint16_t dWord, uint16_t sWord, int a, int r, Fo
       if (special && s.P == 255)
         return s.mode == 2 ? ReferenceAddSaturate565(dWord, sWord, false)
                            : ReferenceSubtractSaturate565(dWord, sWord);
-      Pixel T{};
+      Channels T{};
       for (int c = 0; c < 3; ++c) {
         int v;
         if (!partial && !blendForm)

@@ -54,12 +54,6 @@ uint32_t Brighten(uint32_t colour, bool deep, bool by255) {
   return uint32_t(r << 11 | g << 5 | b);
 }
 
-ClipBox Area(const MEMIMG* dst) {
-  return {std::max<int64_t>(DrawArea.left, 0), std::max<int64_t>(DrawArea.top, 0),
-          std::min<int64_t>(DrawArea.right, dst->width),
-          std::min<int64_t>(DrawArea.bottom, dst->height)};
-}
-
 }  // namespace
 
 void ReferenceDrawTriangle(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src,
@@ -72,7 +66,7 @@ void ReferenceDrawTriangle(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src
   if (!State(&s, deep)) return;
   TriangleSetup t;
   if (!SetUpTriangle(v, &t)) return;
-  const ClipBox area = Area(dst);
+  const ClipBox area = ReferenceDrawArea(dst);
   if (area.Empty()) return;
 
   if (src == nullptr) {
@@ -144,7 +138,7 @@ void ReferenceFillBox(uint8_t* pixels, const MEMIMG* dst, const RECT* rect, int3
     bottom = std::max(rect->top, rect->bottom);
   }
   ClipBox area = {0, 0, dst->width, dst->height};
-  if (SoftDrawTarget == dst) area = Area(dst);
+  if (SoftDrawTarget == dst) area = ReferenceDrawArea(dst);
   const uint32_t c = Brighten(deep ? uint32_t(colour) : uint32_t(colour) & 0xFFFF, deep, false);
   s.isBright = false;
   for (int64_t y = std::max(top, area.top); y < std::min(bottom, area.bottom); ++y)
@@ -159,7 +153,7 @@ void ReferenceDrawLine(uint8_t* pixels, const MEMIMG* dst, int32_t x1, int32_t y
   ReferenceRuleState s;
   if (!State(&s, deep)) return;
   LineWalk w;
-  if (!SetUpLine(x1, y1, x2, y2, Area(dst), &w)) return;
+  if (!SetUpLine(x1, y1, x2, y2, ReferenceDrawArea(dst), &w)) return;
   const uint32_t c = Brighten(deep ? uint32_t(colour) : uint32_t(colour) & 0xFFFF, deep, false);
   s.isBright = false;
   // Pixel k sits k steps along the longer axis and floor(k * minor / major) along the other.
@@ -171,4 +165,10 @@ void ReferenceDrawLine(uint8_t* pixels, const MEMIMG* dst, int32_t x1, int32_t y
                   y = w.y + w.stepY * (xMajor ? across : along);
     Put(pixels, dst, x, y, s, c, 255, 0, ReferenceForm::Opaque);
   }
+}
+
+ClipBox ReferenceDrawArea(const MEMIMG* dst) {
+  return {std::max<int64_t>(DrawArea.left, 0), std::max<int64_t>(DrawArea.top, 0),
+          std::min<int64_t>(DrawArea.right, dst->width),
+          std::min<int64_t>(DrawArea.bottom, dst->height)};
 }

@@ -7,6 +7,10 @@
 
 #include "port/win32.h"
 #include "runtime/softrender/memimg.h"
+#include "runtime/softrender/rect_clip.h"
+
+// The draw area clipped to the destination, in pixels.
+ClipBox ReferenceDrawArea(const MEMIMG* dst);
 
 // Each draws as its primitive would, reading the draw state, into dstPixels: a copy of the
 // destination's bytes whose first byte corresponds to dst->pixels.

@@ -72,12 +72,6 @@ void DrawTexel(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src, const MEMI
   ReferencePutPixel(pixels + y * dst->body->pitch + x * (s.deep ? 4 : 2), s, word, a, r, form);
 }
 
-ClipBox Area(const MEMIMG* dst) {
-  return {std::max<int64_t>(DrawArea.left, 0), std::max<int64_t>(DrawArea.top, 0),
-          std::min<int64_t>(DrawArea.right, dst->width),
-          std::min<int64_t>(DrawArea.bottom, dst->height)};
-}
-
 // floor(d * 65536 / step) for the stretched mapping, one earlier at exact shrink positions in
 // the copy leaves, and past the end of a very wide source its last pixel.
 int64_t StretchedIndex(int64_t d, int64_t extent, int64_t sourceExtent, bool mirrored,
@@ -109,7 +103,7 @@ void ReferenceDrawStretched(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* sr
   if (!State(&s, src, blendImage)) return;
   const bool copyLeaf =
       !s.alphaSource && !s.isBright && !s.blend && (s.mode == 0 || (s.mode == 3 && s.P == 255));
-  const ClipBox area = Area(dst);
+  const ClipBox area = ReferenceDrawArea(dst);
   for (int64_t y = std::max(top, area.top); y < std::min(bottom, area.bottom); ++y)
     for (int64_t x = std::max(left, area.left); x < std::min(right, area.right); ++x)
       DrawTexel(pixels, dst, src, blendImage, s, transparent, x, y,
@@ -142,7 +136,7 @@ void ReferenceDrawRotated(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src,
     return;
   }
   if (!Drawable(dst, src)) return;
-  const ClipBox box = ClipBoxTo(RotatedBounds(setup), Area(dst));
+  const ClipBox box = ClipBoxTo(RotatedBounds(setup), ReferenceDrawArea(dst));
   if (box.Empty() || !BlendCovers(blendImage, src)) return;
   ReferenceRuleState s;
   if (!State(&s, src, blendImage)) return;

@@ -17,17 +17,15 @@
 
 namespace {
 
-enum class Kind { Direct, Alpha, Paletted };
-
-struct Scene {
+struct ScaledScene {
   int colorType;
-  Kind kind;
+  SceneSource kind;
   CanaryImage src, dst, blend;
 
-  Scene(int type, Kind k)
+  ScaledScene(int type, SceneSource k)
       : colorType(type),
         kind(k),
-        src(7, 5, type, k == Kind::Paletted, k == Kind::Alpha),
+        src(7, 5, type, k == SceneSource::Paletted, k == SceneSource::Alpha),
         dst(21, 17, type),
         blend(8, 6, Single8) {}
 
@@ -39,7 +37,7 @@ struct Scene {
     dst.Randomise(rng);
     blend.Randomise(rng);
     RandomiseBlendRamp(rng);
-    if (kind == Kind::Paletted) {
+    if (kind == SceneSource::Paletted) {
       RandomisePalette(body, deep, rng);
     } else {
       body.transparentColor = deep ? static_cast<uint32_t>(rng()) : rng() & 0xFFFF;
@@ -47,7 +45,7 @@ struct Scene {
     for (int y = 0; y < src.image.height; ++y)
       for (int x = 0; x < src.image.width; ++x) {
         const uint32_t roll = rng() % 8;
-        if (kind == Kind::Alpha) {
+        if (kind == SceneSource::Alpha) {
           uint8_t* alpha = src.At(x, y) + (deep ? 3 : 2);
           if (roll < 2) *alpha = 0;
           if (roll >= 2 && roll < 4) *alpha = 255;
@@ -60,31 +58,27 @@ struct Scene {
   }
 };
 
-struct Combination {
+struct ScaledCombination {
   int mode, param;
   uint32_t bright;
   bool blend;
   int transparent;
 };
 
-std::string Describe(const Scene& s, const Combination& c, const std::string& draw) {
+std::string Describe(const ScaledScene& s, const ScaledCombination& c, const std::string& draw) {
   std::ostringstream out;
   out << draw << (s.colorType == Xrgb8888 ? " 32-bit " : " 16-bit ")
-      << (s.kind == Kind::Direct  ? "direct"
-          : s.kind == Kind::Alpha ? "alpha"
-                                  : "paletted")
+      << (s.kind == SceneSource::Direct  ? "direct"
+          : s.kind == SceneSource::Alpha ? "alpha"
+                                         : "paletted")
       << " mode " << c.mode << " P " << c.param << " bright " << std::hex << c.bright << std::dec
       << " blend " << c.blend << " transparent " << c.transparent;
   return out.str();
 }
 
-bool Compare(Scene& s, const std::vector<uint8_t>& expected, const Combination& c,
+bool Compare(ScaledScene& s, const std::vector<uint8_t>& expected, const ScaledCombination& c,
              const std::string& draw) {
   return MatchesReference(s.dst, expected, [&] { return Describe(s, c, draw); });
-}
-
-int32_t Coord(std::mt19937& rng, int lo, int hi) {
-  return lo + static_cast<int32_t>(rng() % (hi - lo + 1));
 }
 
 class ScaledBlitsOracle : public EachLeafCompilation {};
@@ -99,14 +93,14 @@ TEST_P(ScaledBlitsOracle, MatchTheReferenceOnRandomScenes) {
   const RECT areas[] = {{0, 0, 21, 17}, {3, 2, 18, 13}, {-5, -5, 100, 100}};
   int failures = 0, drawn = 0, draws = 0;
   for (int colorType : {Rgb565, Xrgb8888})
-    for (Kind kind : {Kind::Direct, Kind::Alpha, Kind::Paletted}) {
-      Scene scene(colorType, kind);
+    for (SceneSource kind : {SceneSource::Direct, SceneSource::Alpha, SceneSource::Paletted}) {
+      ScaledScene scene(colorType, kind);
       for (int mode : modes)
         for (int param : params)
           for (uint32_t bright : brights)
             for (bool blend : {false, true})
               for (int transparent : {0, 1}) {
-                const Combination c = {mode, param, bright, blend, transparent};
+                const ScaledCombination c = {mode, param, bright, blend, transparent};
                 CurrentBlendMode = mode;
                 BlendParam = param;
                 DrawBright = bright;
@@ -122,15 +116,15 @@ TEST_P(ScaledBlitsOracle, MatchTheReferenceOnRandomScenes) {
                   // blit.
                   RECT rect;
                   if (rng() % 5 == 0) {
-                    rect.left = Coord(rng, -3, 16);
-                    rect.top = Coord(rng, -3, 14);
+                    rect.left = RandomCoord(rng, -3, 16);
+                    rect.top = RandomCoord(rng, -3, 14);
                     rect.right = rect.left + 7;
                     rect.bottom = rect.top + 5;
                     if (rng() % 2) std::swap(rect.left, rect.right);
                     if (rng() % 2) std::swap(rect.top, rect.bottom);
                   } else {
-                    rect = {Coord(rng, -6, 24), Coord(rng, -6, 20), Coord(rng, -6, 24),
-                            Coord(rng, -6, 20)};
+                    rect = {RandomCoord(rng, -6, 24), RandomCoord(rng, -6, 20),
+                            RandomCoord(rng, -6, 24), RandomCoord(rng, -6, 20)};
                   }
                   ReferenceDrawStretched(ref, &scene.dst.image, &scene.src.image, rect, transparent,
                                          blendImage);
@@ -144,9 +138,9 @@ TEST_P(ScaledBlitsOracle, MatchTheReferenceOnRandomScenes) {
                   drawn += expected != start;
                   ++draws;
 
-                  const int cx = Coord(rng, -2, 22), cy = Coord(rng, -2, 18);
-                  const float angle = static_cast<float>(Coord(rng, 0, 6283)) / 1000.0f;
-                  const float scale = static_cast<float>(Coord(rng, -2500, 2500)) / 1000.0f;
+                  const int cx = RandomCoord(rng, -2, 22), cy = RandomCoord(rng, -2, 18);
+                  const float angle = static_cast<float>(RandomCoord(rng, 0, 6283)) / 1000.0f;
+                  const float scale = static_cast<float>(RandomCoord(rng, -2500, 2500)) / 1000.0f;
                   const int turn = rng() % 4 == 0;
                   const std::vector<uint8_t> before = scene.dst.buffer;
                   expected = before;  // each draw is compared from where the blit left the pixels

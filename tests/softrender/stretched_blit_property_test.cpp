@@ -25,10 +25,10 @@ int64_t ClosedFormIndex(int64_t d, int64_t extent, int64_t sourceExtent, bool mi
   return mirrored ? sourceExtent - 1 - index : index;
 }
 
-enum class Kind { Direct8888, Direct565, Paletted8888, Alpha565 };
+enum class StretchSource { Direct8888, Direct565, Paletted8888, Alpha565 };
 
 struct Draw {
-  Kind kind;
+  StretchSource kind;
   int srcW, srcH;
   RECT rect, area;
   int mode, transparent;
@@ -65,7 +65,7 @@ TEST(StretchedBlitProperty, EveryPixelIsTheSourcePixelOfTheClosedForm) {
   int failures = 0;
   for (int round = 0; round < 3000 && failures < 5; ++round) {
     Draw d{};
-    d.kind = static_cast<Kind>(rng() % 4);
+    d.kind = static_cast<StretchSource>(rng() % 4);
     d.srcW = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 200 : 24));
     d.srcH = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 200 : 24));
     RandomSpan(rng, kDestW, d.rect.left, d.rect.right);
@@ -80,11 +80,12 @@ TEST(StretchedBlitProperty, EveryPixelIsTheSourcePixelOfTheClosedForm) {
     }
     d.mode =
         rng() % 2 ? 0 : 2;  // copy, or the add at full strength over black: both show the source
-    d.transparent = d.kind == Kind::Alpha565 ? 1 : static_cast<int>(rng() % 2);
+    d.transparent = d.kind == StretchSource::Alpha565 ? 1 : static_cast<int>(rng() % 2);
 
-    const bool deep = d.kind == Kind::Direct8888 || d.kind == Kind::Paletted8888;
+    const bool deep = d.kind == StretchSource::Direct8888 || d.kind == StretchSource::Paletted8888;
     const int colorType = deep ? Xrgb8888 : Rgb565;
-    const bool paletted = d.kind == Kind::Paletted8888, alpha = d.kind == Kind::Alpha565;
+    const bool paletted = d.kind == StretchSource::Paletted8888,
+               alpha = d.kind == StretchSource::Alpha565;
     CanaryImage src(d.srcW, d.srcH, colorType, paletted, alpha);
     CanaryImage dst(kDestW, kDestH, colorType);
     MemImgBody& body = *src.image.body;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -64,8 +66,12 @@ int RunTestInChild(const std::string& test, const std::vector<std::string>& envi
     ADD_FAILURE() << "this program has no test " << test << " to run as a child";
     return -1;
   }
+  // The child's temporary folders go inside one of ours, removed once it has ended: a child
+  // that ends the program on purpose (as ExitProcess does) never removes its own.
+  const TempFolder scratch;
   std::vector<std::string> env = environment;
   env.push_back("KELVANOR_CHILD_TEST=" + test);
+  env.push_back("TMPDIR=" + scratch.path());
   pid_t pid = Spawn("/proc/self/exe", {"--gtest_filter=" + test, "--gtest_also_run_disabled_tests"},
                     env, false);
   if (pid < 0) return -1;

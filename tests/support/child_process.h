@@ -8,9 +8,10 @@
 #include <vector>
 
 // Runs this test program with --gtest_filter=<test> and the extra environment entries
-// ("NAME=value"), with KELVANOR_CHILD_TEST=<test> set. Returns the exit status (0..255), or -1
-// (with a failure when this program has no such test) when the child could not be started or
-// did not exit normally.
+// ("NAME=value"), with KELVANOR_CHILD_TEST=<test> set and TMPDIR a folder of the caller's that
+// is removed once the child has ended (with whatever the child left in it). Returns the exit status
+// (0..255), or -1 (with a failure when this program has no such test) when the child could not be
+// started or did not exit normally.
 //
 // A test that runs only as a child is named DISABLED_...: plain runs and the test list leave it
 // out, and the child is started with --gtest_also_run_disabled_tests.

@@ -9,6 +9,11 @@
 #include "port/kernel/win32_types.h"
 #include "tests/support/temp_folder.h"
 
+// Whether the text (a log read back, say) holds `part`.
+inline bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
 class LogCapture {
  public:
   // Starts the log file with the clock at startTime.

@@ -75,10 +75,10 @@ std::vector<Job> KitJobs(const std::string& pattern) {
     }
   for (const KitSound& sound : KitSounds()) {
     if (!KitPatternMatches(pattern, sound.path,
-                           sound.kind == SoundKind::Music ? "music" : "sounds"))
+                           sound.kind == KitSoundKind::Music ? "music" : "sounds"))
       continue;
     const KitSound* s = &sound;
-    if (sound.kind == SoundKind::Effect)
+    if (sound.kind == KitSoundKind::Effect)
       jobs.push_back(
           {sound.path, 0.05, [s] { return EncodeWav(SynthesizeKitEffect(*s), kEffectRate); }});
     else

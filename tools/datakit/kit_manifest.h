@@ -112,12 +112,13 @@ Surface PaintSurface(Paint paint);
 // The stage whose palette a path belongs to (from "stageN" in it), 0 for the common palette.
 int StageOfPath(const std::string& path);
 
-enum class SoundKind : uint8_t { Effect, Music };
+// Whether a kit sound is an effect or a music track (not the runtime's buffer SoundKind).
+enum class KitSoundKind : uint8_t { Effect, Music };
 // Mono samples at the effect rate (tools/datakit/audio.h).
 typedef std::vector<int16_t> (*EffectRecipe)();
 struct KitSound {
   const char* path;
-  SoundKind kind;
+  KitSoundKind kind;
   int id;  // effect slot (the recipe of that slot) or music track
   // A stage's own effect recipe (tools/datakit/stages/) in place of the slot's.
   EffectRecipe recipe = nullptr;

@@ -2,20 +2,29 @@
 // spawn or an attach leaves most fields as the previous occupant left them. The four pools hold
 // over four megabytes, summed after every frame of the tests and replays, so a record is read as
 // 8-byte words with its padding masked out (the mask is built from every field, member by
-// member) and the words are folded in eight lanes; the record's result enters the run's digest
-// as one value. Built optimised even in debug builds.
+// member) and the words are summed into eight accumulators, as fast hashes of bulk data do; the
+// record's accumulators then enter the run's digest. The processor's AVX2 form sums four lanes
+// to a register and gives exactly the plain form's sums. Built optimised even in debug builds.
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "stg_src/field/enemies/enemy_pools.h"
+#include "stg_src/field/test_hooks.h"
 
 #include "stg_src/game/deterministic.h"
 
 namespace {
 
-constexpr uint64_t kLaneFactor = 0x9E3779B97F4A7C15ull;
-// Eight lanes keep the multiplier busy while the words stream in: twice the speed of four.
 constexpr int kLanes = 8;
+// Each lane's word is keyed before its halves are multiplied, so that a zero half does not
+// wipe out the product of a common word.
+alignas(32) constexpr uint64_t kLaneKeys[kLanes] = {
+    0xbe4ba423396cfeb8ull, 0x1cad21f72c81017cull, 0xdb979083e96dd4deull, 0x1f67b3b7a4a44072ull,
+    0x78e5c0cc4ee679cbull, 0x2172ffcc7dd05a82ull, 0x8e2443f7744608b8ull, 0x4c263a81e69035e0ull};
 constexpr size_t kObjectWords = sizeof(EnemyObject) / 8;
 static_assert(sizeof(EnemyObject) % 8 == 0);
 
@@ -158,15 +167,75 @@ const RecordMask& ObjectMask(DigestScope scope) {
   return scope == DigestScope::Run ? run : all;
 }
 
-__attribute__((no_sanitize("address", "undefined"))) uint64_t FoldWord(uint64_t lane,
-                                                                       const unsigned char* bytes,
-                                                                       const uint64_t* mask,
-                                                                       size_t i) {
-  uint64_t word;
-  std::memcpy(&word, bytes + 8 * i, 8);
-  const uint64_t h = (lane ^ (word & mask[i])) * kLaneFactor;
-  return h ^ (h >> 29);
+// Word i of the record goes to lane i mod 8: the word itself is added to the neighbouring lane
+// (so any change of a word moves a sum by the change itself) and the product of its keyed halves
+// to its own.
+#define NO_SANITIZE __attribute__((no_sanitize("address", "undefined")))
+
+NO_SANITIZE void AccumulateWord(uint64_t* lanes, size_t i, uint64_t word) {
+  const int k = static_cast<int>(i % kLanes);
+  const uint64_t keyed = word ^ kLaneKeys[k];
+  lanes[k ^ 1] += word;
+  lanes[k] += (keyed & 0xFFFFFFFFu) * (keyed >> 32);
 }
+
+// Words from up to end.
+NO_SANITIZE void AccumulatePlain(uint64_t* lanes, const unsigned char* bytes, const uint64_t* mask,
+                                 size_t from, size_t end) {
+  for (size_t i = from; i < end; ++i) {
+    uint64_t word;
+    std::memcpy(&word, bytes + 8 * i, 8);
+    AccumulateWord(lanes, i, word & mask[i]);
+  }
+}
+
+#if defined(__x86_64__)
+// Lanes 0-3 and 4-7 in two registers; the neighbour's add swaps the 64-bit halves of each pair.
+__attribute__((target("avx2"))) NO_SANITIZE void AccumulateAvx2(uint64_t* lanes,
+                                                                const unsigned char* bytes,
+                                                                const uint64_t* mask,
+                                                                size_t words) {
+  __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes));
+  __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lanes + 4));
+  const __m256i lowKeys = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneKeys));
+  const __m256i highKeys = _mm256_load_si256(reinterpret_cast<const __m256i*>(kLaneKeys + 4));
+  for (size_t i = 0; i + kLanes <= words; i += kLanes) {
+    __m256i* const accumulators[2] = {&low, &high};
+    const __m256i* const keys[2] = {&lowKeys, &highKeys};
+    for (int half = 0; half < 2; ++half) {
+      const size_t w = i + 4 * half;
+      const __m256i word =
+          _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + 8 * w)),
+                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(mask + w)));
+      const __m256i keyed = _mm256_xor_si256(word, *keys[half]);
+      const __m256i product = _mm256_mul_epu32(keyed, _mm256_srli_epi64(keyed, 32));
+      const __m256i swapped = _mm256_shuffle_epi32(word, _MM_SHUFFLE(1, 0, 3, 2));
+      *accumulators[half] =
+          _mm256_add_epi64(*accumulators[half], _mm256_add_epi64(product, swapped));
+    }
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes), low);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(lanes + 4), high);
+  const size_t done = words - words % kLanes;
+  AccumulatePlain(lanes, bytes, mask, done, words);
+}
+
+bool ProcessorHasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+bool UseAvx2 = ProcessorHasAvx2();
+#else
+bool ProcessorHasAvx2() { return false; }
+
+void AccumulateAvx2(uint64_t* lanes, const unsigned char* bytes, const uint64_t* mask,
+                    size_t words) {
+  AccumulatePlain(lanes, bytes, mask, 0, words);
+}
+
+bool UseAvx2 = false;
+#endif
 
 template <int N>
 void DigestPool(StateDigest& d, const EnemyObject (&pool)[N], DigestScope scope) {
@@ -176,18 +245,24 @@ void DigestPool(StateDigest& d, const EnemyObject (&pool)[N], DigestScope scope)
 }  // namespace
 
 // Reads only whole records of the pools, so the sanitizers' checks of every word are left out.
-__attribute__((no_sanitize("address", "undefined"))) void DigestEnemyObject(
-    StateDigest& d, const EnemyObject& object, DigestScope scope) {
+NO_SANITIZE void DigestEnemyObject(StateDigest& d, const EnemyObject& object, DigestScope scope) {
   const uint64_t* mask = ObjectMask(scope).words;
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&object);
   uint64_t lanes[kLanes] = {1, 2, 3, 4, 5, 6, 7, 8};
-  size_t i = 0;
-  for (; i + kLanes <= kObjectWords; i += kLanes) {
-    for (int k = 0; k < kLanes; ++k) lanes[k] = FoldWord(lanes[k], bytes, mask, i + k);
+  if (UseAvx2) {
+    AccumulateAvx2(lanes, bytes, mask, kObjectWords);
+  } else {
+    AccumulatePlain(lanes, bytes, mask, 0, kObjectWords);
   }
-  for (; i < kObjectWords; ++i) lanes[0] = FoldWord(lanes[0], bytes, mask, i);
   for (uint64_t lane : lanes) DigestWord(d, lane);
 }
+
+bool SetEnemyDigestVectorForTest(bool allowed) {
+  UseAvx2 = allowed && ProcessorHasAvx2();
+  return UseAvx2;
+}
+
+#undef NO_SANITIZE
 
 void DigestEnemyPools(StateDigest& d, DigestScope scope) {
   DigestPool(d, EnemyPool0, scope);

@@ -3,10 +3,12 @@
 // and slots the tables cannot take.
 #include <cstddef>
 #include <cstring>
+#include <random>
 
 #include <gtest/gtest.h>
 
 #include "stg_src/field/play_field.h"
+#include "stg_src/field/test_hooks.h"
 #include "stg_src/game_state.h"
 
 namespace {
@@ -225,6 +227,34 @@ TEST_F(EnemyPoolsTest, TheDigestReadsFieldsNotThePaddingBetweenThem) {
   o.solid = 0;
   o.partsB[3].sideFlag = 1;
   EXPECT_NE(PoolsDigest(), clean);
+}
+
+// The processor's vector form of the pools' digest and the plain one sum alike, whatever the
+// records hold, and each sees a change of the first and the last field of a record.
+TEST_F(EnemyPoolsTest, TheDigestsVectorAndPlainFormsAgree) {
+  std::mt19937_64 rng(0xD16E57);
+  for (EnemyObject* pool : {EnemyPool0, EnemyPool1, EnemyPool2, EnemyPool3}) {
+    unsigned char* bytes = reinterpret_cast<unsigned char*>(pool);
+    const size_t size = sizeof(EnemyObject) * (pool == EnemyPool1 ? kEnemyPool1Size : 64);
+    for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<unsigned char>(rng());
+  }
+  const auto both = [](DigestScope scope) {
+    StateDigest plain, vector;
+    SetEnemyDigestVectorForTest(false);
+    DigestEnemyPools(plain, scope);
+    const bool vectorRuns = SetEnemyDigestVectorForTest(true);
+    DigestEnemyPools(vector, scope);
+    if (vectorRuns) { EXPECT_EQ(vector.value, plain.value); }
+    return plain.value;
+  };
+  for (DigestScope scope : {DigestScope::Run, DigestScope::All}) {
+    const uint64_t before = both(scope);
+    EnemyPool1[5].state ^= 1;
+    const uint64_t stateChanged = both(scope);
+    EXPECT_NE(stateChanged, before);
+    EnemyPool1[5].rank ^= 1;
+    EXPECT_NE(both(scope), stateChanged);
+  }
 }
 
 }  // namespace

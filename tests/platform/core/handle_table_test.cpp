@@ -11,7 +11,7 @@
 
 namespace {
 
-struct Record {
+struct TableRecord {
   int checkNumber;
   int payload[3];
 };
@@ -25,7 +25,7 @@ struct Handles : testing::Test {
   HandleTable fonts = MakeHandleTable(HandleTypeFont, fontSlots);
   HandleTable sounds = MakeHandleTable(HandleTypeSound, soundSlots.data());
 
-  int New(HandleTable* t) { return AllocHandle(t, sizeof(Record), __FILE__, __LINE__); }
+  int New(HandleTable* t) { return AllocHandle(t, sizeof(TableRecord), __FILE__, __LINE__); }
 
   void TearDown() override {
     for (HandleTable* t : {&movies, &fonts, &sounds})
@@ -60,7 +60,7 @@ TEST_F(Handles, ScriptedUseOverSeveralTypes) {
   EXPECT_EQ(movies.endIndex, 2);
 
   // New records are zeroed and begin with their check number.
-  auto* r1 = static_cast<Record*>(GetHandleRecord(&movies, m1));
+  auto* r1 = static_cast<TableRecord*>(GetHandleRecord(&movies, m1));
   ASSERT_NE(r1, nullptr);
   EXPECT_EQ(r1->checkNumber, 1);
   EXPECT_EQ(r1->payload[0] | r1->payload[1] | r1->payload[2], 0);
@@ -201,14 +201,14 @@ TEST_F(Handles, PlacingARecordUnderAGivenHandle) {
   New(&sounds);
   New(&sounds);
   const int wanted = MakeHandle(HandleTypeSound, 700, 50);
-  EXPECT_EQ(AllocHandleAt(&sounds, wanted, sizeof(Record), __FILE__, __LINE__), wanted);
-  EXPECT_EQ(static_cast<Record*>(GetHandleRecord(&sounds, wanted))->checkNumber, 700);
+  EXPECT_EQ(AllocHandleAt(&sounds, wanted, sizeof(TableRecord), __FILE__, __LINE__), wanted);
+  EXPECT_EQ(static_cast<TableRecord*>(GetHandleRecord(&sounds, wanted))->checkNumber, 700);
   EXPECT_EQ(sounds.nextCheckNumber, 2);  // left alone
   EXPECT_EQ(sounds.endIndex, 51);
   EXPECT_EQ(sounds.count, 3);
   // Below the end index it stays where it is.
   const int low = MakeHandle(HandleTypeSound, 9, 20);
-  EXPECT_EQ(AllocHandleAt(&sounds, low, sizeof(Record), __FILE__, __LINE__), low);
+  EXPECT_EQ(AllocHandleAt(&sounds, low, sizeof(TableRecord), __FILE__, __LINE__), low);
   EXPECT_EQ(sounds.endIndex, 51);
 
   const int refused[] = {
@@ -217,10 +217,11 @@ TEST_F(Handles, PlacingARecordUnderAGivenHandle) {
       -1,
   };
   for (int h : refused)
-    EXPECT_EQ(AllocHandleAt(&sounds, h, sizeof(Record), __FILE__, __LINE__), -1) << std::hex << h;
-  EXPECT_EQ(
-      AllocHandleAt(&fonts, MakeHandle(HandleTypeFont, 0, 40), sizeof(Record), __FILE__, __LINE__),
-      -1);
+    EXPECT_EQ(AllocHandleAt(&sounds, h, sizeof(TableRecord), __FILE__, __LINE__), -1)
+        << std::hex << h;
+  EXPECT_EQ(AllocHandleAt(&fonts, MakeHandle(HandleTypeFont, 0, 40), sizeof(TableRecord), __FILE__,
+                          __LINE__),
+            -1);
   EXPECT_EQ(sounds.count, 4);
   EXPECT_EQ(fonts.count, 0);
 }

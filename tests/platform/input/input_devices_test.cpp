@@ -23,10 +23,6 @@ void ExpectInOrder(const std::string& log, const std::vector<std::string>& texts
   }
 }
 
-bool Contains(const std::string& log, const std::string& text) {
-  return log.find(text) != std::string::npos;
-}
-
 using InputStart = InputDevicesTest;
 
 TEST_F(InputStart, DirectInput7IsTheDefaultAndASecondStartChangesNothing) {

@@ -45,7 +45,7 @@ int gSoftwareRequested = 0;
 int gEmulate320x240 = 0;
 std::string gDebugOutput;
 
-void Record(const std::string& name) {
+void RecordCall(const std::string& name) {
   gCalls.push_back(name);
   WriteLogText(("<" + name + ">\n").c_str());
 }
@@ -58,42 +58,42 @@ void ReadFromArchive() {
 }
 
 void InstallStandIns() {
-  LibraryHooks.buildYuvTables = [] { Record("buildYuvTables"); };
+  LibraryHooks.buildYuvTables = [] { RecordCall("buildYuvTables"); };
   LibraryHooks.hasDisplayModeOfSize = [](int w, int h) {
     return w == gModeWidth && h == gModeHeight ? 1 : 0;
   };
   LibraryHooks.setScreenSize = [](int w, int h) {
     gScreenWidth = w;
     gScreenHeight = h;
-    Record("setScreenSize " + std::to_string(w) + "x" + std::to_string(h));
+    RecordCall("setScreenSize " + std::to_string(w) + "x" + std::to_string(h));
   };
   LibraryHooks.setRestoreCallback = [](void (*callback)()) {
-    Record(callback ? "setRestoreCallback" : "setRestoreCallback null");
+    RecordCall(callback ? "setRestoreCallback" : "setRestoreCallback null");
     return 0;
   };
   LibraryHooks.initializeGraphics = [] {
-    Record("initializeGraphics");
+    RecordCall("initializeGraphics");
     ReadFromArchive();  // as the graphics read their shader pack
     return gGraphicsResult;
   };
   LibraryHooks.setDrawTarget = [](int target) {
-    Record("setDrawTarget " + std::to_string(target));
+    RecordCall("setDrawTarget " + std::to_string(target));
     return 0;
   };
   LibraryHooks.initializeModelSystem = [] {
-    Record("initializeModelSystem");
+    RecordCall("initializeModelSystem");
     return 0;
   };
   LibraryHooks.terminateModelSystem = [] {
-    Record("terminateModelSystem");
+    RecordCall("terminateModelSystem");
     return 0;
   };
   LibraryHooks.terminateGraphics = [] {
-    Record("terminateGraphics");
+    RecordCall("terminateGraphics");
     return 0;
   };
   LibraryHooks.deleteAllSoftImages = [] {
-    Record("deleteAllSoftImages");
+    RecordCall("deleteAllSoftImages");
     return 0;
   };
   WindowHooks.getScreenSize = [](int* w, int* h) {
@@ -152,10 +152,6 @@ std::vector<LogLine> SplitLog(const std::string& contents) {
     lines.push_back({indent, line.substr(text)});
   }
   return lines;
-}
-
-bool Contains(const std::string& haystack, const std::string& needle) {
-  return haystack.find(needle) != std::string::npos;
 }
 
 class LibraryStartup : public testing::Test {

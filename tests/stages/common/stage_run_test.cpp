@@ -8,13 +8,12 @@
 #include "stg_src/field/enemies/boss_finale.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 #include "tools/datakit/maps/stage_maps.h"
 
 namespace {
 
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kBoxType = 8;  // the common box of map code 9, along the test stage's first stretch
 
 bool Visited(const StageRunSummary& run, int32_t scene) {

@@ -11,7 +11,6 @@ namespace {
 constexpr int kBossCode = 11;
 constexpr int kLargeRockCode = 77;
 constexpr int kWaypointCode = 83;
-constexpr int kVariantStep = 1000;
 
 }  // namespace
 

@@ -17,13 +17,11 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/image_tables.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadDown = 1u << 0;
 constexpr const char* kKit = "common,enemies,effects,stage1";
 constexpr int kBossType = 10;
 constexpr int kLastCheckpoint = 4;  // the one before the boss

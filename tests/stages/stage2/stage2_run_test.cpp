@@ -8,11 +8,11 @@
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/game/shared_state.h"
 #include "stg_src/stages/stage2/stage2_boss.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr const char* kKit = "common,weapons,stage2";
 
 StageRunOptions Stage2Run(int16_t difficulty, int frames) {

@@ -20,12 +20,10 @@
 #include "stg_src/shell/shell_state.h"
 #include "stg_src/stages/stage2/stage2_boss.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 
 namespace {
 
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadDown = 1u << 0;
 constexpr int kBossType = 10;
 constexpr int16_t kStage1LastCheckpoint = 4;  // the one before stage 1's boss
 constexpr int16_t kStage2LastCheckpoint = 2;  // the one before stage 2's boss

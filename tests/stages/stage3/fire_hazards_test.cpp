@@ -16,6 +16,7 @@
 #include "stg_src/field/screen_shake.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/sound_requests.h"
 #include "tests/stages/stage3/stage3_bench.h"
 
 namespace {
@@ -28,12 +29,6 @@ constexpr int16_t kLargeFireball = 10;
 constexpr int16_t kSmallFireball = 11;
 constexpr int16_t kFallingFire = 19;
 
-int Count(int sound, const std::vector<int>& sounds) {
-  int n = 0;
-  for (int s : sounds) n += s == sound;
-  return n;
-}
-
 TEST(Stage3Fire, TheFallingFireEventDropsAColumnEvery8FramesAndFadesThemOutBy960) {
   Stage3Bench bench;
   PlayerX = 40;
@@ -43,7 +38,7 @@ TEST(Stage3Fire, TheFallingFireEventDropsAColumnEvery8FramesAndFadesThemOutBy960
   int harmlessFrom = -1, firstColumnSounds = 0;
   for (int pass = 0; pass < 1000; ++pass) {
     const std::vector<int> sounds = bench.PassBoth();  // the columns run before the event
-    firstColumnSounds += Count(53, sounds);
+    firstColumnSounds += RequestsOf(53, sounds);
     const int f = event.frame;
     for (const EnemyObject& c : EnemyPool1) {
       if (c.state == 1 && c.type == kFallingFire) {
@@ -136,7 +131,7 @@ TEST(Stage3Fire, AVentBurstsPuffsThenJetsAlongItsFacingOnceArmed) {
     int sounds = 0;
     while (vent.state == 2 && speeds.size() < 40 && vent.frame < 400) {
       ClearEnemyShots();
-      sounds += Count(52, bench.PassPool0());
+      sounds += RequestsOf(52, bench.PassPool0());
       for (const EnemyShot* s : EnemyShotsOfType(17)) {
         EXPECT_EQ(s->drawAngle, r.facing);
         speeds.push_back(s->speed);
@@ -260,7 +255,7 @@ TEST(Stage3Fire, AShotLargeFireballSplitsInThreeAndAShotSmallOneSpitsShotsAboveE
     bench.PassPool1();
     EXPECT_EQ(EnemyPool1[large].angle, 100) << "then it shows its heading";
     EnemyPool1[large].state = 3;
-    EXPECT_EQ(Count(31, bench.PassPool1()), 1);
+    EXPECT_EQ(RequestsOf(31, bench.PassPool1()), 1);
     // Spawned into the slots from the freed one up: those above it were set up in the same pass.
     std::vector<int> smallHeadings;
     for (const EnemyObject& o : EnemyPool1)
@@ -295,7 +290,7 @@ TEST(Stage3Fire, AFireballThatMeetsRockBurnsOutWithoutSplitting) {
   }
   EXPECT_LT(frames, 100);
   EXPECT_LT(EnemyPool1[slot].x + 16, 404) << "its leading edge met the rock";
-  EXPECT_EQ(Count(31, sounds), 1);
+  EXPECT_EQ(RequestsOf(31, sounds), 1);
   for (const EnemyObject& o : EnemyPool1)
     EXPECT_EQ(o.state, 0) << o.type << " " << o.x << " " << o.y;
 }

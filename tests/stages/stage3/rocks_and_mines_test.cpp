@@ -16,6 +16,7 @@
 #include "stg_src/field/screen_shake.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/sound_requests.h"
 #include "tests/stages/stage3/stage3_bench.h"
 
 namespace {
@@ -24,12 +25,6 @@ constexpr int16_t kSpout = 12;
 constexpr int16_t kSmallRock = 12;
 constexpr int16_t kMine = 15;
 constexpr int16_t kSlidingRock = 18;
-
-int Count(int sound, const std::vector<int>& sounds) {
-  int n = 0;
-  for (int s : sounds) n += s == sound;
-  return n;
-}
 
 TEST(Stage3Rocks, ASpoutStartsAtItsLineAndThrowsSixRocksEveryTwelveTicks) {
   for (int16_t variant : {int16_t{0}, int16_t{1}}) {
@@ -52,7 +47,7 @@ TEST(Stage3Rocks, ASpoutStartsAtItsLineAndThrowsSixRocksEveryTwelveTicks) {
     for (int f = 0; f < 24 * tick; ++f) {
       const int before = spout.intWork0;
       const uint32_t lcg = LcgRandomState;
-      sounds += Count(49, bench.PassPool0());
+      sounds += RequestsOf(49, bench.PassPool0());
       const int thrown = spout.intWork0 - before;
       const int draws = LcgDrawsBetween(lcg, LcgRandomState);
       if (spout.frame % tick == 0) perTick.push_back(thrown);
@@ -116,7 +111,7 @@ TEST(Stage3Rocks, ASmallRockMeetsTerrainOnlyAfterItsTwentiethFrame) {
     }
     if (r.breaks) {
       EXPECT_GT(brokeAt, 20);
-      EXPECT_EQ(Count(31, sounds), 1);
+      EXPECT_EQ(RequestsOf(31, sounds), 1);
     } else {
       EXPECT_EQ(brokeAt, -1);
       EXPECT_GT(rock.x, 400);
@@ -303,7 +298,7 @@ TEST_F(Stage3SlidingRockTest, ItSlidesFromItsRowLandsWithAShakeAndOnlyThenItsBar
   }
   EXPECT_EQ(rock.intWork1, 2);
   EXPECT_EQ(rock.vx, 0);
-  EXPECT_EQ(Count(54, sounds), 1);
+  EXPECT_EQ(RequestsOf(54, sounds), 1);
   EXPECT_EQ(ScreenShake.duration, 8);
   EXPECT_EQ(CountEnemyShotsOfType(19), 0) << "nothing fired while it slid";
   int shots = 0;

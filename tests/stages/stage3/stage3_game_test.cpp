@@ -16,14 +16,12 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/image_tables.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr int kBossType = 10;
+constexpr int kStage3BossType = 10;
 constexpr int kSerpentType = 13;
 constexpr int16_t kSerpentHead = 15;
 
@@ -34,7 +32,7 @@ int LiveSlot(int type) {
   return -1;
 }
 
-int BossSlot() { return LiveSlot(kBossType); }
+int BossSlot() { return LiveSlot(kStage3BossType); }
 
 // What a run saw of the boss, frame numbers counted from the first play frame.
 struct BossWatch {
@@ -106,7 +104,7 @@ TEST(Stage3Game, TheBossArrivesAtTheEndOfTheStageAndFallsToItsCoresOnNormalAndHa
     BossWatch watch;
     const StageRunSummary run = RunStage(Play(difficulty, 0, 400, 9000, watch));
     EXPECT_EQ(run.end, StageEnd::Clear) << StageEndName(run.end);
-    EXPECT_EQ(run.census.FromMap(0, kBossType), 1);
+    EXPECT_EQ(run.census.FromMap(0, kStage3BossType), 1);
     // Every kind of the stage: pool-0 codes 11-20, pool-1 codes 75-83, and the falling fire and
     // fireballs that behaviours throw.
     for (int code = 11; code <= 20; ++code) EXPECT_GT(run.census.FromMap(0, code - 1), 0) << code;
@@ -123,7 +121,7 @@ TEST(Stage3Game, TheBossArrivesAtTheEndOfTheStageAndFallsToItsCoresOnNormalAndHa
     EXPECT_GT(watch.deepestTop, 1400);
     ASSERT_GT(watch.arrivedAt, 0);
     EXPECT_EQ(watch.bossStateAtArrival, 1);
-    EXPECT_EQ(run.bossesKilled, std::vector<int>{kBossType});
+    EXPECT_EQ(run.bossesKilled, std::vector<int>{kStage3BossType});
     // The clear after both kills: the boss's 80 dying frames and the clear's count of 162.
     EXPECT_GT(run.frames, watch.arrivedAt + 460 + 80);
     EXPECT_LT(run.frames, watch.arrivedAt + 460 + 80 + 200);
@@ -139,7 +137,7 @@ TEST(Stage3Game, LeftAloneTheBossEndsByItsCoresTimeOut) {
   // The cores are cued at the boss's frame 4800 (it counts from 1 at its spawn).
   EXPECT_NEAR(watch.coresCuedAt - watch.arrivedAt, 4800, 3);
   EXPECT_GT(run.frames, watch.coresCuedAt + 180 + 80);
-  EXPECT_EQ(run.bossesKilled, std::vector<int>{kBossType});
+  EXPECT_EQ(run.bossesKilled, std::vector<int>{kStage3BossType});
 }
 
 TEST(Stage3Game, AFastRunAndARunDrawnEveryFrameGiveTheSameDigests) {

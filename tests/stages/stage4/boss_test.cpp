@@ -20,11 +20,11 @@
 #include "stg_src/stages/stage4/stage4_boss.h"
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
-constexpr int16_t kBossType = 10;
-constexpr int16_t kDasherType = 17;
+constexpr int16_t kStage4BossType = 10;
 constexpr int kUpperCannon = kStage4BossCannon;
 constexpr int kLowerInnerArm = 2;
 
@@ -52,7 +52,7 @@ class Stage4BossTest : public testing::Test {
 
   // Spawned where the map's right edge would place it: it comes in from screen x 820.
   EnemyObject& SpawnBoss() {
-    slot = SpawnPool0Enemy(640, 220, kBossType, 0, -1, 0);
+    slot = SpawnPool0Enemy(640, 220, kStage4BossType, 0, -1, 0);
     EXPECT_GE(slot, 0);
     return EnemyPool0[slot];
   }

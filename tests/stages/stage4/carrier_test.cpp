@@ -28,7 +28,7 @@ cell 3 95 8 144
 cell 3 97 5 133
 )";
 
-constexpr int kCore = 0;
+constexpr int kCarrierCore = 0;
 constexpr int kEndWall = 14;
 constexpr int kUpperWall = 15;
 constexpr int kLowerWall = 16;
@@ -53,7 +53,7 @@ class CarrierTest : public testing::Test {
   }
 
   EnemyObject& carrier() { return EnemyPool1[slot]; }
-  EnemyPart& core() { return carrier().partsA[kCore]; }
+  EnemyPart& core() { return carrier().partsA[kCarrierCore]; }
   EnemyPart& front(int j) { return carrier().partsB[j]; }
 
   // Frames until pred holds, at most limit; the frames run.
@@ -173,7 +173,7 @@ TEST_F(CarrierTest, TheCoreKilledMidLaserEndsItAndTheCarrierShutsDownGoesHomeAnd
   const int beamBefore = static_cast<int>(LiveShots(24).size());
   ASSERT_GT(beamBefore, 10);
   const int32_t score = Score;
-  ASSERT_TRUE(field.DamageEnemy({1, slot, kTestPartsA, kCore}, core().life + 1));
+  ASSERT_TRUE(field.DamageEnemy({1, slot, kTestPartsA, kCarrierCore}, core().life + 1));
   EXPECT_EQ(Score - score, PartKillScore(ScaleLifeByRank(3500)));
   field.Step();
   EXPECT_EQ(core().linkActive, 0);

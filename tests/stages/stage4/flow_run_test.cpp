@@ -11,15 +11,15 @@
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/screen_tests.h"
 #include "stg_src/field/stage_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
 constexpr int kMidBossType = 11;  // pool 0
 constexpr int kFireWallType = 16;
-constexpr int kDasherType = 17;  // pool 1
-constexpr int kCore = 0;         // partsB
-constexpr uint32_t kPadShot = 1u << 4;
+constexpr int kBossCore = 0;  // partsB
 
 int16_t FindLive(EnemyObject* pool, int count, int type) {
   for (int16_t s = 0; s < count; ++s)
@@ -61,7 +61,7 @@ StageRunOptions FlowRun(FlowWatch& w) {
     const int16_t m = FindLive(EnemyPool0, kEnemyPool0Size, kMidBossType);
     if (m >= 0 && w.coreOpenAt >= 0 && w.killedAt < 0 && frame > w.coreOpenAt + 30) {
       w.killedAt = frame;
-      in.damage.push_back({{0, m, kTestPartsB, kCore}, 1000000});
+      in.damage.push_back({{0, m, kTestPartsB, kBossCore}, 1000000});
     }
     return in;
   };
@@ -75,9 +75,9 @@ StageRunOptions FlowRun(FlowWatch& w) {
         w.stoppedAt = f;
         w.stopRightEdge = ScreenToWorldX(kViewWidth);
         w.midBossScreenX = WorldToScreenX(o.x);
-        w.coreScreenX = WorldToScreenX(o.partsB[kCore].x);
+        w.coreScreenX = WorldToScreenX(o.partsB[kBossCore].x);
       }
-      if (w.coreOpenAt < 0 && o.partsB[kCore].life > 0) w.coreOpenAt = f;
+      if (w.coreOpenAt < 0 && o.partsB[kBossCore].life > 0) w.coreOpenAt = f;
       if (o.state >= 3 && o.frame == 0) w.deathSteps.push_back(f);
     }
     if (w.goAt < 0 && StageWork[0] == 1) {

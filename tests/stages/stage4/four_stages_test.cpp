@@ -12,12 +12,10 @@
 #include "stg_src/game/shared_state.h"
 #include "stg_src/game_state.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 
 namespace {
 
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kBossType = 10;
 constexpr int kMostSteps = 40000;
 constexpr int kDigestEvery = 16;

@@ -10,15 +10,9 @@
 #include "stg_src/field/shots/enemy_shots.h"
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
+#include "tests/stages/stage4/still_map.h"
 
 namespace {
-
-const char* const kStillMap = R"(size 60 15
-layers 5
-rect 2 0 0 60 3 1
-rect 2 0 12 60 3 1
-cell 2 5 7 16
-)";
 
 constexpr int kHatchFlierType = 12;  // pool 1
 

@@ -7,15 +7,9 @@
 #include "stg_src/field/screen_tests.h"
 #include "stg_src/stages/stage4/laser_weapons.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage4/still_map.h"
 
 namespace {
-
-const char* const kStillMap = R"(size 60 15
-layers 5
-rect 2 0 0 60 3 1
-rect 2 0 12 60 3 1
-cell 2 5 7 16
-)";
 
 constexpr int kLaserWheelType = 14;  // pool 0
 

@@ -14,12 +14,11 @@
 #include "stg_src/game/image_tables.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
-
-constexpr uint32_t kPadShot = 1u << 4;
 
 TEST(Stage4Lives, EveryDestructibleKindTakesItsLifeAndPaysItsScore) {
   struct Row {

@@ -15,6 +15,7 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
@@ -30,8 +31,7 @@ cell 3 277 5 133
 
 constexpr int kMidBossType = 11;
 constexpr int kFireWallType = 16;
-constexpr int kDasherType = 17;
-constexpr int kCore = 0;  // partsB
+constexpr int kMidBossCore = 0;  // partsB
 constexpr int kUpperHull = 1;
 constexpr int kTurrets[] = {0, 1, 2, 3};  // partsA
 
@@ -67,7 +67,7 @@ TEST_F(MidBossTest, ATimedOutCoreClosesExplodesAndEndsTheFightWithoutAKillScore)
   int closedAt = -1, goneAt = -1, goAt = -1;
   for (int i = 1; i <= 4400 && goAt < 0; ++i) {
     field.Step();
-    const EnemyPart& core = o.partsB[kCore];
+    const EnemyPart& core = o.partsB[kMidBossCore];
     if (closedAt < 0 && core.cue > 0 && core.life == -1) closedAt = i;
     if (goneAt < 0 && core.state != 2) goneAt = i;
     if (o.state >= 3 && o.frame == 0) deathSteps.push_back(i);
@@ -115,7 +115,7 @@ TEST_F(MidBossTest, HullHalvesDriftApartOnlyWhileTheMidBossDies) {
   field.Run(40);
   const double restY = o.partsB[kUpperHull].offsetY;
   EXPECT_EQ(restY, -60);
-  ASSERT_TRUE(field.DamageEnemy({0, s, kTestPartsB, kCore}, 1000000));
+  ASSERT_TRUE(field.DamageEnemy({0, s, kTestPartsB, kMidBossCore}, 1000000));
   field.Run(20);
   EXPECT_EQ(o.state, 4);
   EXPECT_LT(o.partsB[kUpperHull].offsetY, restY - 10);

@@ -8,15 +8,9 @@
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/screen_tests.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage4/still_map.h"
 
 namespace {
-
-const char* const kStillMap = R"(size 60 15
-layers 5
-rect 2 0 0 60 3 1
-rect 2 0 12 60 3 1
-cell 2 5 7 16
-)";
 
 constexpr int kSlidingBlockType = 16;  // pool 1
 constexpr int kSwooperType = 18;

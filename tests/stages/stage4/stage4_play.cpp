@@ -1,4 +1,5 @@
 #include "tests/stages/stage4/stage4_play.h"
+#include "tests/game_support/scene_driving.h"
 
 #include <algorithm>
 
@@ -9,14 +10,9 @@
 
 namespace {
 
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kBossType = 10;
 constexpr int kMidBossType = 11;
 constexpr int kFireWallType = 16;
-constexpr int kCarrierType = 13;  // pool 1
-constexpr int kDasherType = 17;   // pool 1
 constexpr int32_t kDeadly = 10000000;
 // Long enough for the launcher ship to cross during the mid-boss's stop.
 constexpr int kMidBossOpenFor = 240;

@@ -8,12 +8,12 @@
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/screen_tests.h"
 #include "stg_src/game/image_tables.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
+#include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
-constexpr int kCarrierType = 13;
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kFrames = 1900;
 // Past the stop, the kill and the scroll's restart: the drawn run is the costly one.
 constexpr int kDrawnFrames = 1400;

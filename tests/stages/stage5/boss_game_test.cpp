@@ -7,11 +7,12 @@
 
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/stage_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
+#include "tests/stages/stage5/stage5_bench.h"
 
 namespace {
 
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kKillAfter = 120;  // frames a form fights before its cores take the damage
 
 // The forms in the order they came into their fight, and when each did.
@@ -19,14 +20,6 @@ struct ChainWatch {
   std::vector<int> forms;
   int fightFrames = 0;
 };
-
-int LiveFormSlot() {
-  for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
-    const EnemyObject& o = EnemyPool0[slot];
-    if (o.state == 2 && o.type >= 10 && o.type <= 14) return slot;
-  }
-  return -1;
-}
 
 StageRunOptions PlayChain(int16_t difficulty, ChainWatch& watch) {
   StageRunOptions o;

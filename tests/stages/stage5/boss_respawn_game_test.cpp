@@ -10,19 +10,11 @@
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/field/test_hooks.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
+#include "tests/stages/stage5/stage5_bench.h"
 
 namespace {
-
-constexpr uint32_t kPadShot = 1u << 4;
-
-int LiveFormSlot() {
-  for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
-    const EnemyObject& o = EnemyPool0[slot];
-    if (o.state == 2 && o.type >= 10 && o.type <= 14) return slot;
-  }
-  return -1;
-}
 
 void KillShip() {
   SetShipImmuneForTest(false);

@@ -30,3 +30,12 @@ class Stage5Bench {
 
   FieldFixture field;
 };
+
+// The pool-0 slot of the boss's live form (types 10 to 14), -1 when none lives.
+inline int LiveFormSlot() {
+  for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
+    const EnemyObject& o = EnemyPool0[slot];
+    if (o.state == 2 && o.type >= 10 && o.type <= 14) return slot;
+  }
+  return -1;
+}

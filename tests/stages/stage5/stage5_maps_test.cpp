@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kVariantStep = 1000;
 constexpr int kRepeatedRows = 10;
 constexpr int kMostFileRows = 70;
 constexpr int kTurretCode = 18;

@@ -8,13 +8,11 @@
 
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/screen_tests.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr uint32_t kPadShot = 1u << 4;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadDown = 1u << 0;
 constexpr const char* kKit = "common,enemies,effects,stage5";
 constexpr double kBossCellX = 228 * 40;
 constexpr int kToTheBoss = 3000;

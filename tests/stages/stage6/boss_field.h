@@ -13,6 +13,9 @@
 #include "tests/game_support/field_fixture.h"
 
 constexpr int16_t kStage6BossType = 10;
+// The boss's parts (partsB) by index.
+constexpr int kUpperJaw = 0, kLowerJaw = 1, kUpperHull = 2, kLowerHull = 3, kInnerShell = 4,
+              kOuterShell = 5, kBlue = 19;
 
 struct Stage6BossField {
   FieldFixture field;

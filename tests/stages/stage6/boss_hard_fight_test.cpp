@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kUpperJaw = 0, kLowerJaw = 1, kInnerShell = 4, kOuterShell = 5, kBlue = 19;
-
 // Hard, with both shells taken away by hand: the core armed and the jaws closing.
 struct HardFight : Stage6BossField {
   HardFight() : Stage6BossField(2) {

@@ -10,13 +10,13 @@
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
 constexpr int kBossType = 10;
 constexpr int kRoboType = 11;
-constexpr uint32_t kPadShot = 1u << 4;
 constexpr int kLinger = 700;  // frames each stage of the fight is left to run before the next blow
 // The closed jaws longer: on easy their emitters' first long shot comes after some 920 frames.
 constexpr int kJawsLinger = 1200;

@@ -22,9 +22,6 @@
 
 namespace {
 
-constexpr int kUpperJaw = 0, kLowerJaw = 1, kUpperHull = 2, kLowerHull = 3, kInnerShell = 4,
-              kOuterShell = 5, kBlue = 19;
-
 bool Has(const std::vector<int>& sounds, int s) {
   return std::find(sounds.begin(), sounds.end(), s) != sounds.end();
 }

@@ -18,12 +18,11 @@
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
+#include "tests/stages/stage6/walker_floor.h"
 
 namespace {
 
 constexpr int16_t kClub = 12;
-constexpr int kFloorRow = 11;
-constexpr double kFloorY = kFloorRow * 40;
 constexpr int kLeftEmitter = 8;
 constexpr int kCore = 18;
 

@@ -14,12 +14,11 @@
 #include "stg_src/field/test_hooks.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage6/walker_floor.h"
 
 namespace {
 
 constexpr int16_t kRobo = 11;
-constexpr int kFloorRow = 11;
-constexpr double kFloorY = kFloorRow * 40;
 
 // 120 x 12 cells with a floor along row 11, the ship pinned at the left.
 struct RoboField {

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kVariantStep = 1000;
 constexpr int kTile = 40;
 constexpr int kRoboCode = 12;
 constexpr int kClubCode = 13;

@@ -11,6 +11,7 @@
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/scene_driving.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
@@ -25,8 +26,6 @@ constexpr int kBouncingShot = 19;
 constexpr int kLeftEmitter = 8;  // the club's partsB
 constexpr int kCore = 18;
 constexpr int kRoboHead = 3;  // the robo's partsB
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadShot = 1u << 4;
 
 int16_t FindLive(EnemyObject* pool, int count, int type) {
   for (int16_t s = 0; s < count; ++s)

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kVariantStep = 1000;
 constexpr int kStartMarker = 16;
 constexpr int kLoopStartCode = 161;
 constexpr int kLoopEndCode = 177;

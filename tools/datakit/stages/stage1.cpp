@@ -384,8 +384,8 @@ StageKit Stage1Kit() {
            {"data/map/stage1_1/map1b_2.bmp", 1, 640, 400, 1, 1, P::Skyline, 0},
        }},
       {
-          {"data/se/stage1/transform.wav", SoundKind::Effect, 49, TransformSound},
-          {"data/se/stage1/don.wav", SoundKind::Effect, 54, DonSound},
+          {"data/se/stage1/transform.wav", KitSoundKind::Effect, 49, TransformSound},
+          {"data/se/stage1/don.wav", KitSoundKind::Effect, 54, DonSound},
       },
   };
 }

@@ -238,7 +238,7 @@ StageKit Stage2Kit() {
            {"data/map/stage2_1/map2_1.bmp", 256, 40, 40, 16, 16, P::MainChips, 1},
        }},
       {
-          {"data/se/stage2/bossarm.wav", SoundKind::Effect, 49, BossArmSound},
+          {"data/se/stage2/bossarm.wav", KitSoundKind::Effect, 49, BossArmSound},
       },
   };
 }

@@ -236,11 +236,11 @@ StageKit Stage3Kit() {
            {"data/map/stage3_1/map3_2.bmp", 256, 40, 40, 16, 16, P::MainChips, 0},
        }},
       {
-          {"data/se/stage3/kazan.wav", SoundKind::Effect, 49, FlameRoar},
-          {"data/se/stage3/shokushu1.wav", SoundKind::Effect, 50, ArmsStretch},
-          {"data/se/stage3/shokushu2.wav", SoundKind::Effect, 51, ArmsFold},
-          {"data/se/stage3/hibashira.wav", SoundKind::Effect, 52, FirePillar},
-          {"data/se/stage3/hibashira2.wav", SoundKind::Effect, 53, FirePillarBurst},
+          {"data/se/stage3/kazan.wav", KitSoundKind::Effect, 49, FlameRoar},
+          {"data/se/stage3/shokushu1.wav", KitSoundKind::Effect, 50, ArmsStretch},
+          {"data/se/stage3/shokushu2.wav", KitSoundKind::Effect, 51, ArmsFold},
+          {"data/se/stage3/hibashira.wav", KitSoundKind::Effect, 52, FirePillar},
+          {"data/se/stage3/hibashira2.wav", KitSoundKind::Effect, 53, FirePillarBurst},
       },
   };
 }

@@ -269,7 +269,7 @@ StageKit Stage4Kit() {
        }},
       {
           // Stage 6 loads it too; the kit writes it once, with stage 4's group.
-          {"data/se/stage6/granade.wav", SoundKind::Effect, 49, GrenadeLaunch},
+          {"data/se/stage6/granade.wav", KitSoundKind::Effect, 49, GrenadeLaunch},
       },
   };
 }

@@ -495,9 +495,9 @@ StageKit Stage6Kit() {
            {"data/map/stage6_1/map6_2.bmp", 256, 40, 40, 16, 16, P::MainChips, 0},
        }},
       {
-          {"data/se/stage6/warp.wav", SoundKind::Effect, 50, WarpSound},
-          {"data/se/stage6/tama1.wav", SoundKind::Effect, 51, Tama1Sound},
-          {"data/se/stage6/tama2.wav", SoundKind::Effect, 52, Tama2Sound},
+          {"data/se/stage6/warp.wav", KitSoundKind::Effect, 50, WarpSound},
+          {"data/se/stage6/tama1.wav", KitSoundKind::Effect, 51, Tama1Sound},
+          {"data/se/stage6/tama2.wav", KitSoundKind::Effect, 52, Tama2Sound},
       },
   };
 }
