@@ -10,6 +10,7 @@
 namespace {
 
 bool ShipImmune = false;
+bool PlayFieldDrawn = true;
 SpawnObserverForTest* Observer = nullptr;
 
 int PoolNumber(const EnemyObject* pool) {
@@ -45,6 +46,10 @@ EnemyObject* PoolOf(int16_t pool, int* count) {
 void SetShipImmuneForTest(bool on) { ShipImmune = on; }
 
 bool IsShipImmuneForTest() { return ShipImmune; }
+
+void SetPlayFieldDrawnForTest(bool on) { PlayFieldDrawn = on; }
+
+bool IsPlayFieldDrawnForTest() { return PlayFieldDrawn; }
 
 bool DamageEnemyForTest(const TestDamageTarget& t, int32_t damage) {
   int count = 0;

@@ -16,6 +16,12 @@ bool IsShipImmuneForTest();
 // it take the plain form, which gives the same digest. True where the vector form runs.
 bool SetEnemyDigestVectorForTest(bool allowed);
 
+// While off, the play field draws nothing, for long headless runs that look at no picture (the
+// attract demo's playback among them, which never fast-forwards). On at program start; kept
+// across ResetTestHooks, as the driver that turned it off owns it.
+void SetPlayFieldDrawnForTest(bool on);
+bool IsPlayFieldDrawnForTest();
+
 enum TestDamagePartArray : int16_t { kTestBody = -1, kTestPartsA = 0, kTestPartsB = 1 };
 
 // An enemy object of pool 0..3, or one of its parts.

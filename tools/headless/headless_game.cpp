@@ -21,6 +21,7 @@
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/map/stage_maps.h"
 #include "stg_src/field/play_field.h"
+#include "stg_src/field/test_hooks.h"
 #include "stg_src/game/input_state.h"
 #include "stg_src/game_state.h"
 #include "stg_src/shell/frame_loop.h"
@@ -83,6 +84,7 @@ HeadlessGame::HeadlessGame(const std::string& folder, Options options)
 
 HeadlessGame::~HeadlessGame() {
   Quit();
+  SetPlayFieldDrawnForTest(true);
   PortResetSoundSwitches();
   PortSetMessageBoxAnswer(0);
   std::error_code ignored;
@@ -97,6 +99,9 @@ std::string HeadlessGame::WindowsFolder() const {
 
 int HeadlessGame::Start() {
   ResetGameState();
+  // A replay's playback (the attract demo's always) resets the fast-forward's phase every frame:
+  // the field is told not to draw instead.
+  SetPlayFieldDrawnForTest(!(options_.fast && options_.drawNoPlayFrame));
   digests_.clear();
   PortSetMessageBoxAnswer(options_.messageBoxAnswer);
   SetLogDirectory(WindowsFolder().c_str());

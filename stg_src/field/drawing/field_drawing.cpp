@@ -2,6 +2,7 @@
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/play_field.h"
 #include "stg_src/field/stage_state.h"
+#include "stg_src/field/test_hooks.h"
 #include "stg_src/game/shared_state.h"
 
 #include "stg_src/game/deterministic.h"
@@ -50,7 +51,7 @@ void DrawOverlays() {
 
 void DrawPlayField() {
   if (FastForwardRequest == 1) FrameSkipPhase = static_cast<int16_t>((FrameSkipPhase + 1) % 8);
-  if (FrameSkipPhase != 0) return;
+  if (FrameSkipPhase != 0 || !IsPlayFieldDrawnForTest()) return;
   const int16_t stage = CurrentStage;
   const bool shipShown = PlayerActive == 1 || stage == 7;
   FieldDraw.setDrawClipRect(0, 0, kScreenWidth, kScreenHeight);

@@ -8,6 +8,7 @@
 
 #include "stg_src/field/drawing/field_drawing.h"
 #include "stg_src/field/play_field.h"
+#include "stg_src/field/test_hooks.h"
 #include "stg_src/game_state.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/field/drawing/draw_recorder.h"
@@ -258,6 +259,19 @@ TEST(PlayFieldDrawing, OneFrameInEightAtFastForward) {
   DrawPlayField();
   EXPECT_TRUE(rec.calls.empty());
   EXPECT_EQ(FrameSkipPhase, 3);
+}
+
+// A headless run that looks at no picture turns the field's drawing off; back on, it draws.
+TEST(PlayFieldDrawing, NothingWhileTheDriverTurnsItOff) {
+  ResetDrawingScene();
+  PopulateScene();
+  DrawRecorder rec;
+  SetPlayFieldDrawnForTest(false);
+  DrawPlayField();
+  EXPECT_TRUE(rec.calls.empty());
+  SetPlayFieldDrawnForTest(true);
+  DrawPlayField();
+  EXPECT_FALSE(rec.calls.empty());
 }
 
 // Everything drawn at once (beams, flashes, shake, curtains, pause, HUD): the run's digest is
