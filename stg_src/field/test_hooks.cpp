@@ -21,26 +21,6 @@ int PoolNumber(const EnemyObject* pool) {
   return -1;
 }
 
-EnemyObject* PoolOf(int16_t pool, int* count) {
-  switch (pool) {
-    case 0:
-      *count = kEnemyPool0Size;
-      return EnemyPool0;
-    case 1:
-      *count = kEnemyPool1Size;
-      return EnemyPool1;
-    case 2:
-      *count = kEnemyPool2Size;
-      return EnemyPool2;
-    case 3:
-      *count = kEnemyPool3Size;
-      return EnemyPool3;
-    default:
-      *count = 0;
-      return nullptr;
-  }
-}
-
 }  // namespace
 
 void SetShipImmuneForTest(bool on) { ShipImmune = on; }
@@ -53,7 +33,7 @@ bool IsPlayFieldDrawnForTest() { return PlayFieldDrawn; }
 
 bool DamageEnemyForTest(const TestDamageTarget& t, int32_t damage) {
   int count = 0;
-  EnemyObject* pool = PoolOf(t.pool, &count);
+  EnemyObject* pool = EnemyPoolByNumber(t.pool, &count);
   if (pool == nullptr || t.slot < 0 || t.slot >= count || pool[t.slot].state == 0) return false;
   EnemyObject& o = pool[t.slot];
   if (t.partArray == kTestBody) {

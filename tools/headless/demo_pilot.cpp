@@ -33,25 +33,20 @@ constexpr double kClearOfBoss = 40;       // from the view's edge, away from a b
 constexpr int kChargePeriod = 600;        // frames between charge shots
 constexpr int kChargeHold = 90;           // frames the charge is held before it is let go
 
-const EnemyObject* Pool(int pool, int* size) {
-  switch (pool) {
-    case 0:
-      *size = kEnemyPool0Size;
-      return EnemyPool0;
-    case 1:
-      *size = kEnemyPool1Size;
-      return EnemyPool1;
-    case 2:
-      *size = kEnemyPool2Size;
-      return EnemyPool2;
-    default:
-      *size = kEnemyPool3Size;
-      return EnemyPool3;
-  }
-}
-
 bool Hurts(int16_t hitMode) { return hitMode % 2 != 0; }
 bool Shootable(int16_t hitMode) { return hitMode % 3 != 0; }
+
+// Calls visit(part) for each live, shown part of an object, behind and in front.
+template <typename Visit>
+void ForEachShownPart(const EnemyObject& o, Visit visit) {
+  for (int array = 0; array < 2; ++array) {
+    const EnemyPart* parts = array == 0 ? o.partsA : o.partsB;
+    const int count = std::clamp<int>(array == 0 ? o.partCountA : o.partCountB, 0,
+                                      array == 0 ? kPartsACount : kPartsBCount);
+    for (int j = 0; j < count; ++j)
+      if (parts[j].state == kLive && parts[j].imageFrame >= 0) visit(parts[j]);
+  }
+}
 
 double NextNoise(uint32_t* seed) {
   *seed = *seed * 1664525u + 1013904223u;
@@ -64,16 +59,10 @@ double NextNoise(uint32_t* seed) {
 // the pilot lines up with that one when it is open.
 void DemoPilot::AimAtWeakPoint(const EnemyObject& boss) {
   int32_t most = 0;
-  for (int array = 0; array < 2; ++array) {
-    const EnemyPart* parts = array == 0 ? boss.partsA : boss.partsB;
-    const int count = std::clamp<int>(array == 0 ? boss.partCountA : boss.partCountB, 0,
-                                      array == 0 ? kPartsACount : kPartsBCount);
-    for (int j = 0; j < count; ++j) {
-      const EnemyPart& p = parts[j];
-      if (p.state != kLive || p.life <= 0 || p.imageFrame < 0 || !Shootable(p.hitMode)) continue;
-      if (p.maxLife > most) most = p.maxLife, aimY_ = p.y + p.drawOffsetY;
-    }
-  }
+  ForEachShownPart(boss, [&](const EnemyPart& p) {
+    if (p.life > 0 && Shootable(p.hitMode) && p.maxLife > most)
+      most = p.maxLife, aimY_ = p.y + p.drawOffsetY;
+  });
 }
 
 void DemoPilot::Forget() {
@@ -104,7 +93,7 @@ void DemoPilot::GatherDangers() {
   int slot = 0;
   for (int pool = 0; pool < 4; ++pool) {
     int size = 0;
-    const EnemyObject* objects = Pool(pool, &size);
+    const EnemyObject* objects = EnemyPoolByNumber(pool, &size);
     for (int i = 0; i < size; ++i, ++slot) {
       const EnemyObject& o = objects[i];
       if (static_cast<int>(enemiesSeen_.size()) <= slot) enemiesSeen_.resize(slot + 1);
@@ -134,16 +123,9 @@ void DemoPilot::GatherDangers() {
           }
         };
         if (Shootable(o.hitMode) && o.life > 0 && o.imageFrame >= 0) consider(o.x, o.y);
-        for (int array = 0; array < 2; ++array) {
-          const EnemyPart* parts = array == 0 ? o.partsA : o.partsB;
-          const int count = std::clamp<int>(array == 0 ? o.partCountA : o.partCountB, 0,
-                                            array == 0 ? kPartsACount : kPartsBCount);
-          for (int j = 0; j < count; ++j) {
-            const EnemyPart& p = parts[j];
-            if (p.state == kLive && p.life > 0 && p.imageFrame >= 0 && Shootable(p.hitMode))
-              consider(p.x, p.y + p.drawOffsetY);
-          }
-        }
+        ForEachShownPart(o, [&](const EnemyPart& p) {
+          if (p.life > 0 && Shootable(p.hitMode)) consider(p.x, p.y + p.drawOffsetY);
+        });
       }
       const double weight = pool == 0 && BossState > 0 ? kBossWeight : 1;
       if (Hurts(o.hitMode) && o.imageFrame >= 0) {
@@ -156,29 +138,22 @@ void DemoPilot::GatherDangers() {
                static_cast<double>(h.size[k]), weight});
         }
       }
-      for (int array = 0; array < 2; ++array) {
-        const EnemyPart* parts = array == 0 ? o.partsA : o.partsB;
-        const int count = std::clamp<int>(array == 0 ? o.partCountA : o.partCountB, 0,
-                                          array == 0 ? kPartsACount : kPartsBCount);
-        for (int j = 0; j < count; ++j) {
-          const EnemyPart& p = parts[j];
-          if (p.state != kLive || p.imageFrame < 0) continue;
-          const HitCircles& h = p.hitCircles;
-          if (p.hitMode == kSolidBoxHitMode) {
-            const double top = p.y + p.drawOffsetY;
-            boxes_.push_back({p.x + h.dx[0], p.x + h.dx[1], top + h.dy[0], top + h.dy[1], vx, vy});
-            continue;
-          }
-          if (!Hurts(p.hitMode)) continue;
-          for (int k = 0; k < kHitCircleCount; ++k) {
-            if (h.size[k] <= 0) continue;
-            dangers_.push_back(
-                {PartCircleCentreX(p.facingSign, p.x, h.dx[k], h.dy[k], p.angle),
-                 PartCircleCentreY(p.facingSign, p.y, h.dx[k], h.dy[k], p.angle) + p.drawOffsetY,
-                 vx, vy, static_cast<double>(h.size[k]), weight});
-          }
+      ForEachShownPart(o, [&](const EnemyPart& p) {
+        const HitCircles& h = p.hitCircles;
+        if (p.hitMode == kSolidBoxHitMode) {
+          const double top = p.y + p.drawOffsetY;
+          boxes_.push_back({p.x + h.dx[0], p.x + h.dx[1], top + h.dy[0], top + h.dy[1], vx, vy});
+          return;
         }
-      }
+        if (!Hurts(p.hitMode)) return;
+        for (int k = 0; k < kHitCircleCount; ++k) {
+          if (h.size[k] <= 0) continue;
+          dangers_.push_back(
+              {PartCircleCentreX(p.facingSign, p.x, h.dx[k], h.dy[k], p.angle),
+               PartCircleCentreY(p.facingSign, p.y, h.dx[k], h.dy[k], p.angle) + p.drawOffsetY, vx,
+               vy, static_cast<double>(h.size[k]), weight});
+        }
+      });
     }
   }
 }

@@ -275,3 +275,23 @@ void ResetEnemyPools() {
   std::memset(EnemyPool2, 0, sizeof(EnemyPool2));
   std::memset(EnemyPool3, 0, sizeof(EnemyPool3));
 }
+
+EnemyObject* EnemyPoolByNumber(int pool, int* count) {
+  switch (pool) {
+    case 0:
+      *count = kEnemyPool0Size;
+      return EnemyPool0;
+    case 1:
+      *count = kEnemyPool1Size;
+      return EnemyPool1;
+    case 2:
+      *count = kEnemyPool2Size;
+      return EnemyPool2;
+    case 3:
+      *count = kEnemyPool3Size;
+      return EnemyPool3;
+    default:
+      *count = 0;
+      return nullptr;
+  }
+}

@@ -23,6 +23,9 @@ extern EnemyObject EnemyPool3[kEnemyPool3Size];
 // Upward: the first free slot from n + 1 (from 0 when that is negative, from count - 1 when it
 // is count or more). Downward: the first free slot from end - 1 down to 0, where end is n when
 // 0 <= n < count, else count. -1 when none.
+// Pool 0..3 by its number, its size in *count; null (and 0) for any other number.
+EnemyObject* EnemyPoolByNumber(int pool, int* count);
+
 int16_t FindFreeEnemySlot(const EnemyObject* pool, int count, int n, bool downward);
 // The spawn reset: the listed words only, and intWork0; position, life, image frame, velocities,
 // hit circles, the other work words and parts keep the previous occupant's values.
