@@ -31,8 +31,11 @@ void SetCircles(EnemyPart* parts, int j, const Circle* circles, int n) {
   }
 }
 
-// The life-less set-up every part but the core shares.
-void SetUpHarmless(EnemyPart* parts, int j, int16_t hitMode, int32_t cull) {
+// The life-less set-up every part shares (the core opens later). The part is placed on the body
+// (a forearm on its arm) at once: the arms and fins ease from where they stand, and where the
+// slot's position was left it would be drawn and hit far from the body.
+void SetUpHarmless(EnemyObject* pool, uint16_t slot, EnemyPart* parts, int j, int16_t hitMode,
+                   int32_t cull) {
   EnemyPart& p = parts[j];
   p.state = 2;
   p.life = p.maxLife = p.scoreBase = -1;
@@ -40,6 +43,11 @@ void SetUpHarmless(EnemyPart* parts, int j, int16_t hitMode, int32_t cull) {
   p.hitMode = hitMode;
   p.cue = p.work0 = p.work1 = 0;
   p.cullMarginX = p.cullMarginY = cull;
+  if (p.parentPart >= 0) {
+    FollowParentPart(parts, p.parentPart, parts, j);
+  } else {
+    FollowParentObject(pool, slot, parts, j, 1);
+  }
 }
 
 // A part that the boss's death reached bursts and hands the death back to the body.
@@ -115,7 +123,7 @@ void UpdateStage2BossCorePart(EnemyObject* pool, uint16_t slot, EnemyPart* parts
   Count(p);
   if (p.state == 1) {
     p.unlockWeight = 2;
-    SetUpHarmless(parts, partIndex, 1, 32);
+    SetUpHarmless(pool, slot, parts, partIndex, 1, 32);
     p.imageFrame = 5;
     SetPartHitCircle(parts, partIndex, 0, 32, 0, 0);
   } else if (p.state == 2) {
@@ -154,7 +162,7 @@ void UpdateStage2BossArmPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts,
   Count(p);
   const int16_t v = p.variant;
   if (p.state == 1) {
-    SetUpHarmless(parts, partIndex, v == kBlade ? 0 : 1, 128);
+    SetUpHarmless(pool, slot, parts, partIndex, v == kBlade ? 0 : 1, 128);
     if (v >= 0 && v < kBlade) SetCircles(parts, partIndex, kArmCircles[v], 4);
     p.imageFrame = v;
     p.baseAngle = p.angle;
@@ -195,7 +203,7 @@ void UpdateStage2BossFinPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts,
   const int16_t v = p.variant;
   const bool inner = v == 1 || v == 2;
   if (p.state == 1) {
-    SetUpHarmless(parts, partIndex, 1, 48);
+    SetUpHarmless(pool, slot, parts, partIndex, 1, 48);
     SetPartHitCircle(parts, partIndex, 0, 6, -26, 0);
     SetPartHitCircle(parts, partIndex, 1, 16, 0, 0);
     return;
@@ -241,7 +249,7 @@ void UpdateStage2BossSideGunPart(EnemyObject* pool, uint16_t slot, EnemyPart* pa
         {{25, 26, 19}, {19, 67, 11}, {0, 0, 0}},
         {{17, -33, 0}, {14, 0, -2}, {13, 27, -3}},
     };
-    SetUpHarmless(parts, partIndex, 1, 112);
+    SetUpHarmless(pool, slot, parts, partIndex, 1, 112);
     p.imageFrame = 0;
     if (v >= 0 && v < 4) SetCircles(parts, partIndex, kCircles[v], v % 2 == 0 ? 2 : 3);
     p.baseAngle = p.angle;
@@ -290,7 +298,7 @@ void UpdateStage2BossTailGunPart(EnemyObject* pool, uint16_t slot, EnemyPart* pa
   EnemyObject& boss = pool[slot];
   Count(p);
   if (p.state == 1) {
-    SetUpHarmless(parts, partIndex, 0, 16);
+    SetUpHarmless(pool, slot, parts, partIndex, 0, 16);
     p.imageFrame = 0;
     return;
   }

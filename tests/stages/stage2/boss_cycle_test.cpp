@@ -1,7 +1,9 @@
 // The stage-2 boss's cycle on the bench: the phases its body and parts hand on with the
 // durations the parts' moves give, the hover's steps and volleys, the nose fan, the side guns'
-// speed rule, the line-up out of sight, the dead stop past the right edge, and the two ends of
-// the fight (time-out and kill).
+// speed rule, the line-up out of sight, the dead stop past the right edge, the two ends of the
+// fight (time-out and kill), and the parts placed on the body from their first frame.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -105,6 +107,44 @@ TEST(Stage2BossCycle, PhasesFollowTheCycleWithThePartsDurations) {
   EXPECT_GT(runs[0].length, 30);
   EXPECT_LT(run[runs[1].first].x, 620);
   EXPECT_GT(run[runs[1].first].x, 500);
+}
+
+// Each part starts on the body (a forearm on its arm), so none is drawn or hit apart from it on
+// the set-up frame; the arms and fins that ease toward their places through the entry and the
+// first hover stay close to them.
+TEST(Stage2BossCycle, ThePartsStartOnTheBodyAndStayCloseThroughTheEntry) {
+  Stage2Bench bench;
+  const int16_t slot = bench.Spawn(10, 700, 200);  // the set-up pass: the first frame drawn
+  const EnemyObject& boss = EnemyPool0[slot];
+  // Where following would put the part now (the body stays level through the first hover).
+  const auto home = [&](const EnemyPart* parts, const EnemyPart& p) {
+    const double x = p.parentPart >= 0 ? parts[p.parentPart].x : boss.x;
+    const double y = p.parentPart >= 0 ? parts[p.parentPart].y : boss.y;
+    return std::hypot(p.x - (x + p.offsetX), p.y - (y + p.offsetY));
+  };
+  const auto each = [&](const auto& check) {
+    for (const EnemyPart* parts : {boss.partsA, boss.partsB}) {
+      const int count = parts == boss.partsA ? boss.partCountA : boss.partCountB;
+      for (int j = 0; j < count; ++j) check(parts, parts[j], j);
+    }
+  };
+  ASSERT_EQ(boss.partCountA + boss.partCountB, 15);
+  each([&](const EnemyPart* parts, const EnemyPart& p, int j) {
+    EXPECT_EQ(p.state, 2) << j;
+    EXPECT_NEAR(home(parts, p), 0, 1e-9) << j;
+  });
+  // At 6.4 px a frame an ease by quarters lags 19.2 px behind.
+  double worst = 0;
+  for (int f = 0; f < 80; ++f) {
+    bench.Pass();
+    ASSERT_EQ(boss.angle, 0);
+    each([&](const EnemyPart* parts, const EnemyPart& p, int) {
+      worst = std::max(worst, home(parts, p));
+    });
+  }
+  EXPECT_EQ(boss.phase, kStage2BossHover);
+  EXPECT_GT(worst, 10);
+  EXPECT_LT(worst, 20);
 }
 
 TEST(Stage2BossCycle, HoverStepsVolleysAndTheEndAtAStepBoundary) {
