@@ -31,7 +31,8 @@ void UpdateStage1RetargetShot(int16_t slot);
 // tied_beam.cpp: the beam a part fires while its cue counts down from the row's start: warning
 // lines and charge particles, then at the row's beam start its sound, a burst and a beam segment
 // a frame, every piece tied to the part `along` px out along its angle. The reduced form (beam
-// cannons) has no warning lines, particles or burst, and its beam lasts twice as long. Stages
+// cannons) has no warning lines, particles or burst, its beam lasts twice as long, and it keeps
+// in the part's work0 whether its sound has come (its emitters use no work word). Stages
 // whose emitters fire the same beam run it with their own row.
 struct TiedBeamRow {
   int16_t start;      // the cue an owner writes to fire

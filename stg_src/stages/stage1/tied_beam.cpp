@@ -29,6 +29,7 @@ void RunTiedBeam(EnemyObject* pool, uint16_t slot, EnemyPart* parts, int16_t par
     p.stopFrame = kNoStop;
     p.beamReach = 0;
     p.beamReachLast = 0;
+    if (row.reduced) p.work0 = 0;
   }
   if (p.cue > row.beamStart) {
     p.linkActive = 1;
@@ -47,11 +48,14 @@ void RunTiedBeam(EnemyObject* pool, uint16_t slot, EnemyPart* parts, int16_t par
     p.linkActive = 0;
     return;
   }
-  // The reduced form's count falls on even counters only; its sound still comes once.
+  // The reduced form's count falls on even counters only, so it may stand at the beam's start
+  // for two frames: its sound comes once, on the first, and work0 notes that it came.
   const bool falls = !row.reduced || p.counter % 2 == 0;
-  if (p.cue == row.beamStart && falls) {
+  if (p.cue == row.beamStart && !(row.reduced && p.work0 != 0)) {
     RequestSoundEffect(row.sound);
-    if (!row.reduced) {
+    if (row.reduced) {
+      p.work0 = 1;
+    } else {
       SpawnTied(row.burstShot, 0, 0, pool, slot, parts, partIndex, row.along, kFlashLinkMode,
                 kKeepAnim);
     }

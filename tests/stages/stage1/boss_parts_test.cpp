@@ -22,14 +22,14 @@ struct BeamFrame {
 
 // A part of a still pool-0 object with its cue at 120, stepped through RunTiedBeam frame by frame
 // (the shots of each frame cleared after it).
-std::vector<BeamFrame> RunBeam(Stage1Bench& bench, bool reduced, int frames) {
+std::vector<BeamFrame> RunBeam(Stage1Bench& bench, bool reduced, int frames, int32_t counter = 0) {
   EnemyObject& owner = EnemyPool0[5];
   owner.state = 2;
   owner.x = 300;
   owner.y = 200;
   EnemyPart& part = owner.partsA[0];
   part.state = 2;
-  part.counter = 0;
+  part.counter = counter;
   part.angle = 512;
   part.cue = kTiedBeamStart;
   std::vector<BeamFrame> run;
@@ -84,20 +84,31 @@ TEST(Stage1TiedBeam, FullFormWarnsFiftyFramesThenBurstsAndBeamsSeventy) {
   EXPECT_EQ(bursts, 1);
 }
 
+// The count reaches 70 on an odd counter, where it stands a second frame (140 beam frames), or on
+// an even one (139); the sound comes once either way, with the first beam frame.
 TEST(Stage1TiedBeam, ReducedFormIsSilentFiftyFramesThenBeamsOneHundredForty) {
-  Stage1Bench bench;
-  const std::vector<BeamFrame> run = RunBeam(bench, true, 220);
-  int beams = 0, sounds = 0, firstBeam = -1;
-  for (int f = 0; f < 220; ++f) {
-    const BeamFrame& b = run[f];
-    EXPECT_EQ(b.warnings + b.particles + b.bursts, 0) << f;
-    beams += b.beams;
-    sounds += b.sound;
-    if (b.beams > 0 && firstBeam < 0) firstBeam = f;
+  struct Case {
+    int32_t counter;  // before the first frame
+    int beams;
+  };
+  for (const Case& c : {Case{0, 140}, Case{1, 139}}) {
+    SCOPED_TRACE(c.counter);
+    Stage1Bench bench;
+    const std::vector<BeamFrame> run = RunBeam(bench, true, 220, c.counter);
+    int beams = 0, sounds = 0, firstBeam = -1, firstSound = -1;
+    for (int f = 0; f < 220; ++f) {
+      const BeamFrame& b = run[f];
+      EXPECT_EQ(b.warnings + b.particles + b.bursts, 0) << f;
+      beams += b.beams;
+      sounds += b.sound;
+      if (b.beams > 0 && firstBeam < 0) firstBeam = f;
+      if (b.sound && firstSound < 0) firstSound = f;
+    }
+    EXPECT_EQ(firstBeam, 50);
+    EXPECT_EQ(firstSound, 50);
+    EXPECT_EQ(beams, c.beams);
+    EXPECT_EQ(sounds, 1);
   }
-  EXPECT_EQ(firstBeam, 50);
-  EXPECT_EQ(beams, 140);
-  EXPECT_EQ(sounds, 1);
 }
 
 TEST(Stage1TiedBeam, AFullShotPoolLinksNothingAndTheCountGoesOn) {

@@ -152,7 +152,7 @@ TEST_F(Stage1Opening, TheMothershipComesAtGameFrameZeroAndHoldsTheScrollAtACrawl
 }
 
 // Each cannon is silent 50 frames from its first live frame, fires 140 frames of reduced beam
-// with one sound, and is freed the frame after its count has run out.
+// with one sound on the first of them, and is freed the frame after its count has run out.
 TEST_F(Stage1Opening, EachCannonWarmsUpFiftyFramesFiresOneHundredFortyAndGoes) {
   const OpeningRun& run = Run();
   const int32_t called[2] = {2, 70};
@@ -172,9 +172,7 @@ TEST_F(Stage1Opening, EachCannonWarmsUpFiftyFramesFiresOneHundredFortyAndGoes) {
     EXPECT_LE(live, called[k] + 1);
     EXPECT_EQ(run.At(live + 49).cannonCue[k], 70);  // 50 silent frames
     EXPECT_EQ(CountSound(run.At(live + 49), kBeamSound), 0);
-    const bool soundAtStart =
-        CountSound(run.At(live + 50), kBeamSound) + CountSound(run.At(live + 51), kBeamSound) == 1;
-    EXPECT_TRUE(soundAtStart);
+    EXPECT_EQ(CountSound(run.At(live + 50), kBeamSound), 1);  // with the first beam frame
     EXPECT_EQ(lastBeam + 1, live + 189);  // its count reaches 0 on the 140th beam frame
     EXPECT_EQ(freed, live + 190);
   }
