@@ -1,3 +1,4 @@
+#include "stg_src/field/effects/explosions.h"
 #include "stg_src/field/enemies/enemy_parts.h"
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/enemies/hit_shapes.h"
@@ -79,6 +80,11 @@ void Attach(EnemyPart* parts, const FormPart& f) {
 void SetUp(int16_t slot) {
   BeginFormSetUp(slot, {128, 96, 64, 1});
   EnemyObject& o = EnemyPool0[slot];
+  SetEnemyHitCircle(EnemyPool0, slot, 0, 36, 30, 0);
+  SetEnemyHitCircle(EnemyPool0, slot, 1, 20, 8, -29);
+  SetEnemyHitCircle(EnemyPool0, slot, 2, 20, 8, 29);
+  SetEnemyHitCircle(EnemyPool0, slot, 3, 13, -40, -31);
+  SetEnemyHitCircle(EnemyPool0, slot, 4, 13, -40, 31);
   for (const FormPart& f : kBackParts) Attach(o.partsA, f);
   for (const FormPart& f : kFrontParts) Attach(o.partsB, f);
   o.partCountA = 4;
@@ -208,6 +214,12 @@ void UpdateArm(EnemyObject* pool, uint16_t slot, EnemyPart* parts, int16_t partI
   if (o.phase == kAttack || o.state > 2) {
     p.x += ScrollDeltaX;
   } else if (FollowParentObject(pool, slot, parts, partIndex, 1) == 0) {
+    return;
+  }
+  // An arm that took the form's end on an earlier pass bursts.
+  if (p.state > 2) {
+    p.state = 0;
+    SpawnLargeExplosion(p.x, p.y, 1, -1);
     return;
   }
   if (o.state > 2) {

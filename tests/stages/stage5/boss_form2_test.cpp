@@ -1,15 +1,17 @@
-// Stage 5's boss form 2 on a still field: the guns that extend from the arms, are shot down and
-// come back weaker, the turrets' spread, the wings' curving fans and the end of the guns and
-// tails when the form leaves its first attack.
+// Stage 5's boss form 2 on a still field: the body's hit circles, the guns that extend from the
+// arms, are shot down and come back weaker, the turrets' spread, the wings' curving fans and the
+// end of the guns and tails when the form leaves its first attack.
 #include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "stg_src/field/angles.h"
+#include "stg_src/field/enemies/collisions.h"
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/score_and_rank.h"
 #include "stg_src/field/shots/enemy_shots.h"
+#include "stg_src/field/shots/player_shots.h"
 #include "tests/stages/stage5/still_form_field.h"
 
 namespace {
@@ -18,6 +20,40 @@ constexpr int kUpperTurret = 1;
 constexpr int kUpperBase = 2;
 constexpr int kLowerTurret = 4;
 constexpr int kLowerBase = 5;
+
+// The body touches the ship on each of its five circles, and stops a shot 62 px right of its
+// centre, past the core and where no part reaches, unhurt and without hurting the core.
+TEST(Stage5BossFormTwoTest, TheBodyTouchesTheShipAndStopsShotsOverItsCircles) {
+  StillFormField f(11, 1);
+  f.ReachPatrol();
+  const EnemyObject& o = f.form();
+  struct Point {
+    double dx, dy;
+  };
+  for (const Point& at :
+       {Point{30, 0}, Point{8, -29}, Point{8, 29}, Point{-40, -31}, Point{-40, 31}}) {
+    SCOPED_TRACE(testing::Message() << "(" << at.dx << ", " << at.dy << ")");
+    PlayerX = o.x + at.dx;
+    PlayerY = o.y + at.dy;
+    EXPECT_TRUE(EnemyObjectTouchesPlayer(EnemyPool0, 0));
+  }
+  PlayerX = 300;
+  PlayerY = 360;
+  const int32_t coreLife = f.part(0).life;
+  PlayerShot& shot = PlayerShots[0];
+  ASSERT_EQ(InitPlayerShot(0, 0, 0, 9, o.x + 62, o.y, 0), 0);
+  // Live and harmful, one small hit entry on its point: a shot that has flown there.
+  shot.state = 2;
+  shot.frame = 1;
+  shot.damage = 10;
+  shot.hitSize[0] = 4;
+  shot.hitX[0] = shot.x;
+  shot.hitY[0] = shot.y;
+  f.Step();
+  EXPECT_EQ(shot.state, 3);
+  EXPECT_EQ(o.life, -1);
+  EXPECT_EQ(f.part(0).life, coreLife);
+}
 
 // A base shot down snaps back with 110 life and no hit mode; it is hittable again only once it
 // has been out for 160 frames and more than 20 px out, the 181st frame.
