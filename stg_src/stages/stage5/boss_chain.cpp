@@ -212,28 +212,3 @@ void UpdateStage5BossCorePart(EnemyObject* pool, uint16_t slot, EnemyPart* parts
   }
   if (p.state > 2) p.imageFrame = -1;
 }
-
-void UpdateStage5CoreForm(int16_t slot, const Stage5CoreForm& form) {
-  EnemyObject& o = EnemyPool0[slot];
-  if (o.state == 1) {
-    if (o.type < kLastFormType && HandOverIfBeaten(slot)) return;
-    BeginFormSetUp(slot, form.setUp);
-    AttachPart(o.partsB, 0, kStage5CorePartType, 0, 0, 0, 0);
-    o.partsB[0].variant = form.coreVariant;
-    o.partCountA = 0;
-    o.partCountB = 1;
-    FinishFormSetUp();
-    return;
-  }
-  if (o.state != 2) {
-    StepFormDeath(slot);
-    return;
-  }
-  if (!StepFormEntry(o, form.firstPhase, form.stopOnArrival)) {
-    CueCoreOnTimeOut(o, o.partsB[0], form.timeOut);
-    const double targetX = ScreenToWorldX(PlayerX > ScreenToWorldX(240) ? 590 : 500);
-    o.vx = ApproachValue(o.vx, 0.02, o.x > targetX ? -0.4 : 0.4);
-    if (PlayerY != o.y) o.vy = ApproachValue(o.vy, 0.05, PlayerY > o.y ? 1.6 : -1.6);
-  }
-  MoveFormWithScroll(o);
-}

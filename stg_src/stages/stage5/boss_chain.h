@@ -43,15 +43,3 @@ void CueCoreOnTimeOut(const EnemyObject& o, EnemyPart& core, int32_t limit);
 
 // States 3 and 4 of a form: the death sequence, then the hand-over or the stage clear.
 void StepFormDeath(int16_t slot);
-
-// A form whose only part is its core (front slot 0, of the given variant): set-up, entry and
-// braking into firstPhase, drifting near screen x 500-590 with the player's height in it, the
-// time-out cue after timeOut frames, and the death sequence.
-struct Stage5CoreForm {
-  Stage5FormSetUp setUp;
-  int16_t coreVariant;
-  int16_t firstPhase;
-  int32_t timeOut;
-  bool stopOnArrival;
-};
-void UpdateStage5CoreForm(int16_t slot, const Stage5CoreForm& form);

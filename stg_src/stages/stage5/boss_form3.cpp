@@ -198,7 +198,7 @@ void UpdateStage5Boss3CannonPart(EnemyObject* pool, uint16_t slot, EnemyPart* pa
     SetUpFormPart(parts, partIndex, 1, kCannonCircles, p.variant == 0 ? 1 : -1, 128, 128,
                   p.variant);
   }
-  FollowParentPart(parts, p.parentPart, parts, partIndex);
+  FollowPartWithForm(o, parts, partIndex);
   if (EndWithForm(p, PartEnd::Large)) return;
   if (p.state != 2) return;
   p.angle = static_cast<int16_t>(WrapAngle(o.angle + p.baseAngle));

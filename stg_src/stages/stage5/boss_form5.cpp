@@ -156,9 +156,9 @@ void CueGuns(EnemyObject& o) {
 }
 
 // A part hanging on the form's plate or claw: the follow, then the end with the form.
-bool FollowAndLive(EnemyPart* parts, int16_t j, PartEnd end) {
+bool FollowAndLive(const EnemyObject& o, EnemyPart* parts, int16_t j, PartEnd end) {
+  FollowPartWithForm(o, parts, j);
   EnemyPart& p = parts[j];
-  FollowParentPart(parts, p.parentPart, parts, j);
   if (EndWithForm(p, end)) return false;
   return p.state == 2;
 }
@@ -223,7 +223,7 @@ void UpdateStage5Boss5ClawPart(EnemyObject* pool, uint16_t slot, EnemyPart* part
   if (p.state == 1) {
     SetUpFormPart(parts, partIndex, 1, kClawCircles, p.variant == 0 ? 1 : -1, 100, 60, p.variant);
   }
-  if (!FollowAndLive(parts, partIndex, PartEnd::Large)) return;
+  if (!FollowAndLive(o, parts, partIndex, PartEnd::Large)) return;
   const double n = o.intWork1;
   const double slow = n * 0.25 + 1;
   const double fast = n * 0.5 + 2;
@@ -258,7 +258,7 @@ void UpdateStage5Boss5BarPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts
   if (p.state == 1) {
     SetUpFormPart(parts, partIndex, 1, kBarCircles, p.variant == 0 ? 1 : -1, 160, 160, p.variant);
   }
-  if (!FollowAndLive(parts, partIndex, PartEnd::LargeNoDebris)) return;
+  if (!FollowAndLive(o, parts, partIndex, PartEnd::LargeNoDebris)) return;
   if (o.phase > 0 || o.phase == kPlatesOut) {
     p.angle = TurnAngle(p.variant == 0 ? 768 : 256, p.angle, 2);
   }
@@ -289,7 +289,8 @@ void UpdateStage5Boss5GunPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts
 }
 
 // The rails telescope with their claw: the near pair moves with it, the far pair at 1/2.8.
-void UpdateStage5Boss5RailPart(EnemyObject*, uint16_t, EnemyPart* parts, int16_t partIndex) {
+void UpdateStage5Boss5RailPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts,
+                               int16_t partIndex) {
   EnemyPart& p = parts[partIndex];
   TickPart(p);
   if (p.state == 1) {
@@ -302,5 +303,5 @@ void UpdateStage5Boss5RailPart(EnemyObject*, uint16_t, EnemyPart* parts, int16_t
   const EnemyPart& claw = parts[p.variant % 2 == 0 ? kUpperClaw : kLowerClaw];
   const double travel = claw.offsetX - kClawHome;
   p.offsetX = p.variant < 2 ? travel + 96 : travel / 2.8 + 96;
-  FollowAndLive(parts, partIndex, PartEnd::LargeNoDebris);
+  FollowAndLive(pool[slot], parts, partIndex, PartEnd::LargeNoDebris);
 }

@@ -1,11 +1,13 @@
 // Small steps the parts of forms 3, 4 and 5 share: their set-up without life, the part clock,
-// angle turns, the form's drift toward its x and the end of a part with its form.
+// angle turns, the form's drift toward its x, the follow of a part hung on another and the end
+// of a part with its form.
 #pragma once
 
 #include <cstdint>
 
 #include "stg_src/field/angles.h"
 #include "stg_src/field/effects/explosions.h"
+#include "stg_src/field/enemies/enemy_parts.h"
 #include "stg_src/field/enemies/enemy_records.h"
 #include "stg_src/field/enemies/hit_shapes.h"
 #include "stg_src/field/score_and_rank.h"
@@ -67,6 +69,13 @@ inline void TrackPlayerY(EnemyObject& o, double top, double bottom, double speed
   if (target > ScreenToWorldY(bottom)) target = ScreenToWorldY(bottom);
   if (target > o.y) o.vy = ApproachValue(o.vy, step, speed);
   if (target < o.y) o.vy = ApproachValue(o.vy, step, -speed);
+}
+
+// A part hanging on another part of the form: placed on that part, but living and ending with
+// the form, so a parent that burst earlier in the same pass does not free it unseen.
+inline void FollowPartWithForm(const EnemyObject& o, EnemyPart* parts, int16_t j) {
+  FollowParentPart(parts, parts[j].parentPart, parts, j);
+  parts[j].state = o.state;
 }
 
 // The form's end reaches a part in state 3 or more: freed, with an explosion when asked. True

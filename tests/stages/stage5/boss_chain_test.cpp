@@ -1,7 +1,10 @@
 // Stage 5's boss chain on a still field: the hand-over from form to form (and past forms a
 // restarted chain has beaten), entry and braking, the cores' life, score, unlock weight and
-// time-out, form 1's two cores, the death sequence's frames and the clear after the last form.
+// time-out, form 1's two cores, the death sequence's frames, the parts that burst with a form,
+// and the clear after the last form.
 #include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -324,6 +327,69 @@ TEST(Stage5BossChainTest, TheCapsuleFallsAtDeathFrame80OfTheLastForm) {
   EXPECT_EQ(o.frame, 80);
   EXPECT_EQ(o.imageFrame, -1);
   EXPECT_EQ(StageClearTimer, 0);  // the clear waits for frame 160
+}
+
+// The points of the large explosions a pass of pool 0 spawned (their centre piece: type 0,
+// upright, not fading), appended to out.
+void PassNotingLargeExplosions(std::vector<std::pair<double, double>>& out) {
+  bool wasFree[kEffectSlots];
+  for (int e = 0; e < kEffectSlots; ++e) wasFree[e] = Effects[e].state == 0;
+  UpdateEnemyPool(EnemyPool0, 0, kEnemyPool0Size);
+  for (int e = 0; e < kEffectSlots; ++e) {
+    const Effect& fx = Effects[e];
+    if (wasFree[e] && fx.state != 0 && fx.type == 0 && fx.rotation == 0 && fx.fading == 0)
+      out.emplace_back(fx.x, fx.y);
+  }
+  UpdateEffects();
+}
+
+// At a form's death each part that bursts with it makes its own large explosion where it ends,
+// whether it hangs on the form or on another part that went earlier in the same pass; the only
+// other large ones are the core's and the form's own.
+TEST(Stage5BossChainTest, AtAFormsDeathEachBurstingPartMakesItsOwnLargeExplosion) {
+  struct Case {
+    int16_t type;
+    int difficulty;
+    bool front;  // the parts' array: partsB, else partsA
+    std::vector<int> slots;
+  };
+  const Case cases[] = {
+      {11, 1, true, {3, 6}},                           // form 2's arms
+      {12, 1, false, {0, 1, 2, 3}},                    // form 3's arms and their cannons
+      {14, 2, false, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},  // form 5's rails, plates, bars, claws
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    ChainField chain(c.difficulty);
+    StageMarker = c.type;
+    chain.SpawnForm(c.type);
+    EnemyObject& o = EnemyPool0[0];
+    ASSERT_TRUE(chain.RunUntil([&] { return o.phase != 0 && o.phase != -4; }, 300));
+    EnemyPart& core = o.partsB[0];
+    if (c.type == 11) {
+      // Form 2 dies in its second attack, the guns and tails gone and the arms dropping in.
+      ASSERT_TRUE(chain.field().DamageEnemy(CoreOf(o, 0), core.life - core.maxLife / 2));
+      ASSERT_TRUE(chain.RunUntil([&] { return o.phase == 3 && o.partsB[3].cue == 2; }, 600));
+    }
+    ASSERT_TRUE(chain.field().DamageEnemy(CoreOf(o, 0), core.life + 1));
+    std::vector<std::pair<double, double>> blasts;
+    for (int i = 0; i < 60; ++i) PassNotingLargeExplosions(blasts);
+    EXPECT_EQ(o.state, 4);
+    const EnemyPart* parts = c.front ? o.partsB : o.partsA;
+    for (int j : c.slots) {
+      SCOPED_TRACE(j);
+      EXPECT_EQ(parts[j].state, 0);
+      const auto at = std::ranges::find_if(blasts, [&](const auto& b) {
+        return std::abs(b.first - parts[j].x) < 1e-9 && std::abs(b.second - parts[j].y) < 1e-9;
+      });
+      if (at == blasts.end()) {
+        ADD_FAILURE() << "no large explosion where the part ended";
+        continue;
+      }
+      blasts.erase(at);
+    }
+    EXPECT_EQ(blasts.size(), 2u);
+  }
 }
 
 // Form 1 carries two cores: losing either one sets phase -3 and ends its own assembly; the form
