@@ -1,4 +1,3 @@
-#include <cmath>
 #include <initializer_list>
 
 #include "stg_src/field/angles.h"
@@ -259,10 +258,11 @@ void UpdateGunner(int16_t slot, const GunnerKind& k) {
     return;
   }
   if (o.state == 2) {
-    const double sy = WorldToScreenY(o.y);
-    if (sy != k.restY) {
-      const double next = sy < k.restY ? std::fmin(sy + 1, k.restY) : std::fmax(sy - 1, k.restY);
-      o.y = ScreenToWorldY(next);
+    // Compared in world space: a screen y read back through a fractional view offset is never
+    // exactly the rest height again, and the gunner would never rest.
+    const double restY = ScreenToWorldY(k.restY);
+    if (o.y != restY) {
+      o.y = ApproachValue(o.y, 1, restY);
       if (o.phase > 0) o.phase = 0;
     } else {
       PatrolOrFire(o, k);

@@ -38,6 +38,14 @@ struct Stage6BossField {
   EnemyPart& B(int j) { return boss().partsB[j]; }
   EnemyPart& core() { return boss().partsA[0]; }
 
+  // The view moved to the fractional y offset the real stage-6 map has at its boss (a screen
+  // point written through it and read back is not exactly the point written), the ship pinned
+  // where the view stays there.
+  static constexpr double kRealMapOffsetY = -59.9999999999986;
+  void UseFractionalViewOffset() {
+    DrawOffsetY = kRealMapOffsetY;
+    field.PinShip(ScreenToWorldX(60), ScreenToWorldY(200));
+  }
   // Moves the view (and the pinned ship) so that its right edge stands at world x edge.
   void MoveViewEdgeTo(double edge) {
     const double shift = edge - ViewRight;
