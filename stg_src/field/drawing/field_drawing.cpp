@@ -73,7 +73,8 @@ void DrawPlayField() {
   DrawEnemyShots();
   if (stage == 5 && BossState == 0) DrawPoolThree();
   DrawMainLayer1();
-  if (stage == 3) DrawWhiteFlash();
+  // Stage 7's closing flash covers the cut to the ending.
+  if (stage == 3 || stage == 7) DrawWhiteFlash();
   DrawInfoPopups();
   DrawPlayFieldHud();
   DrawOverlays();

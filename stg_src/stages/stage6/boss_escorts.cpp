@@ -196,6 +196,8 @@ struct GunnerKind {
 };
 constexpr GunnerKind kFloorGunner = {0, 300, 432, 368, -3, 200, 20, -10};
 constexpr GunnerKind kCeilingGunner = {512, 0, -32, 32, 5, 150, 15, 10};
+// Far above the view offset's rounding, far below any move of the view.
+constexpr double kRestTolerance = 1e-6;
 
 void SetUpGunner(int16_t slot, const GunnerKind& k) {
   EnemyObject& o = EnemyPool0[slot];
@@ -259,8 +261,11 @@ void UpdateGunner(int16_t slot, const GunnerKind& k) {
     return;
   }
   if (o.state == 2) {
+    // A screen y read back through a fractional view offset misses the rest height by a
+    // rounding, and the offset itself can move by a rounding as the ship moves: the gunner is at
+    // rest within kRestTolerance of its height.
     const double sy = WorldToScreenY(o.y);
-    if (sy != k.restY) {
+    if (std::fabs(sy - k.restY) > kRestTolerance) {
       const double next = sy < k.restY ? std::fmin(sy + 1, k.restY) : std::fmax(sy - 1, k.restY);
       o.y = ScreenToWorldY(next);
       if (o.phase > 0) o.phase = 0;

@@ -57,10 +57,11 @@ void RunEmitterBeam(EnemyObject* pool, uint16_t slot, EnemyPart* parts, int16_t 
   p.cue = static_cast<int16_t>(-p.cue);
 }
 
-// A shot from kBarrelAlong px out along the barrel, its bob added.
+// A shot from kBarrelAlong px out along the barrel, from where the barrel stands without its
+// bob.
 int16_t FireFromBarrel(const EnemyPart& p, double speed, uint8_t onScreenOnly) {
   const double x = RotateOffsetX(p.x, kBarrelAlong, 0, p.angle);
-  const double y = RotateOffsetY(p.y, kBarrelAlong, 0, p.angle) + p.drawOffsetY;
+  const double y = RotateOffsetY(p.y, kBarrelAlong, 0, p.angle);
   return SpawnEnemyShot(kGunShot, p.angle, speed, x, y, onScreenOnly);
 }
 

@@ -269,7 +269,9 @@ void UpdateStage6RoboLegPart(EnemyObject* pool, uint16_t slot, EnemyPart* parts,
     if (FollowParentPart(parts, p.parentPart, parts, partIndex) != 0 && p.state > 2) p.state = 0;
     return;
   }
-  if (p.state == 2) {
+  // State 3 is the time-out's: the robo sets it in its own frame, before the parts run, and a
+  // leg that copied it steps once more as a leg of a shot-down robo does, to take the collapse.
+  if (p.state == 2 || p.state == 3) {
     UpdateLegSegmentPart(pool, slot, parts, partIndex, 18, 64, 256, 192, 0, 16);
     p.angle = static_cast<int16_t>(WrapAngle(p.angle + robo.angle2));
     if (p.variant == 2 && p.y + p.drawOffsetY > ScreenToWorldY(kFootLine)) {

@@ -393,7 +393,10 @@ void UpdateStage6PistonMount(int16_t slot) {
     o.partsB[1].variant = up ? 0 : 1;
     o.partCountB = 2;
   } else if (o.state >= 3) {
-    SpawnLargeExplosion(o.x, o.y, 1, -1);
+    // The mount goes at once and its pistons never run again: each blows up where it stands.
+    for (int j = 0; j < o.partCountB; ++j) {
+      if (o.partsB[j].state >= 2) SpawnLargeExplosion(o.partsB[j].x, o.partsB[j].y, 1, -1);
+    }
     o.state = 0;
   }
 }

@@ -137,7 +137,7 @@ TEST(PlayFieldDrawing, BackToFrontOrderOfEveryStage) {
       {6, 0, 1, 99,
        "back0 back1 main0 pshot pool0 pool1 pool2 effect item ship eshot popup credits"},
       {7, 0, 0, 0,
-       "back0 back1 main0 pshot pool0 pool1 pool2 effect item ship eshot popup credits"},
+       "back0 back1 main0 pshot pool0 pool1 pool2 effect item ship eshot white popup credits"},
   };
   for (const Case& c : cases) {
     ResetDrawingScene();
@@ -165,8 +165,9 @@ TEST(PlayFieldDrawing, FlashesAreAdditiveAtTheirLevelAndOnlyAboveZero) {
     int16_t stage, white, red;
     const char* colours;
   };
-  for (const Case& c : {Case{2, 60, 90, "white"}, Case{2, 0, 90, ""}, Case{4, 60, 90, "red"},
-                        Case{4, 60, -4, ""}, Case{3, 60, 90, "white"}, Case{5, 60, 90, ""}}) {
+  for (const Case& c :
+       {Case{2, 60, 90, "white"}, Case{2, 0, 90, ""}, Case{4, 60, 90, "red"}, Case{4, 60, -4, ""},
+        Case{3, 60, 90, "white"}, Case{5, 60, 90, ""}, Case{7, 255, 90, "white"}}) {
     ResetDrawingScene();
     CurrentStage = c.stage;
     ScreenFlashWhite = c.white;

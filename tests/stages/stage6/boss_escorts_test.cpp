@@ -122,16 +122,21 @@ TEST(Stage6OrbitCarrier, GunsFadeInFireOnTheirSideOfTheRingAndReviveForAnotherSc
 }
 
 // Gunners cannot be hurt; each volley is four turning shots at 4, 3.2, 2.4 and 1.6 (scaled); a
-// cleared gunner flag blows both up.
+// cleared gunner flag blows both up. The view's offset flips between the real map's two, a
+// rounding apart, which the gunners must rest through.
 TEST(Stage6Gunners, FireFourShotVolleysAndExplodeWhenTheInnerShellBreaks) {
   Stage6BossField f(1);
+  f.FlipViewOffsetAsTheRealMap();
   f.boss().state = 0;
   StageWork[1] = 2;
   const int16_t floor = SpawnPool0Enemy(0, 0, 15, 0, -1, 1);
   const int16_t ceiling = SpawnPool0Enemy(0, 0, 16, 0, -1, 1);
   f.field.Run(70);
-  EXPECT_DOUBLE_EQ(WorldToScreenY(EnemyPool0[floor].y), 368);
-  EXPECT_DOUBLE_EQ(WorldToScreenY(EnemyPool0[ceiling].y), 32);
+  // The field keeps the offset given through the frame.
+  ASSERT_TRUE(DrawOffsetY == Stage6BossField::kRealMapOffsetsY[0] ||
+              DrawOffsetY == Stage6BossField::kRealMapOffsetsY[1]);
+  EXPECT_NEAR(WorldToScreenY(EnemyPool0[floor].y), 368, 1e-9);
+  EXPECT_NEAR(WorldToScreenY(EnemyPool0[ceiling].y), 32, 1e-9);
   f.field.DamageEnemy({0, floor, kTestBody, 0}, 100000);
   std::vector<double> floorSpeeds, ceilingSpeeds;
   for (int i = 0; i < 500; ++i) {

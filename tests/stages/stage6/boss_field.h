@@ -38,6 +38,17 @@ struct Stage6BossField {
   EnemyPart& B(int j) { return boss().partsB[j]; }
   EnemyPart& core() { return boss().partsA[0]; }
 
+  // The view's y offsets on the real stage-6 map at its boss: its vertical range there is a
+  // hair over 400 px, so as the ship moves the offset flips between these two ends of it. A
+  // screen point written through one and read back through the other is not the point written.
+  static constexpr double kRealMapOffsetsY[2] = {-59.9999999999986, -60};
+  // The view flipped between them frame by frame, the ship pinned at screen y 200 (the field
+  // itself then keeps the offset it is given).
+  void FlipViewOffsetAsTheRealMap() {
+    field.beforeFrame = [](int frame) { DrawOffsetY = kRealMapOffsetsY[frame % 2]; };
+    DrawOffsetY = kRealMapOffsetsY[0];
+    field.PinShip(ScreenToWorldX(60), ScreenToWorldY(200));
+  }
   // Moves the view (and the pinned ship) so that its right edge stands at world x edge.
   void MoveViewEdgeTo(double edge) {
     const double shift = edge - ViewRight;

@@ -1,13 +1,15 @@
 // Stage 6 played from its start through the game's own loop, easy and hard, with the ship
 // immune, firing, and damage dealt to the robo, the boss's hull pieces and its core at set
 // points: the boss's fight enters every stage in order, the stage's escorts and shots all
-// appear, the stage clears, and a second run gives the same digest.
+// appear (the ceiling gunner's among them), the stage clears, and a second run gives the same
+// digest.
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/map/scrolling.h"
+#include "stg_src/field/shots/enemy_shots.h"
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/scene_driving.h"
@@ -44,6 +46,7 @@ struct FightWatch {
   int enteredAt[kDeath + 1] = {};
   int frame = 0;
   int16_t boss = -1;
+  int downTurningShots = 0;  // the ceiling gunner's
   void Enter(Stage s) {
     for (int e : stages) {
       if (e == s) return;
@@ -96,6 +99,8 @@ StageRunOptions BossRun(int difficulty, FightWatch& w) {
   };
   options.afterFrame = [&w] {
     ++w.frame;
+    for (const EnemyShot& s : EnemyShots)
+      w.downTurningShots += s.state != 0 && s.type == 26 && s.frame == 1 && s.spawnAngle == 256;
     if (w.boss < 0) w.boss = FindPool0(kBossType);
     if (w.boss < 0) return;
     const EnemyObject& o = EnemyPool0[w.boss];
@@ -122,6 +127,8 @@ TEST(Stage6BossRun, EasyRunsTheFightInOrderToTheClearTheSameEachTime) {
   EXPECT_EQ(run.census.FromMap(0, kBossType), 1);
   for (int type : {14, 15, 16}) EXPECT_EQ(run.census.FromCode(0, type), 1) << type;
   for (int type : {21, 22, 25, 26}) EXPECT_GT(run.census.EnemyShots(type), 0) << type;
+  // The ceiling gunner rests at its height on the map's fractional view offset, and fires.
+  EXPECT_GE(w.downTurningShots, 4);
   ASSERT_FALSE(run.digests.empty());
   FightWatch again;
   const StageRunSummary second = RunStage(BossRun(0, again));
@@ -138,6 +145,7 @@ TEST(Stage6BossRun, HardBlowsTheJawsOffFreesTheBossAndClears) {
                               kJawsClosed, kJawsBlownOff, kFreeBoss, kDeath}));
   for (int type : {14, 15, 16}) EXPECT_EQ(run.census.FromCode(0, type), 1) << type;
   for (int type : {18, 21, 22, 25, 26}) EXPECT_GT(run.census.EnemyShots(type), 0) << type;
+  EXPECT_GE(w.downTurningShots, 4);
 }
 
 }  // namespace

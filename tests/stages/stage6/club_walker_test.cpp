@@ -4,10 +4,12 @@
 // the landing that resumes the scroll and frees the legs object, and the legs object's slot word
 // when the background pool is full, shared or out of range.
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "stg_src/field/angles.h"
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/score_and_rank.h"
@@ -24,6 +26,8 @@ namespace {
 
 constexpr int16_t kClub = 12;
 constexpr int kLeftEmitter = 8;
+constexpr int kLeftBarrel = 13;
+constexpr int kRightBarrel = 15;
 constexpr int kCore = 18;
 
 // 200 x 12 cells with a floor along row 11, the ship pinned at the left.
@@ -121,8 +125,17 @@ TEST(Stage6Club, CoreLifeRisesWithPowerRank) {
   EXPECT_EQ(f.club().partsB[kCore].maxLife, 5090);
 }
 
+// The muzzle 80 px out along a barrel, from where the barrel stands without its bob.
+struct Muzzle {
+  double x, y;
+};
+Muzzle BarrelMuzzle(const EnemyPart& barrel) {
+  return {RotateOffsetX(barrel.x, 80, 0, barrel.angle),
+          RotateOffsetY(barrel.y, 80, 0, barrel.angle)};
+}
+
 // The guns fire their bursts on hard whatever the ship does, on normal only while the ship is
-// between the near shins.
+// between the near shins; each shot starts at a barrel's muzzle, however far the club bobs.
 TEST(Stage6Club, GunsFireOnNormalOnlyWithTheShipBetweenTheNearShins) {
   struct Case {
     int difficulty;
@@ -137,16 +150,29 @@ TEST(Stage6Club, GunsFireOnNormalOnlyWithTheShipBetweenTheNearShins) {
     f.field.beforeFrame = [&o, between](int) {
       if (between) PlayerX = o.x;
     };
-    int shots = 0;
+    int shots = 0, bobbedShots = 0, offMuzzle = 0;
     for (int i = 0; i < 300; ++i) {
       std::vector<bool> wasFree(kEnemyShotSlots);
       for (int s = 0; s < kEnemyShotSlots; ++s) wasFree[s] = EnemyShots[s].state == 0;
+      const int16_t bob = o.drawOffsetY;  // the barrels' bob as they fire
       f.field.Step();
-      for (int s = 0; s < kEnemyShotSlots; ++s)
-        shots += wasFree[s] && EnemyShots[s].state != 0 && EnemyShots[s].type == 3;
+      const Muzzle left = BarrelMuzzle(o.partsB[kLeftBarrel]);
+      const Muzzle right = BarrelMuzzle(o.partsB[kRightBarrel]);
+      for (int s = 0; s < kEnemyShotSlots; ++s) {
+        const EnemyShot& shot = EnemyShots[s];
+        if (!wasFree[s] || shot.state == 0 || shot.type != 3) continue;
+        ++shots;
+        bobbedShots += bob != 0;
+        bool atMuzzle = false;
+        for (const Muzzle& m : {left, right})
+          atMuzzle |= std::fabs(shot.spawnX - m.x) < 1e-9 && std::fabs(shot.spawnY - m.y) < 1e-9;
+        offMuzzle += !atMuzzle;
+      }
     }
     EXPECT_EQ(o.state, 2);
     EXPECT_EQ(shots > 0, c.fires) << c.difficulty << " " << c.between << " " << shots;
+    EXPECT_EQ(offMuzzle, 0) << "of " << shots;
+    EXPECT_EQ(bobbedShots > 0, c.fires) << "shots fired while the club bobbed";
   }
 }
 

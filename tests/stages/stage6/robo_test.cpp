@@ -135,6 +135,20 @@ TEST(Stage6Robo, EachBeamFlipsPhaseAndTheHatchesLaunchTheirShells) {
   for (size_t k = 0; k < 3; ++k) EXPECT_EQ(shellWords[k], static_cast<int32_t>(k));
 }
 
+// However the robo went down, its legs fold with it: the hips ride on the sunken body in the
+// collapse state, the knees swing in it too, and the joint covers are gone.
+void ExpectLegsFoldedWithTheBody(const EnemyObject& o) {
+  for (const EnemyPart* leg : {o.partsA, o.partsB}) {
+    SCOPED_TRACE(leg == o.partsA ? "far leg" : "near leg");
+    EXPECT_EQ(leg[0].state, 4);
+    EXPECT_EQ(leg[0].x, o.x);
+    EXPECT_EQ(leg[0].y, o.y);
+    EXPECT_EQ(leg[1].state, 4);
+  }
+  EXPECT_EQ(o.partsA[3].state, 0);
+  EXPECT_EQ(o.partsB[8].state, 0);
+}
+
 // Timed out, it closes over 200 frames, collapses without score and its landing resumes the
 // scroll at 1; then it walks no more and leaves off the left edge.
 TEST(Stage6Robo, TimesOutClosesAndCollapsesWithoutScoreAndResumesTheScroll) {
@@ -161,6 +175,7 @@ TEST(Stage6Robo, TimesOutClosesAndCollapsesWithoutScoreAndResumesTheScroll) {
   EXPECT_TRUE(resumed);
   EXPECT_EQ(o.y, kFloorY + 16);
   EXPECT_EQ(Score, score);
+  ExpectLegsFoldedWithTheBody(o);
 }
 
 }  // namespace
@@ -190,6 +205,7 @@ TEST(Stage6Robo, ShotDownItScoresCollapsesOntoTheGroundAndResumesTheScroll) {
   }
   ASSERT_GE(landed, 0);
   EXPECT_EQ(o.y, kFloorY + 16);
+  ExpectLegsFoldedWithTheBody(o);
 }
 
 }  // namespace

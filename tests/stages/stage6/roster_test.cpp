@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "stg_src/field/angles.h"
+#include "stg_src/field/effects/effects.h"
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/map/map_refusals.h"
 #include "stg_src/field/map/scrolling.h"
@@ -103,7 +104,8 @@ TEST(Stage6Press, SlamsOnlyAtAPlayerWithinSixtyPixelsHoldsGoesHomeAndReArms) {
 }
 
 // The pistons start retracted 80 px from home and thrust out to it at 4 a frame on their
-// 120-frame cycle, hold, and go back: variant 0 upward, any other downward.
+// 120-frame cycle, hold, and go back: variant 0 upward, any other downward. Ended, each piston
+// blows up where it stands.
 TEST(Stage6Piston, PairsStartRetractedAndThrustOnTheirCycleUpOrDownByVariant) {
   struct Row {
     int16_t variant;
@@ -138,9 +140,20 @@ TEST(Stage6Piston, PairsStartRetractedAndThrustOnTheirCycleUpOrDownByVariant) {
     ASSERT_NE(home, offsets.end());
     EXPECT_EQ(home - out, 14 + 20);
     EXPECT_TRUE(std::all_of(home, offsets.end(), [&](double y) { return y == r.retracted; }));
+    // Ended, the pair goes in one large explosion at each piston (the core of one is effect 0).
+    const EnemyPart pistons[2] = {o.partsB[0], o.partsB[1]};
     o.state = 3;
     f.field.Step();
     EXPECT_EQ(o.state, 0);
+    int cores = 0;
+    for (const Effect& e : Effects) cores += e.state != 0 && e.type == 0;
+    EXPECT_EQ(cores, 2);
+    for (const EnemyPart& p : pistons) {
+      int coresHere = 0;
+      for (const Effect& e : Effects)
+        coresHere += e.state != 0 && e.type == 0 && e.x == p.x && e.y == p.y;
+      EXPECT_EQ(coresHere, 1) << p.offsetY;
+    }
   }
 }
 

@@ -3,8 +3,8 @@
 // shots), the climb after the checkpoint sets up its windmill of upper 2, and the census shows
 // the stage's kinds; the run played twice gives the same digest. On easy, with nobody shooting,
 // the robo times out from the start and the club from the checkpoint before it. Each walker's
-// landing resumes the scroll (1 after the robo, 1.5 after the club), and the club's legs object
-// in the background pool goes with it.
+// landing resumes the scroll (1 after the robo, 1.5 after the club), the robo's hips folded on its
+// body either way, and the club's legs object in the background pool goes with it.
 #include <gtest/gtest.h>
 
 #include "stg_src/field/enemies/enemy_pools.h"
@@ -44,6 +44,7 @@ struct WalkerWatch {
   int16_t lastCue = 0;
   int landedAt = -1;
   double speedAtLanding = 0;
+  bool hipsOnBody = false;  // at the landing
 
   void Follow(int f, double landingSpeed) {
     if (slot < 0) slot = FindLive(EnemyPool0, kEnemyPool0Size, type);
@@ -62,6 +63,9 @@ struct WalkerWatch {
     if (o.state == 4 && landedAt < 0 && ScrollTargetSpeed == landingSpeed) {
       landedAt = f;
       speedAtLanding = ScrollTargetSpeed;
+      // The robo's hips fold with its body (its legs are partsA and partsB from slot 0).
+      hipsOnBody = type == kRoboType && o.partsA[0].state == 4 && o.partsB[0].state == 4 &&
+                   o.partsA[0].y == o.y && o.partsB[0].y == o.y;
     }
   }
   // Ready to be shot down: live, and (for the club) past its first sweep and between beams.
@@ -136,6 +140,7 @@ TEST(Stage6WalkersRun, OnHardBothAreShotDownTheStageShowsItsKindsAndTheRunIsTheS
   EXPECT_TRUE(w.robo.killed);
   EXPECT_LT(w.robo.lastLiveFrame, 3200);
   EXPECT_GE(w.robo.landedAt, 0);
+  EXPECT_TRUE(w.robo.hipsOnBody);
   EXPECT_TRUE(w.club.killed);
   EXPECT_GE(w.club.beams, 1);
   EXPECT_LT(w.club.lastLiveFrame, 5600);
@@ -164,6 +169,7 @@ TEST(Stage6WalkersRun, UnshotOnEasyTheRoboTimesOutAndResumesTheScroll) {
   EXPECT_TRUE(w.robo.closed);
   EXPECT_GE(w.robo.beams, 1);
   EXPECT_GE(w.robo.landedAt, 0);
+  EXPECT_TRUE(w.robo.hipsOnBody);
 }
 
 TEST(Stage6WalkersRun, UnshotOnEasyTheClubTimesOutClosesItsCoreAndLands) {
