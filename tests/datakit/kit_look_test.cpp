@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/graphics/image/graph_image.h"
-#include "runtime/graphics/image/image_loader.h"
+#include "tests/datakit/decoded_picture.h"
 #include "tools/datakit/kit_build.h"
 
 namespace {
@@ -20,18 +19,14 @@ struct MeanColour {
 // The mean colour of a BMP's visible (not key-coloured) pixels.
 MeanColour MeanOf(const std::vector<uint8_t>& bytes) {
   MeanColour m;
-  GraphImage image{};
-  EXPECT_EQ(
-      ReadImageToGraphImage(nullptr, bytes.data(), static_cast<int>(bytes.size()), 1, &image, 0),
-      0);
-  for (int y = 0; y < image.Height; ++y)
-    for (int x = 0; x < image.Width; ++x) {
-      int r, g, b, a;
-      GetGraphImagePixel(&image, x, y, &r, &g, &b, &a);
-      if (r == 255 && g == 0 && b == 255) continue;
-      m.r += r, m.g += g, m.b += b, ++m.pixels;
+  DecodedPicture picture(bytes, true);
+  EXPECT_TRUE(picture.ok);
+  for (int y = 0; y < picture.image.Height; ++y)
+    for (int x = 0; x < picture.image.Width; ++x) {
+      uint32_t rgb;
+      if (!picture.Visible(x, y, &rgb)) continue;
+      m.r += rgb >> 16, m.g += (rgb >> 8) & 255, m.b += rgb & 255, ++m.pixels;
     }
-  FreeGraphImage(&image);
   if (m.pixels > 0) m.r /= m.pixels, m.g /= m.pixels, m.b /= m.pixels;
   return m;
 }
