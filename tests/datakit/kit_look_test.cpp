@@ -1,8 +1,11 @@
-// The kit's look where a player must read it at a glance: the common enemies apart from the
-// player's ship.
+// The kit's look where a player must read it at a glance or would see a fault: the common enemies
+// apart from the player's ship and a boss thruster that is a flame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -10,6 +13,12 @@
 #include "tools/datakit/kit_build.h"
 
 namespace {
+
+std::map<std::string, std::vector<uint8_t>> BuildLookFiles(const std::string& pattern) {
+  std::map<std::string, std::vector<uint8_t>> m;
+  for (KitFile& f : BuildKitFiles(pattern, 0)) m[f.path] = std::move(f.bytes);
+  return m;
+}
 
 struct MeanColour {
   double r = 0, g = 0, b = 0;
@@ -54,6 +63,39 @@ TEST(KitLook, TheCommonEnemiesDoNotReadAsTheShip) {
                   (m.b - ship.b) * (m.b - ship.b));
     EXPECT_GT(distance, 60);
   }
+}
+
+TEST(KitLook, TheStageOneBossThrusterIsAFlameThatFlares) {
+  // Part type 26 hangs behind the boss and is drawn additively: light reaching left from its
+  // nozzle at the cell's right end, bright there and fading to its tip; frames 0 and 1 the
+  // idle flicker, 3 and 4 the flare.
+  constexpr int kWidth = 288, kHeight = 64;
+  const auto files = BuildLookFiles("data/enemy/stage1/boss1parts5.bmp");
+  DecodedPicture sheet(files.at("data/enemy/stage1/boss1parts5.bmp"), true);
+  ASSERT_TRUE(sheet.ok);
+  int reach[5];
+  for (int frame = 0; frame < 5; ++frame) {
+    std::vector<long> column(kWidth);
+    int leftmost = kWidth;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        int light[4];
+        sheet.Light(x, frame * kHeight + y, light);
+        if (light[3] == 0) continue;
+        leftmost = std::min(leftmost, x);
+        column[x] += light[0] + light[1] + light[2];
+      }
+    reach[frame] = kWidth - leftmost;
+    SCOPED_TRACE(frame);
+    ASSERT_GT(reach[frame], 8);
+    long nozzle = 0, tip = 0;
+    for (int x = 0; x < reach[frame] / 4; ++x)
+      nozzle += column[kWidth - 1 - x], tip += column[leftmost + x];
+    EXPECT_GT(nozzle, 3 * tip);
+  }
+  EXPECT_GT(std::min(reach[3], reach[4]), 3 * std::max(reach[0], reach[1]) / 2);
+  EXPECT_GT(reach[2], std::max(reach[0], reach[1]));
+  EXPECT_LT(reach[2], std::min(reach[3], reach[4]));
 }
 
 }  // namespace
