@@ -1,5 +1,6 @@
 // The kit's look where a player must read it at a glance or would see a fault: the common enemies
-// apart from the player's ship and a boss thruster that is a flame.
+// apart from the player's ship, a boss thruster that is a flame, and stage 1's sky strips that join
+// and arrive unseen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,37 @@ TEST(KitLook, TheStageOneBossThrusterIsAFlameThatFlares) {
   EXPECT_GT(std::min(reach[3], reach[4]), 3 * std::max(reach[0], reach[1]) / 2);
   EXPECT_GT(reach[2], std::max(reach[0], reach[1]));
   EXPECT_LT(reach[2], std::min(reach[3], reach[4]));
+}
+
+TEST(KitLook, StageOnesSkyStripsJoinAndArriveOverTheBackdropUnseen) {
+  // Past world x 24000 stage 1 draws map1b_2.bmp over the whole view, and from the next frame
+  // eight strips of sora.png over it, 160 px apart with their centres 265 px down (top at 65),
+  // sliding left together.
+  constexpr int kSpacing = 160, kTop = 65;
+  const auto files = BuildLookFiles("data/enemy/stage1/sora.png,data/map/stage1_1/map1b_2.bmp");
+  DecodedPicture strip(files.at("data/enemy/stage1/sora.png"), false);
+  DecodedPicture backdrop(files.at("data/map/stage1_1/map1b_2.bmp"), true);
+  ASSERT_TRUE(strip.ok && backdrop.ok);
+  int unjoined = 0, changed = 0;
+  for (int y = 0; y < strip.image.Height; ++y)
+    for (int x = 0; x < strip.image.Width; ++x) {
+      int here[4], next[4];
+      strip.Light(x, y, here);
+      // Overlapping strips join where each repeats the next one's pixels.
+      if (x + kSpacing < strip.image.Width) {
+        strip.Light(x + kSpacing, y, next);
+        for (int i = 0; i < 4; ++i) unjoined += std::abs(here[i] - next[i]) > 2;
+      }
+      // The strips' arrival: the first strip's picture laid over the backdrop leaves it as it is.
+      if (x < backdrop.image.Width && y + kTop < backdrop.image.Height) {
+        int under[4];
+        backdrop.Light(x, y + kTop, under);
+        for (int i = 0; i < 3; ++i)
+          changed += std::abs(here[i] + under[i] * (255 - here[3]) / 255 - under[i]) > 3;
+      }
+    }
+  EXPECT_EQ(unjoined, 0);
+  EXPECT_EQ(changed, 0);
 }
 
 }  // namespace

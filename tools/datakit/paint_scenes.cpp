@@ -125,6 +125,34 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
   }
 }
 
+// Stage 1's sky past its last background switch: the game lays eight strips of sora.png 160
+// pixels apart, their centres 265 pixels down the view, and they slide left together over the
+// backdrop map1b_2.bmp. The strip repeats every 160 pixels across, so overlapping strips join;
+// its top fades in, and the backdrop holds the same sky where the strips first lie, so that
+// neither their arrival nor their edge shows.
+constexpr int kSkyStripSpacing = 160;
+constexpr int kSkyStripCentreY = 265;
+constexpr int kSkyStripHeight = 400;
+constexpr uint32_t kSkyCloudSeed = 0x51A7u;
+
+struct SkyPixel {
+  Rgb colour;
+  float alpha;
+};
+
+// The strip's pixel at (x, y): the sky's gradient under a deck of cloud that thickens with
+// depth, none in the faded top.
+SkyPixel SkyStripPixel(const Palette& pal, int x, int y) {
+  const float across = (x % kSkyStripSpacing) * 3.0f / kSkyStripSpacing;
+  const float noise = TiledFbm(across, y / 30.0f, 3, 16, kSkyCloudSeed, 4);
+  const float deck = Clamp01((y - 40) / 120.0f);
+  const float cloud = Clamp01(noise * 1.6f - 0.6f) * deck;
+  Rgb colour = Mix(pal.skyTop, pal.skyLow * 1.4f, y / static_cast<float>(kSkyStripHeight));
+  colour = Mix(colour, Mix(pal.panel, Rgb{0.8f, 0.8f, 0.85f}, 0.4f), cloud * 0.35f);
+  const float fade = Clamp01(y / 60.0f);
+  return {colour, fade * fade * (3 - 2 * fade)};
+}
+
 }  // namespace
 
 void PaintAlphaBlack(Canvas& c, const PaintCell&) {
@@ -227,12 +255,8 @@ void PaintSky(Canvas& c, const PaintCell& p) {
   const Palette& pal = StagePalette(p.stage);
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
-      const float t = y / static_cast<float>(c.h);
-      const float cloud =
-          Clamp01(TiledFbm(x / 80.0f, y / 30.0f, c.w / 80, 16, p.seed, 4) * 1.6f - 0.6f);
-      Rgb col = Mix(pal.skyTop, pal.skyLow * 1.4f, t);
-      col = Mix(col, Mix(pal.panel, Rgb{0.8f, 0.8f, 0.85f}, 0.4f), cloud * 0.35f);
-      BlendOver(c, x, y, col, 1);
+      const SkyPixel sky = SkyStripPixel(pal, x, y);
+      BlendOver(c, x, y, sky.colour, sky.alpha);
     }
 }
 
@@ -290,27 +314,19 @@ void PaintMainChips(Canvas& c, const PaintCell& p) {
 }
 
 void PaintSkyline(Canvas& c, const PaintCell& p) {
+  // Above the strips' first place the sky darkens to the stage's top colour with a few stars;
+  // from there down it is the strips' own picture, as they will cover it.
   const Palette& pal = StagePalette(p.stage);
-  SpaceField(c, 0, 0, c.w, c.h, c.w, c.h, pal, p.seed, 1);
-  // A planet's limb low in the picture and broken station spars against it.
-  const float pcx = c.w * 0.7f, pcy = c.h * 1.6f, pr = c.h * 1.1f;
+  const int stripTop = kSkyStripCentreY - kSkyStripHeight / 2;
   for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      const float d = std::hypot(x - pcx, y - pcy);
-      if (d < pr) {
-        const float n = Fbm(x / 50.0f, y / 20.0f, p.seed, 4);
-        BlendOver(
-            c, x, y,
-            Mix(pal.hull * 0.6f, pal.panel * 0.7f, n) * (0.4f + 0.6f * Clamp01((pr - d) / 60)), 1);
-      } else if (d < pr + 14) {
-        AddLight(c, x, y, pal.energy * (0.35f * (1 - (d - pr) / 14)));
-      }
-    }
-  KitRandom r(p.seed);
-  for (int i = 0; i < 6; ++i) {
-    const float x = r.Range(40, c.w - 40.0f), y = r.Range(60, 250), a = r.Range(-0.6f, 0.6f),
-                len = r.Range(60, 160);
-    StrokeLine(c, x, y, x + std::cos(a) * len, y + std::sin(a) * len, r.Range(4, 9),
-               pal.hull * 0.3f);
+    for (int x = 0; x < c.w; ++x)
+      BlendOver(c, x, y, y >= stripTop ? SkyStripPixel(pal, x, y - stripTop).colour : pal.skyTop,
+                1);
+  const int stars = c.w * stripTop / 500;
+  for (int i = 0; i < stars; ++i) {
+    const uint32_t hsh = HashCoords(i, 29, p.seed);
+    const float sy = 4 + static_cast<float>((hsh >> 12) % static_cast<uint32_t>(stripTop - 12));
+    GlowDot(c, 2 + static_cast<float>(hsh % static_cast<uint32_t>(c.w - 4)), sy, 0.8f,
+            Mix(Rgb{1, 1, 1}, pal.light, 0.3f), 0.25f + 0.5f * ((hsh >> 24) / 255.0f));
   }
 }
