@@ -1,6 +1,6 @@
 // The kit's look where a player must read it at a glance or would see a fault: the common enemies
-// apart from the player's ship, a boss thruster that is a flame, and stage 1's sky strips that join
-// and arrive unseen.
+// apart from the player's ship, backgrounds that join down their rows, a boss thruster that is a
+// flame, and stage 1's sky strips that join and arrive unseen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 
 #include "tests/datakit/decoded_picture.h"
 #include "tools/datakit/kit_build.h"
+#include "tools/datakit/maps/stage_maps.h"
+#include "tools/lib/fmf_map_writer.h"
 
 namespace {
 
@@ -64,6 +66,120 @@ TEST(KitLook, TheCommonEnemiesDoNotReadAsTheShip) {
                   (m.b - ship.b) * (m.b - ship.b));
     EXPECT_GT(distance, 60);
   }
+}
+
+// A background map as the game reads it: each layer's chips by cell, -1 where empty.
+struct BackgroundMap {
+  int width = 0, height = 0;
+  std::vector<std::vector<int>> layers;
+  int Chip(int layer, int column, int row) const {
+    return layers[layer][static_cast<size_t>(row) * width + column];
+  }
+};
+
+// The FMF bytes (a 20-byte header, then 16-bit cells, layer by layer) of a 12-column sheet.
+BackgroundMap ReadBackgroundMap(const std::vector<uint8_t>& fmf) {
+  auto le32 = [&](size_t at) {
+    return static_cast<int>(fmf[at] | fmf[at + 1] << 8 | fmf[at + 2] << 16 | fmf[at + 3] << 24);
+  };
+  BackgroundMap map;
+  map.width = le32(8), map.height = le32(12);
+  const int layers = fmf[18];
+  size_t at = 20;
+  for (int layer = 0; layer < layers; ++layer) {
+    std::vector<int> chips;
+    for (int i = 0; i < map.width * map.height; ++i, at += 2) {
+      const int raw = fmf[at] | fmf[at + 1] << 8;
+      chips.push_back(raw == 0xFFFF ? -1 : (raw >> 8) * 12 + (raw & 255));
+    }
+    map.layers.push_back(std::move(chips));
+  }
+  return map;
+}
+
+constexpr int kBackChip = 80;
+
+// How far apart two pixels of a chip sheet look: transparent against shown is the most.
+int PixelDistance(DecodedPicture& sheet, int x0, int y0, int x1, int y1) {
+  int a[4], b[4];
+  sheet.Light(x0, y0, a);
+  sheet.Light(x1, y1, b);
+  if ((a[3] == 0) != (b[3] == 0)) return 3 * 255;
+  return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+}
+
+// The mean distance between a row of a chip and the next one, or the chip below's first row.
+double RowStep(DecodedPicture& sheet, int chip, int row, int below, int belowRow) {
+  long sum = 0;
+  for (int x = 0; x < kBackChip; ++x)
+    sum += PixelDistance(sheet, chip % 12 * kBackChip + x, chip / 12 * kBackChip + row,
+                         below % 12 * kBackChip + x, below / 12 * kBackChip + belowRow);
+  return sum / static_cast<double>(kBackChip);
+}
+
+// The largest change the picture makes from one row to the next inside a chip.
+double LargestInnerStep(DecodedPicture& sheet, int chip) {
+  double largest = 0;
+  for (int row = 0; row + 1 < kBackChip; ++row)
+    largest = std::max(largest, RowStep(sheet, chip, row, chip, row + 1));
+  return largest;
+}
+
+TEST(KitLook, BackgroundsJoinDownTheirRowsAndFromTheLastRowIntoTheFirst) {
+  // The game repeats a background's rows down the view, so each chip meets the one below it
+  // and the last row meets the first. The far layer is laid everywhere; the near layer is
+  // checked where it lays a whole column (its pieces elsewhere are drawn as they stand).
+  struct Layer {
+    std::string sheet;
+    std::vector<int> columns;  // the columns checked
+  };
+  std::vector<std::pair<BackgroundMap, std::vector<Layer>>> stages;
+  std::string pattern;
+  for (int stage = 1; stage <= 7; ++stage) {
+    const std::string n = std::to_string(stage);
+    const std::string folder = "data/map/stage" + n + "_1/map" + n;
+    BackgroundMap map;
+    for (const KitMapFile& file : StageMapFiles(stage))
+      if (file.path == folder + "b.fmf") map = ReadBackgroundMap(BuildFmfMap(file.description));
+    ASSERT_EQ(map.layers.size(), 2u) << stage;
+    std::vector<Layer> layers;
+    for (int layer = 0; layer < 2; ++layer) {
+      Layer checked{folder + (layer == 0 ? "b.bmp" : "b2.bmp"), {}};
+      for (int column = 0; column < map.width; ++column) {
+        bool whole = true;
+        for (int row = 0; row < map.height; ++row)
+          whole = whole && map.Chip(layer, column, row) >= 0;
+        if (layer == 0 || whole) checked.columns.push_back(column);
+      }
+      if (!checked.columns.empty()) pattern += (pattern.empty() ? "" : ",") + checked.sheet;
+      layers.push_back(checked);
+    }
+    stages.emplace_back(map, layers);
+  }
+  const auto files = BuildLookFiles(pattern);
+  for (const auto& [map, layers] : stages)
+    for (int layer = 0; layer < 2; ++layer) {
+      const Layer& checked = layers[layer];
+      if (checked.columns.empty()) continue;
+      DecodedPicture sheet(files.at(checked.sheet), true);
+      ASSERT_TRUE(sheet.ok) << checked.sheet;
+      std::map<int, double> inner;
+      auto innerStep = [&](int chip) {
+        if (!inner.count(chip)) inner[chip] = LargestInnerStep(sheet, chip);
+        return inner[chip];
+      };
+      for (int column : checked.columns)
+        for (int row = 0; row < map.height; ++row) {
+          const int upper = map.Chip(layer, column, row);
+          const int lower = map.Chip(layer, column, (row + 1) % map.height);
+          if (upper < 0 || lower < 0) continue;
+          // A seam is a jump across the join larger than any the picture makes inside.
+          const double join = RowStep(sheet, upper, kBackChip - 1, lower, 0);
+          EXPECT_LE(join, 2 * (std::max(innerStep(upper), innerStep(lower)) + 1))
+              << checked.sheet << ": a seam under row " << row << " of column " << column
+              << " (chips " << upper << " over " << lower << ")";
+        }
+    }
 }
 
 TEST(KitLook, TheStageOneBossThrusterIsAFlameThatFlares) {
