@@ -1,5 +1,6 @@
 // The kit's look where a player must read it at a glance or would see a fault: the common enemies
-// apart from the player's ship, backgrounds that join down their rows, a boss thruster that is a
+// apart from the player's ship, backgrounds that join down their rows, weapon icons inside their
+// frames, the unlock banner clear of the icon and item drawn with it, a boss thruster that is a
 // flame, and stage 1's sky strips that join and arrive unseen.
 #include <gtest/gtest.h>
 
@@ -180,6 +181,51 @@ TEST(KitLook, BackgroundsJoinDownTheirRowsAndFromTheLastRowIntoTheFirst) {
               << " (chips " << upper << " over " << lower << ")";
         }
     }
+}
+
+TEST(KitLook, WeaponIconsStayInsideTheWellOfTheirFrame) {
+  // Icons of one kind share their frame: a symbol that spills over the well's edge shows as a
+  // difference in the frame's band, and as a symbol cut off at the icon's edge.
+  constexpr int kWidth = 64, kHeight = 74, kBand = 5;
+  const auto files = BuildLookFiles("data/weapon/weaponicon.bmp");
+  DecodedPicture sheet(files.at("data/weapon/weaponicon.bmp"), true);
+  ASSERT_TRUE(sheet.ok);
+  // Main weapons 0-3, sub weapons 4-11, charge weapons 12-15; the first of each kind is the
+  // frame the others are held to.
+  const int firstOfKind[16] = {0, 0, 0, 0, 4, 4, 4, 4, 4, 4, 4, 4, 12, 12, 12, 12};
+  for (int icon = 0; icon < 16; ++icon) {
+    const int reference = firstOfKind[icon];
+    int spilled = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool band = x < kBand || y < kBand || x >= kWidth - kBand || y >= kHeight - kBand;
+        if (!band) continue;
+        const int distance = PixelDistance(sheet, icon % 4 * kWidth + x, icon / 4 * kHeight + y,
+                                           reference % 4 * kWidth + x, reference / 4 * kHeight + y);
+        if (distance > 12) ++spilled;
+      }
+    EXPECT_EQ(spilled, 0) << "icon " << icon;
+  }
+}
+
+TEST(KitLook, TheUnlockBannerLeavesTheNewWeaponsIconClearAndItsWordsOffTheItem) {
+  // The stage-clear screen draws the new weapon's icon (64 x 74) at (190, 352), then this
+  // banner at (0, 350), then the unlock item (32 x 32) at (115, 366): in the banner's own
+  // coordinates the icon lies at x 190-253 from y 2, the item at x 115-146, y 16-47.
+  const auto files = BuildLookFiles("data/weapon/UNLOCKED.bmp");
+  DecodedPicture banner(files.at("data/weapon/UNLOCKED.bmp"), true);
+  ASSERT_TRUE(banner.ok);
+  int overIcon = 0, lettersUnderItem = 0;
+  for (int y = 0; y < banner.image.Height; ++y)
+    for (int x = 0; x < banner.image.Width; ++x) {
+      uint32_t rgb;
+      const bool shown = banner.Visible(x, y, &rgb);
+      if (shown && x >= 190 && x < 254 && y >= 2) ++overIcon;
+      const uint32_t brightest = std::max({(rgb >> 16) & 255, (rgb >> 8) & 255, rgb & 255});
+      if (shown && brightest > 160 && x >= 115 && x < 147 && y >= 16 && y < 48) ++lettersUnderItem;
+    }
+  EXPECT_EQ(overIcon, 0);
+  EXPECT_EQ(lettersUnderItem, 0);
 }
 
 TEST(KitLook, TheStageOneBossThrusterIsAFlameThatFlares) {
