@@ -1,7 +1,8 @@
-// The kit's look where a player must read it at a glance or would see a fault: the common enemies
-// apart from the player's ship, backgrounds that join down their rows, weapon icons inside their
-// frames, the unlock banner clear of the icon and item drawn with it, a boss thruster that is a
-// flame, and stage 1's sky strips that join and arrive unseen.
+// The kit's look where a player must read it at a glance or would see a fault: the common
+// enemies apart from the player's ship, backgrounds that join down their rows, weapon icons
+// inside their frames, the unlock banner clear of the icon and item drawn with it, a boss
+// thruster that is a flame, a boss flash that stays smooth enlarged, and stage 1's sky strips
+// that join and arrive unseen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -259,6 +260,25 @@ TEST(KitLook, TheStageOneBossThrusterIsAFlameThatFlares) {
   EXPECT_GT(std::min(reach[3], reach[4]), 3 * std::max(reach[0], reach[1]) / 2);
   EXPECT_GT(reach[2], std::max(reach[0], reach[1]));
   EXPECT_LT(reach[2], std::min(reach[3], reach[4]));
+}
+
+TEST(KitLook, TheBossFlashHasNoStepThatShowsWhenEnlarged) {
+  // The boss-death flash grows from a tenth of its size to many times it: a step of more than
+  // 10 levels between neighbouring pixels shows as a block's edge.
+  const auto files = BuildLookFiles("data/effect/boss_death.png");
+  DecodedPicture flash(files.at("data/effect/boss_death.png"), false);
+  ASSERT_TRUE(flash.ok);
+  int steepest = 0;
+  for (int y = 0; y + 1 < flash.image.Height; ++y)
+    for (int x = 0; x + 1 < flash.image.Width; ++x) {
+      int here[4], right[4], below[4];
+      flash.Light(x, y, here);
+      flash.Light(x + 1, y, right);
+      flash.Light(x, y + 1, below);
+      for (int i = 0; i < 4; ++i)
+        steepest = std::max({steepest, std::abs(here[i] - right[i]), std::abs(here[i] - below[i])});
+    }
+  EXPECT_LE(steepest, 10);
 }
 
 TEST(KitLook, StageOnesSkyStripsJoinAndArriveOverTheBackdropUnseen) {
