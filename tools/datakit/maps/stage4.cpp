@@ -57,7 +57,11 @@ cell 3 78 7 78
 cell 3 115 5 135
 # The mid-boss (1 + 11) stops the scroll at right edge 11200 standing in the view's right half;
 # the dasher (65 + 17) comes into view during that stop, ahead of the go signal; the boss
-# (1 + 10) waits in the last area.
+# (1 + 10) waits in the last area. The mid-boss's gun arms reach 160 px above and below its
+# centre (y 320), as tall as the band the screen shows between its black bars (y 80-400 of the
+# view): the view range (129 + 34) is moved up 20 px to rows 2-12 (y 80-480) as it comes, so
+# that the whole machine and the arms' muzzles stand between the bars.
+cell 3 266 2 163
 cell 3 270 7 12
 cell 3 277 9 82
 cell 3 318 7 11
