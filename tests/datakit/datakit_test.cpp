@@ -14,6 +14,7 @@
 #include "runtime/graphics/image/image_loader.h"
 #include "runtime/platform/files/archive_reader.h"
 #include "runtime/sound/sound_converter.h"
+#include "tests/datakit/decoded_picture.h"
 #include "tests/datakit/decoded_sound.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/audio.h"
@@ -44,26 +45,6 @@ const KitImage* FindImage(const std::string& path) {
       if (path == i.path) return &i;
   return nullptr;
 }
-
-struct Decoded {
-  GraphImage image{};
-  bool ok = false;
-  explicit Decoded(const std::vector<uint8_t>& bytes) {
-    ok = ReadImageToGraphImage(nullptr, bytes.data(), static_cast<int>(bytes.size()), 1, &image,
-                               0) == 0;
-  }
-  ~Decoded() {
-    if (ok) FreeGraphImage(&image);
-  }
-  // Visible: not the key in a BMP, not fully transparent in a PNG.
-  bool Visible(int x, int y, bool bmp, uint32_t* rgb, uint32_t* rgba = nullptr) {
-    int r, g, b, a;
-    GetGraphImagePixel(&image, x, y, &r, &g, &b, &a);
-    *rgb = static_cast<uint32_t>(r << 16 | g << 8 | b);
-    if (rgba) *rgba = *rgb | static_cast<uint32_t>(bmp ? 0 : a) << 24;
-    return bmp ? *rgb != 0xFF00FF : a > 0;
-  }
-};
 
 TEST(DataKit, EveryFileTheGameLoadsIsThereOnceByItsExactName) {
   std::map<std::string, int> kit;
@@ -128,7 +109,7 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
       {"data/board/geji.png", 253, 60},
   };
   for (const Size& s : fixed) {
-    Decoded d(Images().at(s.path));
+    DecodedPicture d(Images().at(s.path), IsBmpPath(s.path));
     ASSERT_TRUE(d.ok) << s.path;
     EXPECT_EQ(d.image.Width, s.w) << s.path;
     EXPECT_EQ(d.image.Height, s.h) << s.path;
@@ -139,12 +120,12 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
   } legs[] = {{"data/enemy/stage1/roboasi.bmp", 256, 256},
               {"data/enemy/stage6/roboasi.bmp", 348, 384}};
   for (const AtLeast& s : legs) {
-    Decoded d(Images().at(s.path));
+    DecodedPicture d(Images().at(s.path), IsBmpPath(s.path));
     ASSERT_TRUE(d.ok);
     EXPECT_GE(d.image.Width, s.w);
     EXPECT_GE(d.image.Height, s.h);
   }
-  Decoded logo(Images().at("data/demo/logo.bmp"));
+  DecodedPicture logo(Images().at("data/demo/logo.bmp"), true);
   ASSERT_TRUE(logo.ok);
   EXPECT_LE(logo.image.Width, 640);
   EXPECT_LE(logo.image.Height, 480);
@@ -152,7 +133,7 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
   for (const auto& [path, bytes] : Images()) {
     const KitImage* row = FindImage(path);
     if (!row) continue;
-    Decoded d(bytes);
+    DecodedPicture d(bytes, IsBmpPath(path.c_str()));
     ASSERT_TRUE(d.ok) << path;
     EXPECT_EQ(d.image.Width, row->cellWidth * row->columns) << path;
     EXPECT_EQ(d.image.Height, row->cellHeight * row->rows) << path;
@@ -164,7 +145,7 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
     SCOPED_TRACE(path);
     const bool bmp = IsBmpPath(path.c_str());
     const Surface surface = PaintSurface(row->paint);
-    Decoded d(bytes);
+    DecodedPicture d(bytes, bmp);
     ASSERT_TRUE(d.ok);
     std::vector<std::vector<uint32_t>> cells;
     for (int cell = 0; cell < row->count; ++cell) {
@@ -181,7 +162,7 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
       for (int y = 0; y < row->cellHeight; ++y)
         for (int x = 0; x < row->cellWidth; ++x) {
           uint32_t rgb, rgba;
-          const bool shown = d.Visible(x0 + x, y0 + y, bmp, &rgb, &rgba);
+          const bool shown = d.Visible(x0 + x, y0 + y, &rgb, &rgba);
           pixels.push_back(shown ? rgb : 0xFF000000u);
           if (!shown) continue;
           ++visible;
@@ -212,7 +193,7 @@ TEST(DataKit, ImagesLoadAtTheirSizesAndShowSomethingThatMovesInsideAClearMargin)
   // blended fringe).
   for (const auto& [path, bytes] : Images()) {
     if (!IsBmpPath(path.c_str())) continue;
-    Decoded d(bytes);
+    DecodedPicture d(bytes, true);
     ASSERT_TRUE(d.ok) << path;
     int nearKey = 0;
     for (int y = 0; y < d.image.Height; ++y)

@@ -99,7 +99,6 @@ Surface PaintSurface(Paint paint) {
     case Paint::Board:
     case Paint::Backdrop:
     case Paint::Logo:
-    case Paint::Sky:
     case Paint::FarChips:
     case Paint::Skyline:
       return Surface::Opaque;
@@ -113,6 +112,7 @@ Surface PaintSurface(Paint paint) {
     case Paint::BossBand:
     case Paint::WarnLine:
     case Paint::Beam:
+    case Paint::Sky:
     case Paint::NearChips:
     case Paint::MainChips:
       return Surface::Layer;

@@ -148,14 +148,25 @@ void PaintPowerBurst(Canvas& c, const PaintCell& p) {
 }
 
 void PaintBossFlash(Canvas& c, const PaintCell& p) {
-  const float cx = c.w / 2.0f, cy = c.h / 2.0f;
+  // The game draws it additively from a tenth of its size up to many times it, so it holds only
+  // soft light: a white core in a warm halo, and broad rays that swell and fade slowly with the
+  // angle and the distance, so that no step between neighbouring pixels shows when enlarged.
+  const float cx = c.w / 2.0f, cy = c.h / 2.0f, reach = std::fmin(cx, cy) - 2;
   KitRandom r(p.seed);
-  for (int i = 0; i < 16; ++i) {
-    const float a = i * kPi / 8 + r.Range(-0.1f, 0.1f), len = r.Range(70, 118);
-    GlowLine(c, cx, cy, cx + std::cos(a) * len, cy + std::sin(a) * len, 3, Hex(0xFFC070), 0.5f);
-  }
-  GlowDot(c, cx, cy, 60, Hex(0xFFD090), 1.2f);
-  GlowDot(c, cx, cy, 24, Rgb{1, 1, 1}, 1);
+  const float turn6 = r.Range(0, 2 * kPi), turn4 = r.Range(0, 2 * kPi);
+  const Rgb warm = Hex(0xFFC070), white{1, 1, 1};
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const float dx = x + 0.5f - cx, dy = y + 0.5f - cy;
+      const float d = std::hypot(dx, dy) / reach;
+      if (d >= 1) continue;
+      const float a = std::atan2(dy, dx);
+      const float wave = 0.6f * std::cos(6 * a + turn6) + 0.4f * std::cos(4 * a + turn4);
+      const float ray = std::pow(0.5f + 0.5f * wave, 2) * std::fmin(1.0f, d * d / 0.2f);
+      const float edge = (1 - d * d) * (1 - d * d);
+      const float core = std::exp(-d * d * 6), halo = std::exp(-d * d * 3);
+      AddLight(c, x, y, (white * core + warm * (0.55f * halo + 0.3f * ray * (1 - d))) * edge);
+    }
 }
 
 void PaintBossBand(Canvas& c, const PaintCell& p) {

@@ -11,15 +11,17 @@ constexpr float kPi = 3.14159265f;
 
 float Clamp01(float v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
 
-// Stars and a soft nebula over the stage's sky colours; repeats every periodX x periodY.
+// Stars and a soft nebula over the stage's sky colours; repeats every periodX x periodY, stars
+// included, so that a picture cut at its periods joins its last row and column to its first.
 void SpaceField(Canvas& c, int x0, int y0, int w, int h, int periodX, int periodY,
                 const Palette& pal, uint32_t seed, float brightness) {
-  const float cell = 64;
-  const int px = std::max(1, static_cast<int>(periodX / cell)),
-            py = std::max(1, static_cast<int>(periodY / cell));
+  // Noise cells of about 64 pixels, a whole number of them to each period.
+  const int px = std::max(1, static_cast<int>(std::lround(periodX / 64.0))),
+            py = std::max(1, static_cast<int>(std::lround(periodY / 64.0)));
+  const float cellX = periodX / static_cast<float>(px), cellY = periodY / static_cast<float>(py);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
-      const float gx = (x0 + x) / cell, gy = (y0 + y) / cell;
+      const float gx = (x0 + x) / cellX, gy = (y0 + y) / cellY;
       const float n = TiledFbm(gx, gy, px, py, seed, 5);
       const float m = TiledFbm(gx * 2 + 3, gy * 2, px * 2, py * 2, seed + 7, 3);
       const float vertical =
@@ -28,15 +30,20 @@ void SpaceField(Canvas& c, int x0, int y0, int w, int h, int periodX, int period
       col = col + pal.energy * (Clamp01(m - 0.55f) * 0.25f * brightness);
       BlendOver(c, x0 + x, y0 + y, col, 1);
     }
-  // Stars on a lattice that repeats with the field.
-  const int count = w * h / 700;
+  // Stars placed once in a period and drawn at each of its copies that reaches the area.
+  const int count = periodX * periodY / 700;
   for (int i = 0; i < count; ++i) {
     const uint32_t hsh = HashCoords(i, 17, seed);
-    const float sx = static_cast<float>(hsh % static_cast<uint32_t>(w));
-    const float sy = static_cast<float>((hsh >> 12) % static_cast<uint32_t>(h));
+    const float sx = static_cast<float>(hsh % static_cast<uint32_t>(periodX));
+    const float sy = static_cast<float>((hsh >> 12) % static_cast<uint32_t>(periodY));
     const float b = 0.25f + 0.6f * ((hsh >> 24) / 255.0f);
     const float r = (hsh >> 20) % 11 == 0 ? 1.6f : 0.8f;
-    GlowDot(c, x0 + sx, y0 + sy, r, Mix(Rgb{1, 1, 1}, pal.light, 0.3f), b * brightness * 0.8f);
+    for (int ty = (y0 - 4 - static_cast<int>(sy)) / periodY - 1; sy + ty * periodY < y0 + h + 4;
+         ++ty)
+      for (int tx = (x0 - 4 - static_cast<int>(sx)) / periodX - 1; sx + tx * periodX < x0 + w + 4;
+           ++tx)
+        GlowDot(c, sx + tx * periodX, sy + ty * periodY, r, Mix(Rgb{1, 1, 1}, pal.light, 0.3f),
+                b * brightness * 0.8f);
   }
 }
 
@@ -123,6 +130,39 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
     FillCircle(c, cx, cy, 7 + (index % 3), pal.panel * 0.9f);
     FillCircle(c, cx, cy, 3, pal.accent);
   }
+}
+
+// A background map lays five rows of 80-pixel chips and repeats them down the view: its sheets
+// repeat (or join across their edge) every 400 pixels down, and the far haze lies 330 down each.
+constexpr int kBackgroundBand = 400;
+constexpr float kHazeLine = 330;
+
+// Stage 1's sky past its last background switch: the game lays eight strips of sora.png 160
+// pixels apart, their centres 265 pixels down the view, and they slide left together over the
+// backdrop map1b_2.bmp. The strip repeats every 160 pixels across, so overlapping strips join;
+// its top fades in, and the backdrop holds the same sky where the strips first lie, so that
+// neither their arrival nor their edge shows.
+constexpr int kSkyStripSpacing = 160;
+constexpr int kSkyStripCentreY = 265;
+constexpr int kSkyStripHeight = 400;
+constexpr uint32_t kSkyCloudSeed = 0x51A7u;
+
+struct SkyPixel {
+  Rgb colour;
+  float alpha;
+};
+
+// The strip's pixel at (x, y): the sky's gradient under a deck of cloud that thickens with
+// depth, none in the faded top.
+SkyPixel SkyStripPixel(const Palette& pal, int x, int y) {
+  const float across = (x % kSkyStripSpacing) * 3.0f / kSkyStripSpacing;
+  const float noise = TiledFbm(across, y / 30.0f, 3, 16, kSkyCloudSeed, 4);
+  const float deck = Clamp01((y - 40) / 120.0f);
+  const float cloud = Clamp01(noise * 1.6f - 0.6f) * deck;
+  Rgb colour = Mix(pal.skyTop, pal.skyLow * 1.4f, y / static_cast<float>(kSkyStripHeight));
+  colour = Mix(colour, Mix(pal.panel, Rgb{0.8f, 0.8f, 0.85f}, 0.4f), cloud * 0.35f);
+  const float fade = Clamp01(y / 60.0f);
+  return {colour, fade * fade * (3 - 2 * fade)};
 }
 
 }  // namespace
@@ -227,34 +267,33 @@ void PaintSky(Canvas& c, const PaintCell& p) {
   const Palette& pal = StagePalette(p.stage);
   for (int y = 0; y < c.h; ++y)
     for (int x = 0; x < c.w; ++x) {
-      const float t = y / static_cast<float>(c.h);
-      const float cloud =
-          Clamp01(TiledFbm(x / 80.0f, y / 30.0f, c.w / 80, 16, p.seed, 4) * 1.6f - 0.6f);
-      Rgb col = Mix(pal.skyTop, pal.skyLow * 1.4f, t);
-      col = Mix(col, Mix(pal.panel, Rgb{0.8f, 0.8f, 0.85f}, 0.4f), cloud * 0.35f);
-      BlendOver(c, x, y, col, 1);
+      const SkyPixel sky = SkyStripPixel(pal, x, y);
+      BlendOver(c, x, y, sky.colour, sky.alpha);
     }
 }
 
 void PaintFarChips(Canvas& c, const PaintCell& p) {
-  // The far background: space over the stage's colours, with a planet limb or a distant
-  // structure band; it repeats across the sheet's width and down its height.
+  // The far background: space over the stage's colours with a band of distant haze. It repeats
+  // across the sheet's width and down every background band, so that chips laid in the sheet's
+  // order join in every direction, the band's last row into its first.
   const Palette& pal = StagePalette(p.stage);
-  SpaceField(c, 0, 0, c.w, c.h, c.w, c.h, pal, p.seed, 1);
-  // A band of distant haze at a few heights, joined across the width.
+  SpaceField(c, 0, 0, c.w, c.h, c.w, kBackgroundBand, pal, p.seed, 1);
   for (int y = 0; y < c.h; ++y) {
-    const float band = std::exp(-std::pow((std::fmod(y, 480.0f) - 330) / 60.0f, 2));
+    const float fromHaze = std::remainder(y - kHazeLine, static_cast<float>(kBackgroundBand));
+    const float band = std::exp(-std::pow(fromHaze / 60.0f, 2));
     if (band < 0.01f) continue;
     for (int x = 0; x < c.w; ++x) {
-      const float n = TiledFbm(x / 60.0f, y / 40.0f, c.w / 60, c.h / 40, p.seed + 3, 4);
+      const float n = TiledFbm(x / 60.0f, y / 40.0f, c.w / 60, kBackgroundBand / 40, p.seed + 3, 4);
       AddLight(c, x, y, Mix(pal.accent, pal.energy, n) * (band * n * 0.18f));
     }
   }
 }
 
 void PaintNearChips(Canvas& c, const PaintCell& p) {
-  // The near layer: silhouettes of structures on a transparent sky, repeating every 320
-  // pixels across so the top 320 x 400 can scroll on its own.
+  // The near layer: silhouettes of structures on a transparent sky in bands of 480 pixels, each
+  // repeating every 320 across so that its top 320 x 400 can scroll on its own. Within a band
+  // the structures stand on ground that runs on across the band's edge into a jagged overhang at
+  // its top, so that a map laying the band's five rows joins the last to the first.
   const Palette& pal = StagePalette(p.stage);
   for (int block = 0; block < c.h / 480 + 1; ++block) {
     const int y0 = block * 480;
@@ -262,16 +301,24 @@ void PaintNearChips(Canvas& c, const PaintCell& p) {
       const float sx = (x % 320) / 320.0f;
       const float height = 80 + 140 * TiledFbm(sx * 6, block * 3.0f, 6, 1000, p.seed, 3);
       const bool tower = TiledNoise(sx * 12, 0.5f, 12, 1, p.seed + 5) > 0.7f;
-      const float top = 400 - height - (tower ? 70 : 0);
-      for (int y = std::max(y0, static_cast<int>(y0 + top)); y < std::min(c.h, y0 + 400); ++y) {
-        const float depth = (y - y0 - top) / height;
-        Rgb col = Mix(pal.hull * 0.35f, pal.skyTop, Clamp01(depth * 0.6f));
+      const float top = kBackgroundBand - height - (tower ? 70 : 0);
+      auto shade = [&](int y) {
+        return Mix(pal.hull * 0.35f, pal.skyTop, Clamp01((y - y0 - top) / height * 0.6f));
+      };
+      for (int y = std::max(y0, static_cast<int>(y0 + top));
+           y < std::min(c.h, y0 + kBackgroundBand); ++y) {
+        Rgb col = shade(y);
         if (y - y0 - top < 2) col = Mix(col, pal.accent, 0.4f);
         // Windows and lights.
         const uint32_t hsh = HashCoords(x / 6, y / 8, p.seed + block);
         if (x % 6 >= 2 && y % 8 >= 3 && hsh % 23 == 0) col = col + pal.light * 0.6f;
         BlendOver(c, x, y, col, 1);
       }
+      // The overhang keeps the ground's colour at the band's foot.
+      const float overhang = 10 + 18 * TiledFbm(sx * 10, block * 5.0f + 1, 10, 1000, p.seed + 9, 3);
+      const Rgb ground = shade(y0 + kBackgroundBand - 1);
+      for (int y = y0; y < std::min(c.h, y0 + static_cast<int>(overhang)); ++y)
+        BlendOver(c, x, y, ground, 1);
     }
   }
 }
@@ -290,27 +337,19 @@ void PaintMainChips(Canvas& c, const PaintCell& p) {
 }
 
 void PaintSkyline(Canvas& c, const PaintCell& p) {
+  // Above the strips' first place the sky darkens to the stage's top colour with a few stars;
+  // from there down it is the strips' own picture, as they will cover it.
   const Palette& pal = StagePalette(p.stage);
-  SpaceField(c, 0, 0, c.w, c.h, c.w, c.h, pal, p.seed, 1);
-  // A planet's limb low in the picture and broken station spars against it.
-  const float pcx = c.w * 0.7f, pcy = c.h * 1.6f, pr = c.h * 1.1f;
+  const int stripTop = kSkyStripCentreY - kSkyStripHeight / 2;
   for (int y = 0; y < c.h; ++y)
-    for (int x = 0; x < c.w; ++x) {
-      const float d = std::hypot(x - pcx, y - pcy);
-      if (d < pr) {
-        const float n = Fbm(x / 50.0f, y / 20.0f, p.seed, 4);
-        BlendOver(
-            c, x, y,
-            Mix(pal.hull * 0.6f, pal.panel * 0.7f, n) * (0.4f + 0.6f * Clamp01((pr - d) / 60)), 1);
-      } else if (d < pr + 14) {
-        AddLight(c, x, y, pal.energy * (0.35f * (1 - (d - pr) / 14)));
-      }
-    }
-  KitRandom r(p.seed);
-  for (int i = 0; i < 6; ++i) {
-    const float x = r.Range(40, c.w - 40.0f), y = r.Range(60, 250), a = r.Range(-0.6f, 0.6f),
-                len = r.Range(60, 160);
-    StrokeLine(c, x, y, x + std::cos(a) * len, y + std::sin(a) * len, r.Range(4, 9),
-               pal.hull * 0.3f);
+    for (int x = 0; x < c.w; ++x)
+      BlendOver(c, x, y, y >= stripTop ? SkyStripPixel(pal, x, y - stripTop).colour : pal.skyTop,
+                1);
+  const int stars = c.w * stripTop / 500;
+  for (int i = 0; i < stars; ++i) {
+    const uint32_t hsh = HashCoords(i, 29, p.seed);
+    const float sy = 4 + static_cast<float>((hsh >> 12) % static_cast<uint32_t>(stripTop - 12));
+    GlowDot(c, 2 + static_cast<float>(hsh % static_cast<uint32_t>(c.w - 4)), sy, 0.8f,
+            Mix(Rgb{1, 1, 1}, pal.light, 0.3f), 0.25f + 0.5f * ((hsh >> 24) / 255.0f));
   }
 }

@@ -397,8 +397,18 @@ void PaintWeaponIcon(Canvas& c, const PaintCell& p) {
     case 12:  // homing bomb
       EnergyBall(c, cx, cy, 10, Hex(0xFFE040));
       break;
-    case 13:  // wave
-      for (int k = 0; k < 3; ++k) GlowRing(c, cx - 24 + k * 8, cy, 20, 1.4f, Hex(0xFFF060), 0.6f);
+    case 13:  // wave: three fronts spreading right from a point, inside the frame's well
+      for (int k = 0; k < 3; ++k) {
+        const float radius = 9 + k * 8.5f;
+        const int segments = 10;
+        for (int i = 0; i < segments; ++i) {
+          const float a0 = -0.85f + 1.7f * i / segments, a1 = -0.85f + 1.7f * (i + 1) / segments;
+          GlowLine(c, cx - 14 + std::cos(a0) * radius, cy + std::sin(a0) * radius,
+                   cx - 14 + std::cos(a1) * radius, cy + std::sin(a1) * radius, 1.4f, Hex(0xFFF060),
+                   0.7f);
+        }
+      }
+      GlowDot(c, cx - 14, cy, 3, Hex(0xFFF060));
       break;
     case 14:  // bomb
       GlowRing(c, cx, cy, 14, 3, Hex(0xFFE040));

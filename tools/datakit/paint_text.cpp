@@ -211,17 +211,42 @@ void CenteredCaption(Canvas& c, const char* text, Rgb colour, float height, floa
 
 }  // namespace
 
+namespace {
+
+// The stage-clear screen draws the new weapon's icon (64 wide) at x 190 just before this banner
+// and the unlock item at x 115 over its left part: the banner leaves a window where the icon
+// shows whole, the item sits on the plain strip and the words stand right of the window.
+constexpr int kIconWindowLeft = 186, kIconWindowRight = 258;
+
+void PaintUnlockedBanner(Canvas& c) {
+  const Rgb gold = Hex(0xFFC040);
+  for (int y = 6; y < c.h - 6; ++y)
+    for (int x = 8; x < c.w - 8; ++x) {
+      if (x >= kIconWindowLeft && x < kIconWindowRight) continue;
+      const float edge = std::fmin(x - 8, c.w - 9 - x) / 60.0f;
+      BlendOver(c, x, y, Hex(0x101420), 0.75f * std::fmin(1.0f, edge));
+    }
+  for (const float y : {7.0f, c.h - 8.0f}) {
+    GlowLine(c, 20, y, kIconWindowLeft - 3, y, 1.2f, gold, 0.8f);
+    GlowLine(c, kIconWindowRight + 2, y, c.w - 20, y, 1.2f, gold, 0.8f);
+  }
+  for (const float x : {kIconWindowLeft - 3.0f, kIconWindowRight + 2.0f})
+    GlowLine(c, x, 7, x, c.h - 8, 1.2f, gold, 0.8f);
+  const std::string text = CaptionText(30);
+  const float left = kIconWindowRight + 8, room = c.w - 30 - left;
+  const float height = std::fmin(22.0f, room / StrokeTextWidth(text.c_str(), 1));
+  const float w = StrokeTextWidth(text.c_str(), height);
+  const float x = left + (room - w) / 2, y = (c.h - height) / 2;
+  GlowLine(c, x + 4, c.h / 2.0f, x + w - 4, c.h / 2.0f, height * 0.8f, CaptionColour(30) * 0.12f,
+           0.5f);
+  DrawStrokeText(c, text.c_str(), x, y, height, 3.5f, CaptionColour(30), Hex(0x0A0A14));
+}
+
+}  // namespace
+
 void PaintCaption(Canvas& c, const PaintCell& p) {
   if (p.variant == 30) {
-    // A banner across the screen: a dark strip with bright rules, and the words.
-    for (int y = 6; y < c.h - 6; ++y)
-      for (int x = 8; x < c.w - 8; ++x) {
-        const float edge = std::fmin(x - 8, c.w - 9 - x) / 60.0f;
-        BlendOver(c, x, y, Hex(0x101420), 0.75f * std::fmin(1.0f, edge));
-      }
-    GlowLine(c, 20, 7, c.w - 20, 7, 1.2f, Hex(0xFFC040), 0.8f);
-    GlowLine(c, 20, c.h - 8, c.w - 20, c.h - 8, 1.2f, Hex(0xFFC040), 0.8f);
-    CenteredCaption(c, CaptionText(30).c_str(), CaptionColour(30), 26, 4);
+    PaintUnlockedBanner(c);
     return;
   }
   CenteredCaption(c, CaptionText(p.variant).c_str(), CaptionColour(p.variant), 14, 2.4f);

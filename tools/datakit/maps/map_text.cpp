@@ -38,3 +38,15 @@ void MapText::PutNudged(MapEvent event) {
   while (taken_[1].count({event.column, event.row}) && event.row > 1) --event.row;
   Put(event);
 }
+
+std::string SheetOrderBackground(const std::string& heading, bool nearLayer) {
+  std::string d = heading + "size 24 5\nlayers 2\npalette 0 12\npalette 1 12\n";
+  for (int row = 0; row < 5; ++row)
+    for (int column = 0; column < 24; ++column) {
+      const std::string at = std::to_string(column) + " " + std::to_string(row) + " ";
+      const std::string chip = std::to_string(row * 12 + column % 12);
+      d += "cell 0 " + at + chip + "\n";
+      if (nearLayer) d += "cell 1 " + at + chip + "\n";
+    }
+  return d;
+}

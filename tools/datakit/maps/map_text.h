@@ -1,5 +1,6 @@
-// A stage's main map description written out by code, line by line, in the form BuildFmfMap reads
-// (tools/lib/fmf_map_writer.h), with the event and marker cells each written at most once.
+// A stage's map descriptions written out by code in the form BuildFmfMap reads
+// (tools/lib/fmf_map_writer.h): a main map line by line, with the event and marker cells each
+// written at most once, and a background laid in its sheets' order.
 #pragma once
 
 #include <map>
@@ -36,3 +37,9 @@ class MapText {
   std::string text_;
   std::map<std::pair<int, int>, int> taken_[2];  // layers 2 and 3
 };
+
+// A background of 24 x 5 chips of 80 pixels (the description opens with the heading's comment
+// lines): the far layer (0), and the near layer (1) when asked, lay the first five rows of their
+// 12-column sheets in order, so that the pictures run on without a seam across and down and the
+// game's repeat of the five rows joins the last to the first.
+std::string SheetOrderBackground(const std::string& heading, bool nearLayer);

@@ -6,24 +6,10 @@
 // floor to the boss.
 #include <string>
 
+#include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
 namespace {
-
-// Far chips (map3b.bmp) and near chips (map3b2.bmp), 12 to a sheet row, laid in the order the
-// sheets hold them so that the picture runs on across the 24 columns without a seam.
-std::string BackgroundDescription() {
-  std::string d =
-      "# Stage 3 background: the far glow and the near silhouettes, 24 x 5 chips of 80 px.\n"
-      "size 24 5\nlayers 2\npalette 0 12\npalette 1 12\n";
-  for (int row = 0; row < 5; ++row)
-    for (int column = 0; column < 24; ++column) {
-      const std::string at = std::to_string(column) + " " + std::to_string(row) + " ";
-      const std::string chip = std::to_string(row * 12 + column % 12);
-      d += "cell 0 " + at + chip + "\ncell 1 " + at + chip + "\n";
-    }
-  return d;
-}
 
 // The cave. Layers: 0 and 1 pictures, 2 collision and markers, 3 event codes, 4 variants + 1.
 // Rock everywhere (fill chip 1, full-block tile 1), cut open: the upper run (rows 1-8, columns
@@ -196,7 +182,9 @@ cell 4 278 49 10
 }  // namespace
 
 StageMapDescriptions Stage3MapDescriptions() {
-  static const std::string background = BackgroundDescription();
+  static const std::string background = SheetOrderBackground(
+      "# Stage 3 background: the far glow and the near silhouettes, 24 x 5 chips of 80 px.\n",
+      true);
   static const std::string easy = std::string("# Stage 3, easy and normal.\n") + kCave;
   static const std::string hard =
       std::string("# Stage 3, hard and insane.\n") + kCave + kHardExtras;

@@ -2,57 +2,18 @@
 // carrier sits ahead of the first stretch so that it stops the scroll with its core in view; the
 // run after it leads past the checkpoints to the mid-boss's stop and the boss's area at the end.
 // The easy and normal map leaves out the hard map's extra strikers.
+#include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
 #include <string>
 
 namespace {
 
-const char* const kBackground =
-    R"(# Stage 4 background: far plating of 80-pixel chips in the order the sheet holds them,
-# girders of the near sheet drifting over it.
-size 24 5
-layers 2
-palette 0 12
-palette 1 12
-legend 0 0=0
-legend 1 0=1
-legend 2 0=2
-legend 3 0=3
-legend 4 0=4
-legend 5 0=5
-legend 6 0=6
-legend 7 0=7
-legend 8 0=8
-legend 9 0=9
-legend a 0=10
-legend b 0=11
-legend c 0=12
-legend d 0=13
-legend e 0=14
-legend f 0=15
-legend g 0=16
-legend h 0=17
-legend i 0=18
-legend j 0=19
-legend k 0=20
-legend l 0=21
-legend m 0=22
-legend n 0=23
-grid 0 0
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-end
-legend x 1=24
-legend y 1=25
-grid 0 0
-...xy.......xy..........
-..........xy.......xy...
-end
-)";
+const std::string& Background() {
+  static const std::string background =
+      SheetOrderBackground("# Stage 4 background: far plating, 24 x 5 chips of 80 px.\n", false);
+  return background;
+}
 
 // Layers: 0 pictures, 1 foreground, 2 collision and markers, 3 event codes, 4 variants + 1.
 const char* const kMainCommon =
@@ -96,7 +57,11 @@ cell 3 78 7 78
 cell 3 115 5 135
 # The mid-boss (1 + 11) stops the scroll at right edge 11200 standing in the view's right half;
 # the dasher (65 + 17) comes into view during that stop, ahead of the go signal; the boss
-# (1 + 10) waits in the last area.
+# (1 + 10) waits in the last area. The mid-boss's gun arms reach 160 px above and below its
+# centre (y 320), as tall as the band the screen shows between its black bars (y 80-400 of the
+# view): the view range (129 + 34) is moved up 20 px to rows 2-12 (y 80-480) as it comes, so
+# that the whole machine and the arms' muzzles stand between the bars.
+cell 3 266 2 163
 cell 3 270 7 12
 cell 3 277 9 82
 cell 3 318 7 11
@@ -149,5 +114,5 @@ const std::string& HardMain() {
 }  // namespace
 
 StageMapDescriptions Stage4MapDescriptions() {
-  return {kBackground, HardMain().c_str(), kMainCommon};
+  return {Background().c_str(), HardMain().c_str(), kMainCommon};
 }

@@ -5,57 +5,18 @@
 // and buttresses; the launchers' fliers climb the shaft; the jets come in from behind past the
 // waypoint marks that steer them; the boss waits at the end. The easy and normal map leaves out
 // the hard map's extra strikers, rammers and jets.
+#include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
 #include <string>
 
 namespace {
 
-const char* const kBackground =
-    R"(# Stage 5 background: far crystal walls of 80-pixel chips in the order the sheet holds them,
-# shards of the near sheet drifting over them.
-size 24 5
-layers 2
-palette 0 12
-palette 1 12
-legend 0 0=0
-legend 1 0=1
-legend 2 0=2
-legend 3 0=3
-legend 4 0=4
-legend 5 0=5
-legend 6 0=6
-legend 7 0=7
-legend 8 0=8
-legend 9 0=9
-legend a 0=10
-legend b 0=11
-legend c 0=12
-legend d 0=13
-legend e 0=14
-legend f 0=15
-legend g 0=16
-legend h 0=17
-legend i 0=18
-legend j 0=19
-legend k 0=20
-legend l 0=21
-legend m 0=22
-legend n 0=23
-grid 0 0
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-end
-legend x 1=24
-legend y 1=25
-grid 0 0
-..xy........xy..........
-.........xy.......xy....
-end
-)";
+const std::string& Background() {
+  static const std::string background = SheetOrderBackground(
+      "# Stage 5 background: far crystal walls, 24 x 5 chips of 80 px.\n", false);
+  return background;
+}
 
 // Layers: 0 pictures, 1 foreground, 2 collision and markers, 3 event codes, 4 variants + 1.
 const char* const kMainCommon =
@@ -205,5 +166,5 @@ const std::string& HardMain() {
 }  // namespace
 
 StageMapDescriptions Stage5MapDescriptions() {
-  return {kBackground, HardMain().c_str(), kMainCommon};
+  return {Background().c_str(), HardMain().c_str(), kMainCommon};
 }

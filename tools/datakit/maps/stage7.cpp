@@ -2,49 +2,17 @@
 // difficulty (it has no easy map). The main map is open sky with no event cells (the closing
 // flight spawns everything itself); its script holds the scroll at 16 a frame for up to 2,400
 // frames, so a horizontal loop carries the view on over the same sky for as long as it runs.
+#include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
 namespace {
 
-const char* const kBackground =
-    R"(# Stage 7 background: the dawn sky of 80-pixel chips in the order the sheet holds them (so the
-# picture runs on without seams), nothing in front of it.
-size 24 5
-layers 2
-palette 0 12
-palette 1 12
-legend 0 0=0
-legend 1 0=1
-legend 2 0=2
-legend 3 0=3
-legend 4 0=4
-legend 5 0=5
-legend 6 0=6
-legend 7 0=7
-legend 8 0=8
-legend 9 0=9
-legend a 0=10
-legend b 0=11
-legend c 0=12
-legend d 0=13
-legend e 0=14
-legend f 0=15
-legend g 0=16
-legend h 0=17
-legend i 0=18
-legend j 0=19
-legend k 0=20
-legend l 0=21
-legend m 0=22
-legend n 0=23
-grid 0 0
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-cdefghijklmncdefghijklmn
-0123456789ab0123456789ab
-end
-)";
+const std::string& Background() {
+  static const std::string background = SheetOrderBackground(
+      "# Stage 7 background: the dawn sky, 24 x 5 chips of 80 px, nothing in front of it.\n",
+      false);
+  return background;
+}
 
 // Layers: 0 pictures, 1 foreground, 2 collision and markers, 3 event codes, 4 variants + 1.
 const char* const kMain =
@@ -63,4 +31,4 @@ cell 3 47 0 177
 
 }  // namespace
 
-StageMapDescriptions Stage7MapDescriptions() { return {kBackground, kMain, nullptr}; }
+StageMapDescriptions Stage7MapDescriptions() { return {Background().c_str(), kMain, nullptr}; }

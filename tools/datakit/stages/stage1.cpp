@@ -81,6 +81,45 @@ void PaintBossWing(Canvas& c, const PaintCell& p) {
   GlowDot(c, cx - 112, cy + 16 * s, 2.5f, pal.light, 0.8f);
 }
 
+// The main thruster's flame, drawn additively behind the hull: its nozzle at the cell's right
+// edge, the plume reaching left, white at the root through the stage's light to its energy hue
+// at the tip. Frames 0 and 1 are the idle flicker, 2 the flare building, 3 and 4 the full flare
+// flickering.
+void PaintMainThruster(Canvas& c, const PaintCell& p) {
+  const Palette& pal = StagePalette(p.stage);
+  struct Plume {
+    float reach, width;  // shares of the cell's length and of the widest it allows
+  };
+  static constexpr Plume kPlumes[5] = {
+      {0.40f, 0.55f}, {0.34f, 0.50f}, {0.62f, 0.72f}, {0.94f, 1.0f}, {0.86f, 0.94f}};
+  const Plume& plume = kPlumes[std::clamp(p.frame, 0, 4)];
+  const float cy = c.h / 2.0f, root = c.w - 8.0f;
+  // Light fades to nothing within 1.5 half-widths, inside the cell's clear margin.
+  const float widest = (cy - 3) / 1.5f;
+  const float length = (root - 4) * plume.reach;
+  for (int y = 0; y < c.h; ++y)
+    for (int x = 0; x < c.w; ++x) {
+      const float t = (root - (x + 0.5f)) / length;  // 0 at the nozzle, 1 at the tip
+      if (t > 1.05f) continue;
+      // Narrow at the nozzle, fullest a fifth of the way out, tapering to the tip.
+      const float along = std::fmax(t, 0.0f);
+      const float swell =
+          along < 0.2f ? 0.45f + 0.55f * along / 0.2f : 1 - 0.8f * (along - 0.2f) / 0.8f;
+      const float flicker = 0.8f + 0.35f * Fbm(x / 7.0f + p.frame * 3.1f, y / 5.0f, p.seed, 3);
+      const float w = widest * plume.width * swell * (t > 0.3f ? flicker : 1);
+      const float d = std::fabs(y + 0.5f - cy) / w;
+      float k = std::exp(-d * d * 2.5f);
+      if (t < 0) k *= std::exp(-t * t * length * length / 6);  // the nozzle's lip
+      if (t > 0.8f) k *= std::fmax(0.0f, (1.05f - t) / 0.25f);
+      if (k < 0.01f) continue;
+      // White at the root and along the core, cooling through the light to the energy hue.
+      const float heat = std::fmax(0.0f, 1 - along) * (0.55f + 0.45f * std::exp(-d * d * 6));
+      const Rgb hue = heat > 0.6f ? Mix(pal.light, Rgb{1, 0.98f, 0.92f}, (heat - 0.6f) / 0.4f)
+                                  : Mix(pal.energy, pal.light, heat / 0.6f);
+      AddLight(c, x, y, hue * (k * (0.45f + 0.9f * heat)));
+    }
+}
+
 // Clears a box of the canvas: an opening through which what is drawn behind shows.
 void ClearBox(Canvas& c, int x0, int y0, int x1, int y1) {
   for (int y = std::max(y0, 0); y < std::min(y1, c.h); ++y) {
@@ -373,7 +412,7 @@ StageKit Stage1Kit() {
            {"data/enemy/stage1/boss1parts2.bmp", 2, 128, 64, 1, 2, P::Segment, 0},
            {"data/enemy/stage1/boss1parts3.bmp", 1, 128, 128, 1, 1, P::Segment, 0},
            {"data/enemy/stage1/boss1parts4.bmp", 3, 128, 32, 1, 3, P::Segment, 0},
-           {"data/enemy/stage1/boss1parts5.bmp", 5, 288, 64, 1, 5, P::Segment, 0},
+           {"data/enemy/stage1/boss1parts5.bmp", 5, 288, 64, 1, 5, P::Jet, 0, PaintMainThruster},
            {"data/enemy/stage1/shuriken.bmp", 1, 64, 64, 1, 1, P::Segment, 0},
            {"data/enemy/stage1/boss1parts.bmp", 2, 256, 64, 1, 2, P::Segment, 0, PaintBossWing},
            {"data/bullet/stage1/b17.bmp", 12, 32, 32, 4, 3, P::Bullet, 0},
