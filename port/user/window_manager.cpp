@@ -33,6 +33,7 @@ ATOM gNextAtom = 0xC000;
 
 bool gVideoUp = false;
 bool gVideoFailed = false;
+bool gRefuseFullScreen = false;  // test switch
 std::thread::id gVideoThread;
 
 // The handle FindWindowA gives for a window that lives in another process.
@@ -196,6 +197,13 @@ bool PortEnsureVideo() {
     gVideoFailed = true;
     return false;
   }
+  // On X11 SDL would stand in for a window surface with a texture of its own, drawn by SDL's
+  // size of the window; a full-screen request on an X server without a window manager leaves
+  // that size larger than the window, which then shows only the surface's bottom rows. The X
+  // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
+  // the user still counts.)
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gVideoUp = true;
   gVideoThread = std::this_thread::get_id();
   return true;
@@ -239,6 +247,12 @@ void PortSyncFullScreen(PortWindow* w) {
                SameRect(w->rect, RECT{0, 0, mode.width, mode.height});
   if (cover == w->sdlFullScreen) return;
   w->sdlFullScreen = cover;
+  if (cover) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    w->sizeBeforeFullScreen = {width, height};
+    w->fullScreenRefused = gRefuseFullScreen;
+  }
   SDL_SetWindowFullscreen(w->sdl, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!cover) {
     RECT c = PortClientScreenRect(w);
@@ -703,6 +717,26 @@ bool PortWindowHasOpenGL(HWND window) {
 bool PortWindowIsFullScreen(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   return w && w->sdlFullScreen;
+}
+
+SIZE PortWindowShownSize(HWND window) {
+  PortWindow* w = PortLiveWindow(window);
+  if (!w || !w->sdl) return {0, 0};
+  int width = 0, height = 0;
+  if (w->sdlFullScreen) {
+    if (w->fullScreenRefused) return w->sizeBeforeFullScreen;
+    if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
+  }
+  if (w->opengl)
+    SDL_GL_GetDrawableSize(w->sdl, &width, &height);
+  else
+    SDL_GetWindowSizeInPixels(w->sdl, &width, &height);
+  return {width, height};
+}
+
+void PortRefuseFullScreen(bool refuse) {
+  std::lock_guard lock(PortWindowMutex());
+  gRefuseFullScreen = refuse;
 }
 
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
