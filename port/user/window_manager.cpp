@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -140,6 +141,33 @@ bool VideoDriverAsked() {
   return asked && *asked;
 }
 
+// SDL's Wayland driver has no socket to find when WAYLAND_DISPLAY is not a path (nor a socket
+// handed over) and XDG_RUNTIME_DIR is not an absolute folder; its client library then says so
+// on standard error before SDL moves on to its next driver.
+bool WaylandUnreachable() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if ((socket && *socket) || (display && display[0] == '/')) return false;
+  return !runtime || runtime[0] != '/';
+}
+
+// Starts SDL video on the first of SDL's drivers that starts, in SDL's own order, passing over
+// a Wayland driver that cannot connect, so that a machine without a display hears only the
+// port's one line about it.
+bool StartSdlVideo() {
+  if (VideoDriverAsked() || !WaylandUnreachable()) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
+    const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (up) return true;
+  }
+  return false;
+}
+
 // With no display SDL falls back by itself on a driver that shows nothing, and a game would run
 // unseen; this one line says why there is no window instead.
 void SayNoDisplay(const char* why) {
@@ -182,7 +210,7 @@ bool PortEnsureVideo() {
   std::lock_guard lock(PortWindowMutex());
   if (gVideoUp) return true;
   if (gVideoFailed) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdlVideo()) {
     if (!VideoDriverAsked()) SayNoDisplay(SDL_GetError());
     gVideoFailed = true;
     return false;

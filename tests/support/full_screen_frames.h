@@ -37,5 +37,4 @@ uint32_t QuadrantColor(int x, int y);
 // largest size of its shape, centred between black bars; a scaled frame may blend the pixels
 // beside a seam between quadrants, which are passed over. "" when it matches, else the count of
 // pixels that differ and the first.
-std::string LetterboxedQuadrantsMismatch(const std::vector<uint32_t>& shown, int width,
-                                         int height);
+std::string LetterboxedQuadrantsMismatch(const std::vector<uint32_t>& shown, int width, int height);

@@ -25,7 +25,8 @@ std::vector<uint32_t> ScreenCorner() {
   std::vector<uint32_t> pixels;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return pixels;
-  XImage* image = XGetImage(display, DefaultRootWindow(display), 0, 0, 640, 480, AllPlanes, ZPixmap);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), 0, 0, 640, 480, AllPlanes, ZPixmap);
   if (image) {
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x)
@@ -49,8 +50,8 @@ TEST(BareXServer, DISABLED_ChildFullScreenKeepsTheWindowSize) {
   const TestDib dib = MakeDibOf(640, 480, 32, true, QuadrantColor);
   for (bool opengl : {false, true}) {
     SCOPED_TRACE(opengl ? "OpenGL" : "surface");
-    HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "bare", WS_POPUP | WS_VISIBLE,
-                                  0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    HWND window = CreateWindowExA(WS_EX_TOPMOST, wc.lpszClassName, "bare", WS_POPUP | WS_VISIBLE, 0,
+                                  0, 640, 480, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
     if (opengl) {
       ASSERT_TRUE(PortGlAvailable());
@@ -80,8 +81,7 @@ TEST(BareXServer, DISABLED_ChildFullScreenKeepsTheWindowSize) {
 TEST(BareXServer, FullScreenShowsTheFrameWhereTheWindowIs) {
   XvfbDisplay display;
   if (!display.Start()) GTEST_SKIP() << "no real-window test: " << display.why();
-  EXPECT_EQ(RunTestInChild(kBareServerChild,
-                           {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
+  EXPECT_EQ(RunTestInChild(kBareServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
 }
 
