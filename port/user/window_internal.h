@@ -22,7 +22,8 @@ SDL_Window* PortGetSdlWindow(HWND window);
 SDL_Window* PortEnableOpenGL(HWND window);
 bool PortWindowHasOpenGL(HWND window);
 // True while the window covers the whole display and is shown as SDL desktop full screen: its
-// client area (the size of the display mode the port shows) is then scaled to the SDL drawable.
+// client area (the size of the display mode the port shows) is then scaled to the size the
+// window really shows (PortWindowShownSize).
 bool PortWindowIsFullScreen(HWND window);
 // The size in pixels of what the window really shows. SDL counts a window as covering the
 // desktop from the moment full screen is asked for, and gives that size for its window, drawable
