@@ -1,11 +1,11 @@
 # The Debian packages the project links against (installed by scripts/install-deps.sh).
-# Each layer sees only its own: the port is the one place SDL2, FreeType, fontconfig, OpenGL and
-# FFmpeg are visible, the runtime sees the codec libraries, and tests and tools add the encoders.
+# Each layer sees only its own: the port is the one place SDL2, FreeType, fontconfig, OpenGL, Xlib
+# and FFmpeg are visible, the runtime sees the codec libraries, and tests and tools add the encoders.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
 # What the port stands on.
-pkg_check_modules(KELVANOR_PORT_PKG REQUIRED IMPORTED_TARGET sdl2 freetype2 fontconfig gl)
+pkg_check_modules(KELVANOR_PORT_PKG REQUIRED IMPORTED_TARGET sdl2 freetype2 fontconfig gl x11)
 # FFmpeg's headers only: its libraries, and the hundred-odd its codecs bring, are loaded at the
 # first use (port/ffmpeg/), not at every process start.
 pkg_check_modules(KELVANOR_FFMPEG_PKG REQUIRED libavformat libavcodec libswscale libswresample

@@ -40,15 +40,24 @@ void PurgeDeadCanvases() {
   }
 }
 
-bool ComposeToDrawable(SDL_Window* sdl, const PortGlCanvas& canvas) {
-  int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(sdl, &dw, &dh);
-  return PortGlComposeCanvas(canvas, 0, dw, dh);
+// The canvas as the window shows it, into `framebuffer` (0: the window's own).
+bool ComposeShown(HWND window, const PortGlCanvas& canvas, GLuint framebuffer) {
+  const SIZE shown = PortWindowShownSize(window);
+  return PortGlComposeCanvas(canvas, framebuffer, shown.cx, shown.cy);
 }
 
-// The client area's place on a window surface of another size (a window shown full screen).
-SDL_Rect SurfaceBox(SDL_Surface* surface, int cw, int ch) {
-  return PortLetterboxRect(cw, ch, surface->w, surface->h);
+// The part of the window surface the window really shows, from its top-left corner: the
+// surface takes SDL's size of the window, which a refused full-screen request leaves larger.
+SDL_Rect ShownArea(HWND window, const SDL_Surface* surface) {
+  const SIZE shown = PortWindowShownSize(window);
+  return {0, 0, std::min(static_cast<int>(shown.cx), surface->w),
+          std::min(static_cast<int>(shown.cy), surface->h)};
+}
+
+// The client area's place in that part when the window shows it at another size (full screen).
+SDL_Rect SurfaceBox(HWND window, const SDL_Surface* surface, int cw, int ch) {
+  const SDL_Rect shown = ShownArea(window, surface);
+  return PortLetterboxRect(cw, ch, shown.w, shown.h);
 }
 
 bool WriteThroughGl(HWND window, const RECT& dest, const uint32_t* pixels, size_t stride,
@@ -69,14 +78,14 @@ bool WriteThroughGl(HWND window, const RECT& dest, const uint32_t* pixels, size_
   return true;
 }
 
-// The surface may be larger than the client area (a window shown full screen): each surface
-// pixel takes the client pixel it covers.
+// The window may show the client area larger (full screen): each surface pixel takes the
+// client pixel it covers.
 bool WriteThroughSurface(HWND window, const RECT& dest, const uint32_t* pixels, size_t stride,
                          const RECT& cut, int cw, int ch) {
   SDL_Window* sdl = PortGetSdlWindow(window);
   SDL_Surface* surface = sdl ? SDL_GetWindowSurface(sdl) : nullptr;
   if (!surface) return false;
-  const SDL_Rect box = SurfaceBox(surface, cw, ch);
+  const SDL_Rect box = SurfaceBox(window, surface, cw, ch);
   const int sw = box.w, sh = box.h;
   SDL_Rect area;
   area.x = box.x + static_cast<int>(int64_t{cut.left} * sw / cw);
@@ -86,10 +95,10 @@ bool WriteThroughSurface(HWND window, const RECT& dest, const uint32_t* pixels, 
   if (area.w <= 0 || area.h <= 0) return true;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   int bpp = surface->format->BytesPerPixel;
-  // A surface of the client's size in 32-bit RGB (what SDL gives a window without OpenGL): the
-  // pixels go across as they are.
+  // The client area shown at its own size in 32-bit RGB (what SDL gives a window without
+  // OpenGL): the pixels go across as they are.
   const Uint32 format = surface->format->format;
-  const bool direct = sw == cw && sh == ch && surface->w == cw && surface->h == ch &&
+  const bool direct = sw == cw && sh == ch &&
                       (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888);
   const Uint32 alpha = format == SDL_PIXELFORMAT_ARGB8888 ? 0xFF000000u : 0;
   for (int sy = area.y; sy < area.y + area.h; ++sy) {
@@ -103,7 +112,7 @@ bool WriteThroughSurface(HWND window, const RECT& dest, const uint32_t* pixels, 
       // A row at once, then a plain loop over it, which the compiler vectorises: this runs
       // for every pixel of every frame the game shows.
       Uint32* to = reinterpret_cast<Uint32*>(row) + area.x;
-      std::memcpy(to, src + (area.x - dest.left), static_cast<size_t>(area.w) * 4);
+      std::memcpy(to, src + (cut.left - dest.left), static_cast<size_t>(area.w) * 4);
       for (int i = 0; i < area.w; ++i) to[i] = (to[i] & 0xFFFFFFu) | alpha;
       continue;
     }
@@ -263,7 +272,7 @@ bool PortGlShowWindow(HWND window, bool vsync) {
   PortGlScope scope(sdl);
   if (!scope.ok()) return false;
   PortGlCanvas* canvas = PortGlWindowCanvas(window);
-  if (!canvas || !ComposeToDrawable(sdl, *canvas)) return false;
+  if (!canvas || !ComposeShown(window, *canvas, 0)) return false;
   if (gSwapInterval != (vsync ? 1 : 0)) {
     gSwapInterval = vsync ? 1 : 0;
     SDL_GL_SetSwapInterval(gSwapInterval);
@@ -294,20 +303,22 @@ bool PortWindowShow(HWND window) {
   if (PortWindowHasOpenGL(window)) return PortGlShowWindow(window, false);
   SDL_Window* sdl = PortGetSdlWindow(window);
   if (!sdl) return false;
-  // Bars where the surface is wider or taller than the client area's shape.
+  // Bars where the window is wider or taller than the client area's shape; only what the
+  // window shows goes to it.
   int cw = 0, ch = 0;
   SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-  if (surface && ClientSize(window, &cw, &ch)) {
-    const SDL_Rect box = SurfaceBox(surface, cw, ch);
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-    const SDL_Rect bars[4] = {{0, 0, surface->w, box.y},
-                              {0, box.y + box.h, surface->w, surface->h - box.y - box.h},
-                              {0, box.y, box.x, box.h},
-                              {box.x + box.w, box.y, surface->w - box.x - box.w, box.h}};
-    for (const SDL_Rect& bar : bars)
-      if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
-  }
-  return SDL_UpdateWindowSurface(sdl) == 0;
+  if (!surface || !ClientSize(window, &cw, &ch)) return SDL_UpdateWindowSurface(sdl) == 0;
+  const SDL_Rect shown = ShownArea(window, surface);
+  const SDL_Rect box = PortLetterboxRect(cw, ch, shown.w, shown.h);
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const SDL_Rect bars[4] = {{0, 0, shown.w, box.y},
+                            {0, box.y + box.h, shown.w, shown.h - box.y - box.h},
+                            {0, box.y, box.x, box.h},
+                            {box.x + box.w, box.y, shown.w - box.x - box.w, box.h}};
+  for (const SDL_Rect& bar : bars)
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  if (shown.w <= 0 || shown.h <= 0) return true;
+  return SDL_UpdateWindowSurfaceRects(sdl, &shown, 1) == 0;
 }
 
 SDL_Rect PortLetterboxRect(int pictureWidth, int pictureHeight, int areaWidth, int areaHeight) {
@@ -342,27 +353,40 @@ bool PortGlComposeCanvas(const PortGlCanvas& canvas, GLuint framebuffer, int wid
 }
 
 bool PortReadWindowPixels(HWND window, int width, int height, uint32_t* out) {
-  int cw = 0, ch = 0;
-  if (!out || !ClientSize(window, &cw, &ch) || cw != width || ch != height) return false;
+  const SIZE shown = PortWindowShownSize(window);
   SDL_Window* sdl = PortGetSdlWindow(window);
-  if (!sdl) return false;
+  if (!out || !sdl || shown.cx != width || shown.cy != height || width <= 0 || height <= 0)
+    return false;
   if (PortWindowHasOpenGL(window)) {
     PortGlScope scope(sdl);
     if (!scope.ok()) return false;
     PortGlCanvas* canvas = PortGlWindowCanvas(window);
-    int dw = 0, dh = 0;
-    SDL_GL_GetDrawableSize(sdl, &dw, &dh);
-    if (!canvas || dw != width || dh != height || !ComposeToDrawable(sdl, *canvas)) return false;
-    PortGl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!canvas) return false;
+    GLuint texture = 0, framebuffer = 0;
+    PortGl.GenTextures(1, &texture);
+    PortGl.BindTexture(GL_TEXTURE_2D, texture);
+    PortGl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                      nullptr);
+    PortGl.GenFramebuffers(1, &framebuffer);
+    PortGl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    PortGl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     std::vector<uint32_t> rows(static_cast<size_t>(width) * height);
-    PortGl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    const bool composed = ComposeShown(window, *canvas, framebuffer);
+    if (composed) {
+      PortGl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+      PortGl.ReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    }
+    PortGl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    PortGl.DeleteFramebuffers(1, &framebuffer);
+    PortGl.DeleteTextures(1, &texture);
+    if (!composed) return false;
     for (int y = 0; y < height; ++y)
       std::copy_n(&rows[static_cast<size_t>(height - 1 - y) * width], width,
                   out + static_cast<size_t>(y) * width);
     return true;
   }
   SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-  if (!surface || surface->w != width || surface->h != height) return false;
+  if (!surface || surface->w < width || surface->h < height) return false;
   if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
   int bpp = surface->format->BytesPerPixel;
   for (int y = 0; y < height; ++y) {

@@ -1,9 +1,10 @@
 // How pixels reach a window's client area. An OpenGL-capable window keeps a canvas (a texture
 // of the client size, rows from the top) that presents and DIB output draw into; showing the
 // window copies the canvas to its drawable, scaled when the window is shown full screen, and
-// swaps. Other windows are written through the SDL window surface. A drawable or surface of
-// another shape than the client area (full screen on a desktop that is not 4:3) shows the
-// picture at the largest size that keeps its shape, centred, with black bars. Port-internal.
+// swaps. Other windows are written through the SDL window surface. Both go by the size the
+// window really shows (PortWindowShownSize), not by the display mode's or SDL's idea of it: a
+// window of another shape than the client area (full screen on a desktop that is not 4:3) shows
+// the picture at the largest size that keeps its shape, centred, with black bars. Port-internal.
 #pragma once
 
 #include <cstddef>
@@ -40,6 +41,8 @@ void PortGlDropWindowCanvas(HWND window);
 bool PortWindowWriteArgb(HWND window, const RECT& dest, const uint32_t* pixels, size_t stride);
 bool PortWindowShow(HWND window);
 
-// Reads what a window shows, `width` x `height` ARGB pixels (alpha 255) that must match its
-// client size: from its OpenGL framebuffer or its SDL surface. For tests.
+// Reads what a window shows, `width` x `height` ARGB pixels (alpha 255) that must match the size
+// it really shows (PortWindowShownSize): its OpenGL canvas composed as showing composes it, into
+// a framebuffer of its own (a headless drawable keeps the size it was made with), or the shown
+// part of its SDL surface. For tests.
 bool PortReadWindowPixels(HWND window, int width, int height, uint32_t* out);

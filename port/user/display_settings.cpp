@@ -353,4 +353,5 @@ void PortResetDisplaySwitches() {
   gChangesToRefuse = 0;
   gEnumerationsBeforeGrowth = -1;
   gModesToAdd = 0;
+  PortRefuseFullScreen(false);
 }

@@ -35,10 +35,9 @@ PortWindow* WindowOf(Uint32 sdlId) {
 POINT ClientPoint(PortWindow* w, int x, int y) {
   RECT c = PortClientScreenRect(w);
   if (w->sdlFullScreen && w->sdl) {
-    int sw = 0, sh = 0;
-    SDL_GetWindowSize(w->sdl, &sw, &sh);
+    const SIZE shown = PortWindowShownSize(reinterpret_cast<HWND>(w));
     const int cw = c.right - c.left, ch = c.bottom - c.top;
-    const SDL_Rect box = PortLetterboxRect(cw, ch, sw, sh);
+    const SDL_Rect box = PortLetterboxRect(cw, ch, shown.cx, shown.cy);
     if (box.w > 0 && box.h > 0 && cw > 0 && ch > 0) {
       x = std::clamp(static_cast<int>(int64_t{x - box.x} * cw / box.w), 0, cw - 1);
       y = std::clamp(static_cast<int>(int64_t{y - box.y} * ch / box.h), 0, ch - 1);

@@ -403,6 +403,10 @@ void PortRefuseNextDisplayChanges(int count);
 // more display sizes (4000 + i x 3000), each at 16 and 32 bits, as a display plugged in would
 // add them; a negative count switches the growth off.
 void PortGrowDisplayModeList(int enumerations, int sizes);
+// Full-screen requests are answered as an X server without a window manager answers them: SDL
+// counts the window as covering the desktop, but the window keeps the size it had.
+void PortRefuseFullScreen(bool refuse);
+// Ends the refused modes, changes and full screen and the growing mode list.
 void PortResetDisplaySwitches();
 // The display count of ShowCursor and whether the cursor image is set, as last applied.
 int PortCursorDisplayCount();

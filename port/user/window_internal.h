@@ -22,8 +22,15 @@ SDL_Window* PortGetSdlWindow(HWND window);
 SDL_Window* PortEnableOpenGL(HWND window);
 bool PortWindowHasOpenGL(HWND window);
 // True while the window covers the whole display and is shown as SDL desktop full screen: its
-// client area (the size of the display mode the port shows) is then scaled to the SDL drawable.
+// client area (the size of the display mode the port shows) is then scaled to the size the
+// window really shows (PortWindowShownSize).
 bool PortWindowIsFullScreen(HWND window);
+// The size in pixels of what the window really shows. SDL counts a window as covering the
+// desktop from the moment full screen is asked for, and gives that size for its window, drawable
+// and surface; an X server without a window manager leaves the window as it was. So for a
+// window shown full screen the X server's answer counts; otherwise SDL's drawable size (its
+// window size for a window without OpenGL). 0 x 0 for an unknown handle.
+SIZE PortWindowShownSize(HWND window);
 // The HWND whose SDL window has this SDL id; null when none.
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId);
 

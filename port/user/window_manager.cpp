@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ ATOM gNextAtom = 0xC000;
 
 bool gVideoUp = false;
 bool gVideoFailed = false;
+bool gRefuseFullScreen = false;  // test switch
 std::thread::id gVideoThread;
 
 // The handle FindWindowA gives for a window that lives in another process.
@@ -139,6 +141,33 @@ bool VideoDriverAsked() {
   return asked && *asked;
 }
 
+// SDL's Wayland driver has no socket to find when WAYLAND_DISPLAY is not a path (nor a socket
+// handed over) and XDG_RUNTIME_DIR is not an absolute folder; its client library then says so
+// on standard error before SDL moves on to its next driver.
+bool WaylandUnreachable() {
+  const char* socket = std::getenv("WAYLAND_SOCKET");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if ((socket && *socket) || (display && display[0] == '/')) return false;
+  return !runtime || runtime[0] != '/';
+}
+
+// Starts SDL video on the first of SDL's drivers that starts, in SDL's own order, passing over
+// a Wayland driver that cannot connect, so that a machine without a display hears only the
+// port's one line about it.
+bool StartSdlVideo() {
+  if (VideoDriverAsked() || !WaylandUnreachable()) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
+    const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (up) return true;
+  }
+  return false;
+}
+
 // With no display SDL falls back by itself on a driver that shows nothing, and a game would run
 // unseen; this one line says why there is no window instead.
 void SayNoDisplay(const char* why) {
@@ -181,7 +210,7 @@ bool PortEnsureVideo() {
   std::lock_guard lock(PortWindowMutex());
   if (gVideoUp) return true;
   if (gVideoFailed) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdlVideo()) {
     if (!VideoDriverAsked()) SayNoDisplay(SDL_GetError());
     gVideoFailed = true;
     return false;
@@ -196,6 +225,13 @@ bool PortEnsureVideo() {
     gVideoFailed = true;
     return false;
   }
+  // On X11 SDL would stand in for a window surface with a texture of its own, drawn by SDL's
+  // size of the window; a full-screen request on an X server without a window manager leaves
+  // that size larger than the window, which then shows only the surface's bottom rows. The X
+  // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
+  // the user still counts.)
+  if (driver && std::strcmp(driver, "x11") == 0)
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   gVideoUp = true;
   gVideoThread = std::this_thread::get_id();
   return true;
@@ -239,6 +275,12 @@ void PortSyncFullScreen(PortWindow* w) {
                SameRect(w->rect, RECT{0, 0, mode.width, mode.height});
   if (cover == w->sdlFullScreen) return;
   w->sdlFullScreen = cover;
+  if (cover) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->sdl, &width, &height);
+    w->sizeBeforeFullScreen = {width, height};
+    w->fullScreenRefused = gRefuseFullScreen;
+  }
   SDL_SetWindowFullscreen(w->sdl, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   if (!cover) {
     RECT c = PortClientScreenRect(w);
@@ -703,6 +745,26 @@ bool PortWindowHasOpenGL(HWND window) {
 bool PortWindowIsFullScreen(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   return w && w->sdlFullScreen;
+}
+
+SIZE PortWindowShownSize(HWND window) {
+  PortWindow* w = PortLiveWindow(window);
+  if (!w || !w->sdl) return {0, 0};
+  int width = 0, height = 0;
+  if (w->sdlFullScreen) {
+    if (w->fullScreenRefused) return w->sizeBeforeFullScreen;
+    if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
+  }
+  if (w->opengl)
+    SDL_GL_GetDrawableSize(w->sdl, &width, &height);
+  else
+    SDL_GetWindowSizeInPixels(w->sdl, &width, &height);
+  return {width, height};
+}
+
+void PortRefuseFullScreen(bool refuse) {
+  std::lock_guard lock(PortWindowMutex());
+  gRefuseFullScreen = refuse;
 }
 
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {

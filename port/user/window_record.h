@@ -35,6 +35,10 @@ struct PortWindow {
   SDL_Window* sdl;
   bool opengl;
   bool sdlFullScreen;
+  // Set when the window was asked for full screen while the test switch refuses it: it then
+  // keeps sizeBeforeFullScreen, SDL's size of it at the request.
+  bool fullScreenRefused;
+  SIZE sizeBeforeFullScreen;
 };
 
 // Guards the window list, the classes, the queues and the timers. Never held while a window
@@ -53,6 +57,8 @@ RECT PortClientScreenRect(const PortWindow* w);
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 // Shows the window as SDL desktop full screen while it covers the whole display mode.
 void PortSyncFullScreen(PortWindow* w);
+// The size the X server gives the window; false on another video driver.
+bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
 void PortInvalidateWholeClient(PortWindow* w);
 
 // Message queue.

@@ -90,7 +90,8 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   // the system libraries' own leaks.
   const std::string suppressions = folder.path() + "/lsan.supp";
   folder.WriteFile("lsan.supp", __lsan_default_suppressions());
-  const std::string leakOptions = "suppressions=" + suppressions;
+  // Standard error is what the player reads: the leak checker lists no suppressions there.
+  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
 
   const pid_t child = fork();
   ASSERT_GE(child, 0);
@@ -135,7 +136,8 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
   folder.MakeDirectory("Option");
   const std::string suppressions = folder.path() + "/lsan.supp";
   folder.WriteFile("lsan.supp", __lsan_default_suppressions());
-  const std::string leakOptions = "suppressions=" + suppressions;
+  // Standard error is what the player reads: the leak checker lists no suppressions there.
+  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
   const std::string errors = folder.path() + "/stderr.txt";
 
   const pid_t child = fork();
@@ -143,7 +145,9 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
   if (child == 0) {
     setenv("ASAN_OPTIONS", __asan_default_options(), 0);
     setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+    // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+      unsetenv(name);
     const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
       execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
@@ -162,16 +166,20 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
   }
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  // SDL's fallback is "offscreen" here; which one a machine has is SDL's choice.
+  // Two lines and nothing else: why there is no window, and the game's own. SDL's fallback is
+  // "offscreen" here; which one a machine has is SDL's choice.
   const std::string said = folder.ReadFile("stderr.txt");
-  const size_t start = said.find("No display to open a window on (SDL found only its \"");
-  ASSERT_NE(start, std::string::npos) << said;
-  const std::string line = said.substr(start, said.find('\n', start) + 1 - start);
-  EXPECT_NE(line.find("\" video driver): set DISPLAY or WAYLAND_DISPLAY, or run headless with "
-                      "SDL_VIDEODRIVER=dummy\n"),
-            std::string::npos)
-      << line;
-  EXPECT_EQ(said.find("No display", start + 1), std::string::npos) << "said more than once";
+  const std::string why = "No display to open a window on (SDL found only its \"";
+  const std::string how =
+      "\" video driver): set DISPLAY or WAYLAND_DISPLAY, or run headless "
+      "with SDL_VIDEODRIVER=dummy\n";
+  const size_t first = said.find('\n') + 1;
+  ASSERT_GT(first, 0u) << said;
+  const std::string line = said.substr(0, first);
+  EXPECT_EQ(line.rfind(why, 0), 0u) << said;
+  EXPECT_TRUE(line.size() > how.size() && line.ends_with(how)) << said;
+  EXPECT_EQ(said.substr(first), "KELVANOR: could not start: the window could not be created\n")
+      << said;
   EXPECT_FALSE(folder.Exists("Option/savess.dat"));  // no exit sequence: the game never ran
 }
 

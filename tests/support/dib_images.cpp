@@ -27,6 +27,10 @@ uint32_t DibTestColor565(int x, int y) {
 }
 
 TestDib MakeTestDib(int width, int height, int bits, bool topDown) {
+  return MakeDibOf(width, height, bits, topDown, DibTestColor);
+}
+
+TestDib MakeDibOf(int width, int height, int bits, bool topDown, uint32_t (*color)(int, int)) {
   TestDib dib;
   dib.header.assign(sizeof(BITMAPINFOHEADER) + 12, 0);
   BITMAPINFOHEADER h = {};
@@ -44,7 +48,7 @@ TestDib MakeTestDib(int width, int height, int bits, bool topDown) {
   for (int y = 0; y < height; ++y) {
     uint8_t* row = dib.bits.data() + rowBytes * static_cast<size_t>(topDown ? y : height - 1 - y);
     for (int x = 0; x < width; ++x) {
-      uint32_t c = DibTestColor(x, y);
+      uint32_t c = color(x, y);
       if (bits == 32) {
         std::memcpy(row + x * 4, &c, 4);
       } else {

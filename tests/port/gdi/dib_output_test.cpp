@@ -9,6 +9,7 @@
 #include "port/user/window_internal.h"
 #include "port/win32.h"
 #include "tests/support/dib_images.h"
+#include "tests/support/full_screen_frames.h"
 
 namespace {
 
@@ -146,43 +147,27 @@ TEST(Letterbox, TheLargestRectangleOfThePicturesShapeCentred) {
   }
 }
 
-// A window shown full screen on a 1280 x 1024 desktop (its surface of the desktop's size, its
-// client area of the 640 x 480 mode): the DIB shows at 1280 x 960, every pixel doubled, between
-// black bars of 32 rows that cover whatever the surface held.
-TEST_F(DibOnSurface, AFrameOnALargerDesktopKeepsItsShapeBetweenBlackBars) {
-  SDL_Window* sdl = PortGetSdlWindow(window_);
-  SDL_SetWindowSize(sdl, 1280, 1024);
-  SDL_Surface* surface = SDL_GetWindowSurface(sdl);
-  ASSERT_NE(surface, nullptr);
-  ASSERT_EQ(surface->w, 1280);
-  ASSERT_EQ(surface->h, 1024);
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
-  RECT c;
-  GetClientRect(window_, &c);
-  ASSERT_EQ(c.right, 640);
-
-  TestDib dib = MakeTestDib(640, 480, 32, true);
-  ASSERT_EQ(SetDIBitsToDevice(dc_, 0, 0, 640, 480, 0, 0, 0, 480, dib.bits.data(), dib.info(),
-                              DIB_RGB_COLORS),
-            480);
-  surface = SDL_GetWindowSurface(sdl);
-  auto shown = [&](int x, int y) {
-    const auto* row =
-        static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    Uint32 value = 0;
-    const int bpp = surface->format->BytesPerPixel;
-    for (int i = 0; i < bpp; ++i)
-      value |= static_cast<Uint32>(row[static_cast<size_t>(x) * bpp + i]) << (8 * i);
-    Uint8 r, g, b;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return static_cast<uint32_t>(r << 16 | g << 8 | b);
-  };
-  for (int y = 0; y < 1024; ++y) {
-    for (int x = 0; x < 1280; ++x) {
-      const bool bar = y < 32 || y >= 992;
-      const uint32_t expected = bar ? 0u : DibTestColor(x / 2, (y - 32) / 2) & 0xFFFFFFu;
-      ASSERT_EQ(shown(x, y), expected) << x << ", " << y;
-    }
+// A full-screen frame follows the size the window really has, not SDL's 1024 x 768 of the
+// dummy desktop: unscaled in a window that kept its 640 x 480, at 1280 x 960 between bars of 32
+// rows (covering whatever the surface held) in one given 1280 x 1024.
+TEST_F(DibOnSurface, AFullScreenFrameFollowsTheSizeTheWindowReallyHas) {
+  const TestDib dib = MakeDibOf(640, 480, 32, true, QuadrantColor);
+  for (const FullScreenAnswer& answer : kFullScreenAnswers) {
+    SCOPED_TRACE(answer.name);
+    ASSERT_TRUE(ShowFullScreenAs(window_, answer));
+    SDL_Surface* surface = SDL_GetWindowSurface(PortGetSdlWindow(window_));
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+    RECT c;
+    GetClientRect(window_, &c);
+    EXPECT_EQ(c.right, 640);
+    EXPECT_EQ(SetDIBitsToDevice(dc_, 0, 0, 640, 480, 0, 0, 0, 480, dib.bits.data(), dib.info(),
+                                DIB_RGB_COLORS),
+              480);
+    std::vector<uint32_t> shown(static_cast<size_t>(answer.width) * answer.height);
+    ASSERT_TRUE(PortReadWindowPixels(window_, answer.width, answer.height, shown.data()));
+    EXPECT_EQ(LetterboxedQuadrantsMismatch(shown, answer.width, answer.height), "");
+    LeaveFullScreen();
   }
 }
 

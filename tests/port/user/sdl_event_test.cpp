@@ -1,7 +1,9 @@
 // SDL events injected into SDL's queue come out of PeekMessageA as window messages.
 #include <cstring>
+#include <iterator>
 
 #include "tests/port/user/window_recorder.h"
+#include "tests/support/full_screen_frames.h"
 
 namespace {
 
@@ -100,46 +102,44 @@ TEST_F(SdlEvents, MouseEventsCarryClientCoordinatesAndMoveTheCursor) {
   EXPECT_EQ(p.y, 56);
 }
 
-// Full screen on a 1280 x 1024 desktop shows the 640 x 480 client area at 1280 x 960 between
-// bars of 32 rows: the mouse reads in that picture, and on a bar at the nearest edge.
-TEST_F(SdlEvents, AFullScreenMouseReadsInThePictureBetweenTheBars) {
+// A full-screen mouse reads in the picture the window really shows: a window that kept its
+// 640 x 480 (SDL counting it as covering the desktop) reads as it is; one given 1280 x 1024
+// shows the client area at 1280 x 960 between bars of 32 rows, and a point on a bar goes to the
+// nearest edge.
+TEST_F(SdlEvents, AFullScreenMouseReadsInThePictureTheWindowShows) {
   HWND w = Make(WS_POPUP, WS_EX_TOPMOST, 0, 0, 640, 480);
   ShowWindow(w, SW_SHOW);
-  DEVMODEA dm = {};
-  dm.dmSize = sizeof(dm);
-  dm.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
-  dm.dmBitsPerPel = 32;
-  dm.dmPelsWidth = 640;
-  dm.dmPelsHeight = 480;
-  ASSERT_EQ(ChangeDisplaySettingsA(&dm, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
-  ASSERT_TRUE(PortWindowIsFullScreen(w));
-  // The dummy driver's desktop is 4:3; the window is given the shape of a 5:4 one.
-  SDL_Window* sdl = PortGetSdlWindow(w);
-  SDL_SetWindowFullscreen(sdl, 0);
-  SDL_SetWindowSize(sdl, 1280, 1024);
-  Take();
-  const struct {
+  struct Point {
     int x, y;
     LPARAM client;
-  } cases[] = {{640, 32, MAKELPARAM(320, 0)},
-               {0, 991, MAKELPARAM(0, 479)},
-               {1279, 512, MAKELPARAM(639, 240)},
-               {640, 0, MAKELPARAM(320, 0)},
-               {640, 1023, MAKELPARAM(320, 479)}};
-  for (const auto& c : cases) {
-    SDL_Event e = {};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = SDL_GetWindowID(sdl);
-    e.motion.x = c.x;
-    e.motion.y = c.y;
-    Push(e);
-    std::vector<MSG> got;
-    for (const MSG& m : Take())
-      if (m.message == WM_MOUSEMOVE) got.push_back(m);
-    ASSERT_EQ(got.size(), 1u) << c.x << ", " << c.y;
-    EXPECT_EQ(got[0].lParam, c.client) << c.x << ", " << c.y;
+  };
+  const std::vector<Point> pointsByAnswer[] = {
+      {{100, 50, MAKELPARAM(100, 50)}, {639, 479, MAKELPARAM(639, 479)}},
+      {{640, 32, MAKELPARAM(320, 0)},
+       {0, 991, MAKELPARAM(0, 479)},
+       {1279, 512, MAKELPARAM(639, 240)},
+       {640, 0, MAKELPARAM(320, 0)},
+       {640, 1023, MAKELPARAM(320, 479)}}};
+  static_assert(std::size(pointsByAnswer) == std::size(kFullScreenAnswers));
+  for (size_t i = 0; i < std::size(kFullScreenAnswers); ++i) {
+    SCOPED_TRACE(kFullScreenAnswers[i].name);
+    ASSERT_TRUE(ShowFullScreenAs(w, kFullScreenAnswers[i]));
+    Take();
+    for (const Point& c : pointsByAnswer[i]) {
+      SDL_Event e = {};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.windowID = SDL_GetWindowID(PortGetSdlWindow(w));
+      e.motion.x = c.x;
+      e.motion.y = c.y;
+      Push(e);
+      std::vector<MSG> got;
+      for (const MSG& m : Take())
+        if (m.message == WM_MOUSEMOVE) got.push_back(m);
+      ASSERT_EQ(got.size(), 1u) << c.x << ", " << c.y;
+      EXPECT_EQ(got[0].lParam, c.client) << c.x << ", " << c.y;
+    }
+    LeaveFullScreen();
   }
-  ChangeDisplaySettingsA(nullptr, 0);
 }
 
 // The procedure keeps a 4:3 client area on WM_SIZING, as a game window does.
