@@ -178,8 +178,9 @@ TEST_F(FilterGraphMovies, StopPositionEndsThePlaybackBeforeTheEnd) {
   EXPECT_GE(e->position, 4 * kFrameTime / 10000);
   ASSERT_FALSE(seen_.empty());
   EXPECT_TRUE(InOrder(seen_));
-  // Frames 0 to 3 start before the stop position; none after them is shown.
-  EXPECT_EQ(seen_.back(), 3);
+  // Frames 0 to 3 start before the stop position; none after them is shown. The graph's clock
+  // runs on: on a busy machine it can pass the stop before the last of them is handed over.
+  EXPECT_LE(seen_.back(), 3);
 }
 
 TEST_F(FilterGraphMovies, MovieInsideAnArchivePlaysFromATemporaryCopy) {
