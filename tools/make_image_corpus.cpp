@@ -2,11 +2,10 @@
 //   make_image_corpus <folder>   makes <folder>/bmp, tga, dds, bgra, png, jpeg and chain.
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <string>
 #include <vector>
 
 #include "tools/lib/image_file_fixtures.h"
+#include "tools/lib/seed_corpus.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -21,25 +20,14 @@ int main(int argc, char** argv) {
                       {"dds", SampleDdsFiles}, {"bgra", SampleBgraFiles},
                       {"png", SamplePngFiles}, {"jpeg", SampleJpegFiles}};
   const std::filesystem::path root = argv[1];
-  int written = 0;
+  size_t written = 0;
   for (const Set& set : sets) {
     const std::vector<ByteString> files = set.samples();
     for (const char* folder : {set.name, "chain"}) {
-      std::filesystem::create_directories(root / folder);
-      for (size_t i = 0; i < files.size(); ++i) {
-        const std::filesystem::path path =
-            root / folder / (std::string(set.name) + "_" + std::to_string(i));
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(files[i].data()),
-                  static_cast<std::streamsize>(files[i].size()));
-        if (!out) {
-          std::fprintf(stderr, "cannot write %s\n", path.c_str());
-          return 1;
-        }
-        ++written;
-      }
+      if (!WriteSeedFiles(root / folder, set.name, files)) return 1;
+      written += files.size();
     }
   }
-  std::printf("%d files written under %s\n", written, argv[1]);
+  std::printf("%zu files written under %s\n", written, argv[1]);
   return 0;
 }

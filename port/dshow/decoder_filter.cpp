@@ -3,10 +3,12 @@
 // streaming thread of its own, which hands RGB24 frames and 16-bit PCM to the connected pins.
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 
 #include "port/dshow/graph_filters.h"
+#include "port/ffmpeg/dropped_frames.h"
 #include "port/ffmpeg/ffmpeg_api.h"
 
 namespace {
@@ -20,6 +22,7 @@ constexpr int kProbePackets = 2000;
 // The largest frame the decoder hands on; bigger ones are taken for damage.
 constexpr int64_t kMaxFramePixels = int64_t{1} << 28;
 constexpr REFERENCE_TIME kUnitsPerSecond = 10000000;
+constexpr const char* kDecoderName = "the filter graph's decoder";
 
 REFERENCE_TIME ToUnits(const PortFFmpegApi& ff, int64_t t, AVRational base) {
   return ff.av_rescale_q(t, base, AVRational{1, static_cast<int>(kUnitsPerSecond)});
@@ -39,6 +42,9 @@ struct Media {
   AVCodecContext* audioCodec = nullptr;
   SwsContext* scaler = nullptr;
   SwrContext* resampler = nullptr;
+  AVChannelLayout resamplerLayout = {};  // of the frames the resampler was made for
+  int resamplerFormat = -1, resamplerRate = 0;
+  DroppedFrameNote dropped;
   AVPacket* packet = nullptr;
   AVFrame* frame = nullptr;
   int64_t startTime = 0;  // of the container, AV_TIME_BASE units
@@ -65,6 +71,7 @@ struct Media {
     if (!ff) return;
     ff->sws_freeContext(scaler);
     ff->swr_free(&resampler);
+    ff->av_channel_layout_uninit(&resamplerLayout);
     ff->avcodec_free_context(&videoCodec);
     ff->avcodec_free_context(&audioCodec);
     ff->av_packet_free(&packet);
@@ -124,6 +131,31 @@ struct Media {
     if (!wantAudio) audio = -1;
     if (video >= 0 && !OpenCodec(format->streams[video], &videoCodec)) return false;
     if (audio >= 0 && !OpenCodec(format->streams[audio], &audioCodec)) return false;
+    return true;
+  }
+
+  // The resampler for the frame, made again whenever the frame's channel layout, sample format
+  // or rate is not the one it was made for: it reads every frame by its set-up, and a stream
+  // may change any of them between frames (MPEG audio from stereo to mono). False when no
+  // resampler takes the frame.
+  bool FitResampler(AVFrame* f, int channels, int rate) {
+    if (resampler && f->format == resamplerFormat && f->sample_rate == resamplerRate &&
+        ff->av_channel_layout_compare(&f->ch_layout, &resamplerLayout) == 0)
+      return true;
+    ff->swr_free(&resampler);
+    ff->av_channel_layout_uninit(&resamplerLayout);
+    AVChannelLayout out;
+    ff->av_channel_layout_default(&out, channels);
+    if (ff->swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &f->ch_layout,
+                                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
+                                nullptr) < 0 ||
+        ff->swr_init(resampler) < 0 ||
+        ff->av_channel_layout_copy(&resamplerLayout, &f->ch_layout) < 0) {
+      ff->swr_free(&resampler);
+      return false;
+    }
+    resamplerFormat = f->format;
+    resamplerRate = f->sample_rate;
     return true;
   }
 
@@ -357,7 +389,15 @@ class DecoderFilter : public PortFilter {
     m.scaler = m.ff->sws_getCachedContext(
         m.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format), width_, height_,
         AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-    if (!m.scaler) return true;  // a frame that cannot be converted is left out
+    // The cached scaler is made again for a frame of another size or pixel format; a frame
+    // that none takes is left out.
+    if (!m.scaler) {
+      char kind[128];
+      std::snprintf(kind, sizeof kind, "%dx%d pictures of pixel format %d that no scaler takes",
+                    f->width, f->height, f->format);
+      NoteDroppedFrame(&m.dropped, kDecoderName, kind);
+      return true;
+    }
     const int pitch = (3 * width_ + 3) & ~3;
     sample_->data.assign(static_cast<size_t>(pitch) * height_, 0);
     // Bottom-up: the first row of the picture is the last of the buffer.
@@ -372,14 +412,14 @@ class DecoderFilter : public PortFilter {
 
   bool DeliverAudio(Media& m, IMemInputPin* to) {
     AVFrame* f = m.frame;
-    if (!m.resampler) {
-      AVChannelLayout out;
-      m.ff->av_channel_layout_default(&out, channels_);
-      if (m.ff->swr_alloc_set_opts2(&m.resampler, &out, AV_SAMPLE_FMT_S16, rate_, &f->ch_layout,
-                                    static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
-                                    nullptr) < 0 ||
-          m.ff->swr_init(m.resampler) < 0)
-        return true;
+    if (!m.FitResampler(f, channels_, rate_)) {
+      char kind[128];
+      std::snprintf(kind, sizeof kind,
+                    "audio frames of %d channel(s) at %d Hz, sample format %d, that no "
+                    "resampler takes",
+                    f->ch_layout.nb_channels, f->sample_rate, f->format);
+      NoteDroppedFrame(&m.dropped, kDecoderName, kind);
+      return true;
     }
     const int room = m.ff->swr_get_out_samples(m.resampler, f->nb_samples);
     if (room <= 0) return true;

@@ -19,6 +19,9 @@ extern "C" {
   X(Util, av_rescale)                     \
   X(Util, av_rescale_q)                   \
   X(Util, av_channel_layout_default)      \
+  X(Util, av_channel_layout_copy)         \
+  X(Util, av_channel_layout_compare)      \
+  X(Util, av_channel_layout_uninit)       \
   X(Util, av_sample_fmt_is_planar)        \
   X(Util, av_get_packed_sample_fmt)       \
   X(Util, av_frame_alloc)                 \

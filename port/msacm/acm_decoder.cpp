@@ -1,8 +1,10 @@
 #include "port/msacm/acm_decoder.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "port/ffmpeg/dropped_frames.h"
 #include "port/ffmpeg/ffmpeg_api.h"
 #include "port/msacm/msacm.h"
 
@@ -144,16 +146,24 @@ int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, in
   std::memcpy(p->data, in, static_cast<size_t>(inBytes));
   if (ff.avcodec_send_packet(d->codec, p) < 0) return 0;
   const int channels = d->destination.nChannels;
+  const int rate = static_cast<int>(d->destination.nSamplesPerSec);
   int made = 0;
   while (ff.avcodec_receive_frame(d->codec, d->frame) == 0) {
     const AVFrame* f = d->frame;
-    // A frame of another channel count belongs to no stream this one can give.
-    if (f->ch_layout.nb_channels == channels) {
+    // A frame of another channel count or rate belongs to no stream this one can give (MPEG
+    // audio may change either between frames).
+    if (f->ch_layout.nb_channels == channels && f->sample_rate == rate) {
       const int n = std::min(f->nb_samples, maxFrames - made);
       auto* o = reinterpret_cast<int16_t*>(out) + made * channels;
       for (int i = 0; i < n; ++i)
         for (int ch = 0; ch < channels; ++ch) *o++ = ToSample16(ff, f, ch, i);
       made += n;
+    } else {
+      char kind[128];
+      std::snprintf(kind, sizeof kind,
+                    "audio frames of %d channel(s) at %d Hz (the stream has %d at %d Hz)",
+                    f->ch_layout.nb_channels, f->sample_rate, channels, rate);
+      NoteDroppedFrame(&d->dropped, "the audio compression manager", kind);
     }
     ff.av_frame_unref(d->frame);
   }
@@ -231,6 +241,7 @@ bool OpenAcmDecoder(AcmDecoder* d, const uint8_t* source, int sourceBytes,
   d->packet = nullptr;
   d->frame = nullptr;
   d->mpegLayer = 0;
+  d->dropped = DroppedFrameNote{};
   if (s.wFormatTag == WAVE_FORMAT_PCM) return true;
   d->ffmpeg = PortFFmpeg();
   if (!d->ffmpeg) return false;

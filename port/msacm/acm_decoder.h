@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "port/dsound/wave_format.h"
+#include "port/ffmpeg/dropped_frames.h"
 
 struct AVCodecContext;
 struct AVPacket;
@@ -20,6 +21,7 @@ struct AcmDecoder {
   AVPacket* packet;
   AVFrame* frame;
   int mpegLayer;  // layer of the open MPEG decoder, 0 before the first frame
+  DroppedFrameNote dropped;
 };
 
 const WAVEFORMATEX& AcmSourceFormat(const AcmDecoder& d);

@@ -14,6 +14,7 @@
 #include "stg_src/shell/replay_state.h"
 #include "stg_src/shell/scene_machine.h"
 #include "stg_src/shell/shell_state.h"
+#include "tests/fuzz/replay_fuzz_input.h"
 #include "tests/game_support/game_driver.h"
 #include "tests/game_support/scene_driving.h"
 #include "tests/support/log_capture.h"
@@ -321,10 +322,11 @@ TEST(Replay, EveryEndOfTheAttractDemoRestoresTheDifficulty) {
   }
 }
 
-// Damaged and cut replays played back: whatever the bytes, the playback runs or ends cleanly.
-// 200 files, in four shards that ctest runs side by side. The playback reads a byte a frame, so
-// a file plays until a second past its last damaged byte or its cut end, where what the damage
-// does has shown, and every fifth file plays the whole 300 frames.
+// Damaged and cut replays played back, the fuzz target's seeds first, through the same
+// exercise as the target: whatever the bytes, the playback runs or ends cleanly. 200 files, in
+// four shards that ctest runs side by side. The playback reads a byte a frame, so a file plays
+// until a second past its last damaged byte or its cut end, where what the damage does has
+// shown, and every fifth file plays the whole 300 frames.
 class DamagedReplays : public testing::TestWithParam<int> {};
 
 constexpr int kDamagedReplayFrames = 300;
@@ -351,38 +353,25 @@ TEST_P(DamagedReplays, PlayBackSafely) {
   GameDriver driver(options);
   driver.digestFrames = false;  // read by nothing here
   BootToLogo(driver);
-  int32_t position = 0;
-  bool playing = false;
-  driver.afterFrame = [&] {
-    if (!playing) return;
-    EXPECT_EQ(ReplayPosition, ++position);  // a byte a frame, whatever it holds
+  auto play = [&driver](const std::string& bytes, int frames) {
+    return replay_fuzz::PlayReplayBytes(driver.folder().path(),
+                                        reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size(), frames, [&driver] { return driver.Step(); });
   };
+  if (GetParam() == 0) {
+    for (const std::string& fuzzSeed : replay_fuzz::SeedInputs(400))
+      play(fuzzSeed, kFramesPastTheDamage);
+  }
   int refused = 0;
   for (int n = 0; n < 50; ++n) {
-    playing = false;
     std::string bytes = seed;
     for (int e = 1 + static_cast<int>(rng() % 8); e > 0; --e)
       bytes[rng() % (n % 5 == 0 ? 8 : 400)] = static_cast<char>(rng());
     if (n % 3 == 0) bytes.resize(rng() % 400);
-    driver.folder().WriteFile("replay/easy/fuzz.rpy", bytes);
-    LoadReplayFile("replay/easy/fuzz.rpy");
-    int16_t weapons[4];
-    for (int i = 0; i < 4; ++i) weapons[i] = static_cast<int8_t>(ReplayBuffer[i]);
-    if (!IsValidWeaponSet(weapons)) {
-      // Bytes no weapon select writes end the playback before its first play frame.
-      StartWeaponSelect(driver, 1);
-      driver.Step();
-      ASSERT_EQ(CurrentScene, kSceneTitleVisit);
-      ++refused;
-      continue;
-    }
-    StartRun(driver, 1);
-    position = kWeaponBytes;
-    playing = true;
     const int frames = n % 5 == 4 ? kDamagedReplayFrames : FramesToShowTheDamage(seed, bytes);
-    ASSERT_EQ(driver.Run(frames), frames);
+    // Bytes no weapon select writes end the playback before its first play frame.
+    if (!play(bytes, frames)) ++refused;
     ASSERT_TRUE(driver.running());
-    ASSERT_EQ(CurrentScene, kScenePlay);
   }
   EXPECT_GT(refused, 0);
   EXPECT_LT(refused, 40);

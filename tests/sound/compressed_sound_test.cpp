@@ -1,6 +1,7 @@
 // Compressed WAVs and MP3 made by FFmpeg's encoders, decoded through the port's compression
 // manager: close to what the encoder was given, the same PCM whole, as a normal sound and as
-// a stream sound from memory or from the open file, and exact after a move.
+// a stream sound from memory or from the open file, and exact after a move; MP3s whose stream
+// changes between frames, with and without the compression manager.
 #include <string>
 
 #include "port/msacm/msacm.h"
@@ -169,6 +170,76 @@ TEST_F(CompressedSound, Mp3DecodesThroughTheFilterGraphWithoutTheCompressionMana
     EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
     EXPECT_NE(log.Contents().find(std::string(r.line) + "\r\n"), std::string::npos);
     PortResetComSwitches();
+  }
+  EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
+}
+
+// MP3s whose stream changes its channels or rate between frames. The compression manager's
+// stream keeps the channels and rate of the file's first frame: it leaves the second part's
+// frames out, with one line on stderr, rather than hand them over as PCM of the first part's
+// kind. Without it the filter graph decodes every part in turn to its end, at the first part's
+// channels and rate, with its own tones.
+TEST_F(CompressedSound, Mp3WhoseStreamChangesBetweenFramesNeverGivesMismatchedPcm) {
+  const std::vector<JoinedMp3Case> cases = JoinedMp3Cases();
+  std::vector<Bytes> files;
+  for (const JoinedMp3Case& c : cases) {
+    files.push_back(EncodeJoinedMp3(c.parts));
+    ASSERT_FALSE(files.back().empty());
+  }
+  // The encoder's delay and padding shift each part by up to this many frames.
+  constexpr size_t kEdge = 5000;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const Mp3Part& first = cases[i].parts[0];
+    const Mp3Part& second = cases[i].parts[1];
+    int kind = -1;
+    WaveFormat format = {};
+    testing::internal::CaptureStderr();
+    const std::vector<int16_t> pcm = DecodeWhole(files[i], &kind, &format);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kind, SoundConverterAcm);
+    EXPECT_EQ(format.nChannels, first.channels);
+    EXPECT_EQ(format.nSamplesPerSec, static_cast<DWORD>(first.rate));
+    EXPECT_GE(pcm.size() / 2, static_cast<size_t>(first.frames));
+    EXPECT_LT(pcm.size() / 2, first.frames + kEdge);
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "port: the audio compression manager leaves out audio frames of %d channel(s) "
+                  "at %d Hz (the stream has %d at %d Hz)\n",
+                  second.channels, second.rate, first.channels, first.rate);
+    EXPECT_EQ(err, line);
+  }
+
+  ASSERT_EQ(ShutdownSound(), 0);
+  PortSetModuleAbsent("msacm32.dll", true);
+  ASSERT_EQ(InitSound(), 0);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    int kind = -1;
+    WaveFormat format = {};
+    const std::vector<int16_t> pcm = DecodeWhole(files[i], &kind, &format);
+    EXPECT_EQ(kind, SoundConverterMemoryPcm);
+    ASSERT_EQ(format.nChannels, 2);
+    ASSERT_EQ(format.nSamplesPerSec, 44100u);
+    size_t at = 0;
+    for (const Mp3Part& part : cases[i].parts) {
+      const size_t frames = static_cast<size_t>(part.frames) * 44100 / part.rate;
+      for (int ch = 0; ch < 2; ++ch) {
+        SCOPED_TRACE(testing::Message() << "part from frame " << at << ", channel " << ch);
+        const std::vector<double> channel = StereoChannel(pcm, ch);
+        ASSERT_GE(channel.size(), at + frames);
+        const ToneMeasure m =
+            MeasureTone(std::vector<double>(channel.begin() + static_cast<long>(at + kEdge),
+                                            channel.begin() + static_cast<long>(at + frames)),
+                        44100);
+        const double hz = part.hz[part.channels == 2 ? ch : 0];
+        EXPECT_NEAR(m.frequency, hz, hz * 0.01);
+        EXPECT_GT(m.amplitude, kJoinedMp3Peak / 2);
+        EXPECT_LT(m.distortion, 0.05);
+      }
+      at += frames;
+    }
+    EXPECT_LT(pcm.size() / 2, at + 2 * kEdge);
   }
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }

@@ -287,6 +287,34 @@ Bytes EncodeSoundFile(const char* muxer, const char* encoder, const std::vector<
   return m.out.bytes;
 }
 
+Bytes EncodeJoinedMp3(const std::vector<Mp3Part>& parts) {
+  Bytes joined;
+  for (const Mp3Part& part : parts) {
+    std::vector<int16_t> samples;
+    for (int i = 0; i < part.frames; ++i) {
+      for (int ch = 0; ch < part.channels; ++ch)
+        samples.push_back(static_cast<int16_t>(kJoinedMp3Peak *
+                                               std::sin(2 * M_PI * part.hz[ch] * i / part.rate)));
+    }
+    const Bytes file = EncodeSoundFile("mp3", "libmp3lame", samples, part.channels, part.rate);
+    if (file.empty()) return {};
+    // "ID3", version, flags, then the tag's size in four 7-bit bytes, after the 10-byte header.
+    size_t tag = 0;
+    if (!joined.empty() && file.size() >= 10 && std::memcmp(file.data(), "ID3", 3) == 0)
+      tag = 10 + (size_t{file[6]} << 21 | size_t{file[7]} << 14 | size_t{file[8]} << 7 | file[9]);
+    joined.insert(joined.end(), file.begin() + static_cast<long>(std::min(tag, file.size())),
+                  file.end());
+  }
+  return joined;
+}
+
+std::vector<JoinedMp3Case> JoinedMp3Cases() {
+  return {
+      {"stereo then mono", {{2, 44100, 22050, {440, 1250}}, {1, 44100, 22050, {660, 0}}}},
+      {"44,100 then 22,050 Hz", {{2, 44100, 22050, {440, 1250}}, {2, 22050, 11025, {660, 990}}}},
+  };
+}
+
 Bytes EncodeMovieFile(const MovieToEncode& movie) {
   if (!Encoders()) return {};
   const EncoderApi& ff = *Encoders();

@@ -14,6 +14,27 @@ typedef std::vector<uint8_t> Bytes;
 Bytes EncodeSoundFile(const char* muxer, const char* encoder, const std::vector<int16_t>& samples,
                       int channels, int rate, int bitRate = 128000);
 
+// One encoder output of a joined MP3: `frames` frames of a tone in each channel (`hz[1]` in the
+// right one of stereo), of peak kJoinedMp3Peak.
+struct Mp3Part {
+  int channels;
+  int rate;
+  int frames;
+  double hz[2];
+};
+constexpr double kJoinedMp3Peak = 9000;
+// An MP3 whose stream changes its channels or rate between frames, as valid files do: the
+// parts' files joined end to end, the later ones without their ID3v2 tags. Empty when the
+// encoder is missing.
+Bytes EncodeJoinedMp3(const std::vector<Mp3Part>& parts);
+
+// The joined MP3s the decoders' tests play: stereo then mono, and 44,100 then 22,050 Hz.
+struct JoinedMp3Case {
+  const char* what;
+  std::vector<Mp3Part> parts;
+};
+std::vector<JoinedMp3Case> JoinedMp3Cases();
+
 // A colour per frame of a test movie: R, G, B.
 struct FlatColour {
   uint8_t r, g, b;

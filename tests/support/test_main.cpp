@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/system_library_leaks.h"
+
 extern "C" {
 // Read by the sanitizers at start-up; options given in the environment still take precedence.
 const char* __asan_default_options() {
@@ -12,15 +14,7 @@ const char* __asan_default_options() {
 }
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
-// Leaks inside system libraries that the port starts once per process.
-const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n"
-         "leak:libdbus-1.so\n"
-         "leak:libX11.so\n"
-         "leak:libGLX_mesa.so\n"
-         "leak:swrast_dri.so\n"
-         "leak:libLLVM\n";
-}
+const char* __lsan_default_suppressions() { return kSystemLibraryLeaks; }
 }
 
 int main(int argc, char** argv) {

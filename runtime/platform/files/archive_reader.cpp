@@ -61,26 +61,37 @@ uint64_t EntryDataOffset(const ArchiveRecord* record, const ArchiveEntry* entry)
   return uint64_t{record->Header.DataStart} + entry->DataAddress;
 }
 
-// The entry's bytes (its LZ block when compressed) lie inside the archive, and its size fits
-// the int positions of a reader.
+// The entry's bytes (its LZ block when compressed) lie inside the archive, its size fits the
+// int positions of a reader, and a compressed entry's size is one its block's bytes can decode
+// to, so that a small damaged archive never costs the decoded buffer it claims.
 bool EntryDataFits(const ArchiveRecord* record, const ArchiveEntry* entry) {
   if (entry->Size > static_cast<uint32_t>(INT_MAX)) return false;
   uint64_t stored = entry->Size;
   if (IsCompressed(record, entry)) {
     if (entry->CompressedSize < static_cast<uint32_t>(kLzBlockHeaderSize)) return false;
+    if (entry->Size > LzBlockMaxDecodedSize(entry->CompressedSize)) return false;
     stored = entry->CompressedSize;
   }
   return EntryDataOffset(record, entry) + stored <= record->ArchiveSize;
 }
 
-// Decodes a compressed entry whose header must agree with the entry before anything is written.
-bool DecodeEntryBlock(const ArchiveEntry* entry, const uint8_t* block, uint8_t* out) {
+// Decodes a compressed entry's block into a buffer of its own, allocated only once the block's
+// header agrees with the entry. Null when it does not, when the block does not decode, or when
+// the buffer cannot be had.
+uint8_t* DecodeEntryBlock(const ArchiveEntry* entry, const uint8_t* block) {
   uint32_t decoded, encoded;
   std::memcpy(&decoded, block, 4);
   std::memcpy(&encoded, block + 4, 4);
-  if (decoded != entry->Size || encoded != entry->CompressedSize) return false;
-  return DecodeLzBlock(block, entry->CompressedSize, out, entry->Size) ==
-         static_cast<int>(entry->Size);
+  if (decoded != entry->Size || encoded != entry->CompressedSize) return nullptr;
+  auto* out =
+      static_cast<uint8_t*>(AllocTracked(entry->Size ? entry->Size : 1, __FILE__, __LINE__));
+  if (out == nullptr) return nullptr;
+  if (DecodeLzBlock(block, entry->CompressedSize, out, entry->Size) !=
+      static_cast<int>(entry->Size)) {
+    FreeTracked(out);
+    return nullptr;
+  }
+  return out;
 }
 
 bool HasSeparator(const ArchiveRecord* record, const char* path) {
@@ -419,19 +430,18 @@ int OpenFileInArchive(ArchiveEntryReader* reader, ArchiveRecord* record, const c
     return 0;
   }
 
+  // The decoded buffer comes only from DecodeEntryBlock, once the block's header is read: in
+  // the background, when the block arrives.
   const uint64_t offset = EntryDataOffset(record, entry);
   const uint32_t blockSize = entry->CompressedSize;
-  r.DecodedBuffer =
-      static_cast<uint8_t*>(AllocTracked(entry->Size ? entry->Size : 1, __FILE__, __LINE__));
-  if (r.DecodedBuffer == nullptr) return -1;
   if (record->MemoryImage) {
-    if (!DecodeEntryBlock(entry, static_cast<uint8_t*>(record->Source) + offset, r.DecodedBuffer))
-      goto fail;
+    r.DecodedBuffer = DecodeEntryBlock(entry, static_cast<uint8_t*>(record->Source) + offset);
+    if (r.DecodedBuffer == nullptr) return -1;
     *reader = r;
     return 0;
   }
   r.CompressedBuffer = static_cast<uint8_t*>(AllocTrackedZero(blockSize, __FILE__, __LINE__));
-  if (r.CompressedBuffer == nullptr) goto fail;
+  if (r.CompressedBuffer == nullptr) return -1;
   if (SeekWin32File(ArchiveFile(record), static_cast<int>(offset), 0) != 0) goto fail;
   if (r.AsyncFlag) {
     ReadWin32File(r.CompressedBuffer, 1, blockSize, ArchiveFile(record));
@@ -439,7 +449,8 @@ int OpenFileInArchive(ArchiveEntryReader* reader, ArchiveRecord* record, const c
     r.PendingFileOffset = static_cast<int>(offset);
   } else {
     if (!ReadArchiveBytes(record, r.CompressedBuffer, blockSize, offset)) goto fail;
-    if (!DecodeEntryBlock(entry, r.CompressedBuffer, r.DecodedBuffer)) goto fail;
+    r.DecodedBuffer = DecodeEntryBlock(entry, r.CompressedBuffer);
+    if (r.DecodedBuffer == nullptr) goto fail;
     FreeTracked(r.CompressedBuffer);
     r.CompressedBuffer = nullptr;
   }
@@ -447,7 +458,6 @@ int OpenFileInArchive(ArchiveEntryReader* reader, ArchiveRecord* record, const c
   return 0;
 
 fail:
-  FreeTracked(r.DecodedBuffer);
   FreeTracked(r.CompressedBuffer);
   return -1;
 }
@@ -459,9 +469,9 @@ int CompleteArchivedRead(ArchiveEntryReader* reader) {
   if (reader->PendingState == 1) {
     ScrambleArchiveBytes(reader->Entry->CompressedSize, reader->CompressedBuffer,
                          static_cast<uint64_t>(reader->PendingFileOffset), record->Key);
-    // A block that arrives damaged leaves a reader that finds nothing.
-    if (!DecodeEntryBlock(reader->Entry, reader->CompressedBuffer, reader->DecodedBuffer))
-      reader->Failed = 1;
+    // A block that arrives damaged (or finds no memory) leaves a reader that finds nothing.
+    reader->DecodedBuffer = DecodeEntryBlock(reader->Entry, reader->CompressedBuffer);
+    if (reader->DecodedBuffer == nullptr) reader->Failed = 1;
     FreeTracked(reader->CompressedBuffer);
     reader->CompressedBuffer = nullptr;
   } else if (reader->PendingState == 2) {

@@ -42,7 +42,7 @@ struct ArchiveRecord {
 struct ArchiveEntryReader {
   ArchiveRecord* Archive;
   const ArchiveEntry* Entry;
-  uint8_t* DecodedBuffer;     // the whole file of a compressed entry
+  uint8_t* DecodedBuffer;     // the whole file of a compressed entry, once its block is read
   uint8_t* CompressedBuffer;  // its LZ block while the background read runs
   int EndFlag;
   int Position;
@@ -51,7 +51,8 @@ struct ArchiveEntryReader {
   int PendingFileOffset;
   void* PendingDestination;
   int PendingLength;
-  int Failed;  // the compressed block arrived damaged: reads find nothing
+  int Failed;  // the compressed block arrived damaged, or its file found no memory: reads
+               // find nothing
 };
 
 int ClearArchiveRecord(ArchiveRecord* record);
@@ -85,7 +86,8 @@ int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
 int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* keyOut);
 
 // The entry of the file at path (relative to the root, either separator, any ASCII case), or
-// null. Directories, and files whose data do not lie inside the archive, are not found.
+// null. Directories, files whose data do not lie inside the archive and compressed files larger
+// than their block could decode to are not found.
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record);
 
 // The file's data offset in the archive (data start + data address) and its size. 0 or -1.

@@ -18,6 +18,14 @@ inline constexpr int kLzMinMatch = 4;
 inline constexpr int kLzMaxMatch = 4 + 31 + 255 * 32;  // 8,195
 inline constexpr uint32_t kLzMaxDistance = 1u << 24;
 
+// The most an LZ block of `encodedSize` bytes (header included) can decode to: no token yields
+// more for its bytes than a longest match with its extension byte (4 bytes for 8,195), so a
+// decoded size above this is damage, whatever the payload holds.
+inline constexpr uint64_t LzBlockMaxDecodedSize(uint32_t encodedSize) {
+  if (encodedSize <= static_cast<uint32_t>(kLzBlockHeaderSize)) return 0;
+  return (uint64_t{encodedSize} - kLzBlockHeaderSize + 3) / 4 * kLzMaxMatch;
+}
+
 // With a null output: returns the block's decoded size from its header (the payload is not
 // read). With an output: decodes the whole payload and returns the decoded size.
 // Returns -1 instead of touching memory outside either buffer: a block shorter than its

@@ -1,5 +1,6 @@
 // The archive reader: keys, name keys, lookups, in-memory and file-backed reads (synchronous
 // and in the background), and refusal of archives whose offsets and counts do not fit.
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -12,7 +13,9 @@
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/platform/files/archive_reader.h"
+#include "runtime/platform/files/lz_block.h"
 #include "tests/support/archive_fixtures.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tools/lib/archive_writer.h"
 
@@ -65,6 +68,22 @@ struct OpenArchive {
   OpenArchive() { ClearArchiveRecord(&record); }
   ~OpenArchive() { CloseArchive(&record); }
 };
+
+// The archive with `patch` applied to its plain bytes, also written to `file`.
+ArchiveBytes PatchedArchive(ArchiveBytes archive, const ArchiveWriterOptions& o,
+                            const std::function<void(ArchiveBytes&)>& patch,
+                            const std::filesystem::path& file) {
+  PatchArchivePlain(archive, o, patch);
+  WriteFileBytes(file, archive);
+  return archive;
+}
+
+// Opens the archive from its exact-size copy in memory, or from its file.
+int OpenEitherWay(OpenArchive& arc, HeapImage& image, const std::filesystem::path& file,
+                  int fromFile) {
+  return fromFile ? OpenArchiveFile(&arc.record, file.c_str(), nullptr)
+                  : OpenArchiveInMemory(&arc.record, image.bytes.get(), image.size, nullptr);
+}
 
 ArchiveBytes ReadAll(ArchiveEntryReader* r, size_t chunk) {
   ArchiveBytes out;
@@ -438,18 +457,14 @@ TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
        true, "z.bin"},
   };
   TempFolder folder;
-  const std::filesystem::path dir = folder.path();
+  const std::filesystem::path file = std::filesystem::path(folder.path()) / "bad.arc";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ArchiveBytes bad = f.Build(o);
-    PatchArchivePlain(bad, o, c.patch);
-    WriteFileBytes(dir / "bad.arc", bad);
+    const ArchiveBytes bad = PatchedArchive(f.Build(o), o, c.patch, file);
     for (int fromFile : {0, 1}) {
       HeapImage image(bad);
       OpenArchive arc;
-      int opened = fromFile
-                       ? OpenArchiveFile(&arc.record, (dir / "bad.arc").c_str(), nullptr)
-                       : OpenArchiveInMemory(&arc.record, image.bytes.get(), image.size, nullptr);
+      int opened = OpenEitherWay(arc, image, file, fromFile);
       if (!c.opens) {
         EXPECT_EQ(opened, -1);
         EXPECT_EQ(image.Copy(), bad);
@@ -476,6 +491,94 @@ TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
           CloseFileInArchive(&rd);
         }
       }
+    }
+  }
+}
+
+// The largest block the tracked heap hands out while `run` runs, read from its trace of every
+// block in the log.
+uint32_t LargestTrackedRequest(const std::function<void()>& run) {
+  LogCapture log;
+  SetTrackedHeapDebugOptions(-1, 0, 0, 0);
+  run();
+  SetTrackedHeapDebugOptions(0, 0, 0, 0);
+  uint32_t largest = 0;
+  for (const std::string& line : SplitLogLines(log.Contents())) {
+    // After the line's time stamp.
+    for (const char* traced : {"mem alloc  \tsize:", "mem realloc  \tsize:"}) {
+      const size_t at = line.find(traced);
+      if (at != std::string::npos)
+        largest = std::max(
+            largest, static_cast<uint32_t>(std::stoul(line.substr(at + std::strlen(traced)))));
+    }
+  }
+  return largest;
+}
+
+// A compressed entry that claims more than its block could decode to is not found, and one
+// whose block's header says otherwise is refused before its decoded buffer is allocated: the
+// largest block any open asks for stays below the size of the archive itself.
+TEST(ArchiveReader, ClaimsOfCompressedEntriesCostNoMoreThanTheArchive) {
+  Fixture f;
+  const ArchiveWriterOptions o = Options(4);
+  auto entry = [](ArchiveBytes& p) { return PlainEntryOffset(p, 1); };
+  auto block = [](ArchiveBytes& p) {
+    return PlainArchiveHeader(p).DataStart + GetLe32(p, PlainEntryOffset(p, 1) + 32);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(ArchiveBytes&)> patch;
+    bool found;
+  };
+  const Case cases[] = {
+      {"entry and block header claim 1 GiB",
+       [&](ArchiveBytes& p) {
+         PutLe32(p, entry(p) + 36, 1u << 30);
+         PutLe32(p, block(p), 1u << 30);
+       },
+       false},
+      {"entry claims all its block could decode to, the block header less",
+       [&](ArchiveBytes& p) {
+         const uint64_t most = LzBlockMaxDecodedSize(GetLe32(p, entry(p) + 40));
+         PutLe32(p, entry(p) + 36, static_cast<uint32_t>(most));
+       },
+       true},
+  };
+  {
+    // What the trace shows of an intact entry: its decoded buffer.
+    HeapImage image(f.Build(o));
+    OpenArchive arc;
+    ASSERT_EQ(OpenArchiveInMemory(&arc.record, image.bytes.get(), image.size, nullptr), 0);
+    EXPECT_EQ(LargestTrackedRequest([&] { ReadPath(&arc.record, "z.bin", 0); }), f.z.size());
+  }
+  TempFolder folder;
+  const std::filesystem::path file = std::filesystem::path(folder.path()) / "claims.arc";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ArchiveBytes bad = PatchedArchive(f.Build(o), o, c.patch, file);
+    for (int fromFile : {0, 1}) {
+      HeapImage image(bad);
+      OpenArchive arc;
+      ASSERT_EQ(OpenEitherWay(arc, image, file, fromFile), 0);
+      EXPECT_EQ(LookupArchiveFile("z.bin", &arc.record) != nullptr, c.found);
+      for (int async : {0, 1}) {
+        SCOPED_TRACE(fromFile ? (async ? "file async" : "file") : "memory");
+        int opened = -1;
+        ArchiveBytes read;
+        const uint32_t largest = LargestTrackedRequest([&] {
+          ArchiveEntryReader rd;
+          opened = OpenFileInArchive(&rd, &arc.record, "z.bin", async);
+          if (opened == 0) {
+            read = ReadAll(&rd, 4096);
+            CloseFileInArchive(&rd);
+          }
+        });
+        EXPECT_LT(largest, bad.size());
+        // A block read in the background is checked when it arrives: then nothing reads.
+        EXPECT_EQ(opened, c.found && fromFile && async ? 0 : -1);
+        EXPECT_TRUE(read.empty());
+      }
+      EXPECT_EQ(ReadPath(&arc.record, "a.txt", 1), f.a) << "the archive stays usable";
     }
   }
 }
@@ -517,7 +620,8 @@ TEST(ArchiveReader, FailedAllocationsKeepNothing) {
     ASSERT_EQ(OpenArchiveInMemory(&mem.record, image.bytes.get(), image.size, nullptr), 0);
     ASSERT_EQ(OpenArchiveFile(&file.record, (dir / "x.arc").c_str(), nullptr), 0);
     const int blocksOpen = GetTrackedHeapTotals().blocks;
-    // The decoded buffer, the first thing an open of a compressed entry allocates, cannot be had.
+    // The first buffer an open of a compressed entry allocates cannot be had (the decoded one
+    // in memory, the block's from a file).
     for (ArchiveRecord* record : {&mem.record, &file.record}) {
       for (int async : {0, 1}) {
         ArchiveEntryReader rd;
@@ -527,6 +631,23 @@ TEST(ArchiveReader, FailedAllocationsKeepNothing) {
         EXPECT_EQ(rd.Archive, nullptr);
         EXPECT_EQ(GetTrackedHeapTotals().blocks, blocksOpen);
       }
+    }
+    // From a file, the decoded buffer comes second: refused at once, or, in the background,
+    // when the block arrives, after which nothing reads.
+    for (int async : {0, 1}) {
+      ArchiveEntryReader rd;
+      SetTrackedHeapFailures(1, 1);
+      const int opened = OpenFileInArchive(&rd, &file.record, "z.bin", async);
+      if (async) {
+        ASSERT_EQ(opened, 0);
+        EXPECT_EQ(ReadAll(&rd, 4096), ArchiveBytes{});
+        EXPECT_EQ(rd.Failed, 1);
+        CloseFileInArchive(&rd);
+      } else {
+        EXPECT_EQ(opened, -1);
+      }
+      SetTrackedHeapFailures(0);
+      EXPECT_EQ(GetTrackedHeapTotals().blocks, blocksOpen);
     }
     EXPECT_EQ(ReadPath(&file.record, "z.bin", 1), f.z) << "the archive is still usable";
     // An archive file whose open runs out of memory keeps nothing either.

@@ -115,6 +115,25 @@ TEST(LzBlock, NullOutputReadsOnlyTheHeader) {
   EXPECT_EQ(DecodeLzBlock(huge.data(), huge.size(), nullptr, 0), -1);
 }
 
+// The densest blocks there are, a literal and then longest matches only, decode to no more than
+// LzBlockMaxDecodedSize of their size: the bound that readers refuse larger claims by never
+// refuses a real block.
+TEST(LzBlock, TheDensestBlocksDecodeWithinTheSizeBound) {
+  for (int matches : {1, 2, 3, 50}) {
+    SCOPED_TRACE(matches);
+    Bytes payload = {'q'};
+    for (int i = 0; i < matches; ++i) payload.insert(payload.end(), {0x10, 0xFD, 0xFF, 0x00});
+    const uint32_t decoded = 1 + 8195u * static_cast<uint32_t>(matches);
+    const Bytes block = Block(decoded, 0x10, payload);
+    Bytes out;
+    ASSERT_EQ(Decode(block, decoded, &out), static_cast<int>(decoded));
+    const uint64_t bound = LzBlockMaxDecodedSize(static_cast<uint32_t>(block.size()));
+    EXPECT_GE(bound, decoded);
+    EXPECT_LT(bound, decoded + 8195u) << "the bound is within one match of the densest block";
+  }
+  EXPECT_EQ(LzBlockMaxDecodedSize(9), 0u) << "a block of its header alone decodes to nothing";
+}
+
 TEST(LzBlock, MalformedBlocksAreRefused) {
   struct Case {
     const char* what;
