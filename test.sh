@@ -20,3 +20,6 @@ ctest --test-dir "$build" --output-on-failure -j "$((2 * $(nproc)))"
 
 # The movie decoder's threads under ThreadSanitizer.
 ./scripts/run-tsan-tests.sh
+
+# The data kit the same bytes from a clang++ build of its generator as from this one.
+./scripts/check-kit-compilers.sh "$build"

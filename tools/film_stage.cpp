@@ -12,7 +12,8 @@
 //   the four pools. It stops at the stage's end (a stage clear, a game over, the stream's end,
 //   or the map's end with nothing left to fight), or with --frames after N frames, playing on
 //   through stage clears. --kit writes only the kit's files the pattern selects (default: the
-//   pictures the stages need, no sound). Prints what it filmed and why it stopped.
+//   whole kit, every picture and sound the run reads in the game). Prints what it filmed and why
+//   it stopped.
 #include <stdlib.h>
 
 #include <cstdio>

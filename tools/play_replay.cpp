@@ -1,4 +1,4 @@
-// Plays a replay file headless on the data kit and the test stage's maps, and prints the run's
+// Plays a replay file headless on the data kit and the stages' own maps, and prints the run's
 // digest after every unpaused play frame, so that two builds (or two machines) can be compared
 // frame for frame.
 //

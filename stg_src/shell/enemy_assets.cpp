@@ -7,6 +7,7 @@
 #include "stg_src/field/play_field.h"
 #include "stg_src/shell/assets/asset_lists.h"
 #include "stg_src/shell/shell_state.h"
+#include "stg_src/shell/stage_load.h"
 
 #include "stg_src/game/deterministic.h"
 
@@ -78,5 +79,6 @@ void ReleaseStageAssets() {
   FillLayer(MainMapLayer1, -1);
   FillLayer(CollisionLayer, -1);
   FillLayer(EventLayer, 0);
+  ReleaseStageSounds();
   StageAssetsLoaded = 0;
 }

@@ -1,6 +1,6 @@
 // The loaders of the enemy, part, enemy-shot and map-chip images: the common set of every run and
-// the set of the stage being played, and the release that also empties the stage's map layers.
-// The tables they fill are stg_src/game/image_tables.h.
+// the set of the stage being played, and the release of the stage's set that also empties its
+// map layers and sound effect slots. The tables they fill are stg_src/game/image_tables.h.
 #pragma once
 
 #include <cstdint>

@@ -41,6 +41,13 @@ const StageSound kStageSounds[7][6] = {
     {},
 };
 
+void StopAndDeleteStageSounds() {
+  for (int slot = kStageSoundFirst; slot <= kStageSoundLast; ++slot) {
+    StopSoundHandleIfPlaying(SoundEffectHandles[slot]);
+    DeleteSoundHandle(SoundEffectHandles[slot]);
+  }
+}
+
 }  // namespace
 
 uint8_t LoadStage(int16_t stage) {
@@ -51,10 +58,7 @@ uint8_t LoadStage(int16_t stage) {
 }
 
 void LoadStageSounds(int16_t stage) {
-  for (int slot = kStageSoundFirst; slot <= kStageSoundLast; ++slot) {
-    StopSoundHandleIfPlaying(SoundEffectHandles[slot]);
-    DeleteSoundHandle(SoundEffectHandles[slot]);
-  }
+  StopAndDeleteStageSounds();  // the slots the stage does not fill keep their deleted handles
   if (stage >= 1 && stage <= 7) {
     for (const StageSound& sound : kStageSounds[stage - 1]) {
       if (sound.file != nullptr) SoundEffectHandles[sound.slot] = LoadGameSoundFile(sound.file);
@@ -66,4 +70,9 @@ void LoadStageSounds(int16_t stage) {
       SetSoundVolume(SoundEffectVolume * 255 / 800, SoundEffectHandles[slot]);
     }
   }
+}
+
+void ReleaseStageSounds() {
+  StopAndDeleteStageSounds();
+  for (int slot = kStageSoundFirst; slot <= kStageSoundLast; ++slot) SoundEffectHandles[slot] = 0;
 }

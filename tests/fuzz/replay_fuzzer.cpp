@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "tests/fuzz/replay_fuzz_input.h"
-#include "tests/support/system_library_leaks.h"
+#include "tools/lib/system_library_leaks.h"
 #include "tools/headless/scratch_folder.h"
 
 namespace {

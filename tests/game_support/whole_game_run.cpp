@@ -210,6 +210,8 @@ WholeGameRun PlayWholeGame(GameDriver& driver, int mostPlayFrames,
       frontEndSteps = 0;
       const int stage = CurrentStage;
       if (!driver.Step(script.Input())) break;
+      // After the frame, whether or not it left the play: the clear's frame may score.
+      run.stageScores[stage] = Score;
       if (CurrentScene == kScenePlay && GamePaused == 0) {
         stageFrames += 1;
         run.playFrames[stage] += 1;
@@ -236,7 +238,6 @@ WholeGameRun PlayWholeGame(GameDriver& driver, int mostPlayFrames,
     run.graphsBackAtTitle = LiveGraphCount();
     run.soundsBackAtTitle = LiveSoundCount();
   }
-  run.score = Score;
   for (int32_t scene : driver.scenes()) {
     if (run.scenes.empty() || run.scenes.back() != scene) run.scenes.push_back(scene);
   }

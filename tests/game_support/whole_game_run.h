@@ -43,7 +43,9 @@ struct WholeGameRun {
   // of the boss's type that went from live to beaten.
   std::vector<int> bossesBeaten[8];
   int playFrames[8] = {};
-  int32_t score = 0;
+  // The score after each stage's last play frame (index: the stage); stage 7's is the run's
+  // final score (the title visit after the end screen clears Score).
+  int32_t stageScores[8] = {};
   int16_t difficulty = -1;  // at the first play frame
   int16_t lowestCredits = 9;
   bool gameOver = false;

@@ -2,11 +2,13 @@
 // tests/game_support/whole_game_run.h): the scenes in their exact order, no continue spent and no
 // game over, every boss beaten, and the live graphs and sounds back at the title as at its first
 // visit; played twice in this process and once in a fresh one, with the same digest after every
-// play frame and the same final score.
+// play frame and the same score after each stage, the expected one.
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@ namespace {
 constexpr const char* kChildTest = "WholeGame.DISABLED_RunInAChild";
 constexpr const char* kDigestFileVariable = "KELVANOR_WHOLE_GAME_DIGESTS";
 
+// The score after each stage's last play frame (index: the stage; stage 7's is the final
+// score). A change to what the script meets or scores (a stage's enemies, bosses, maps or
+// scoring) moves them: the test then prints the run's own table, to paste here once the change
+// is meant.
+constexpr int32_t kExpectedStageScores[8] = {0,      35232,  81441,  114255,
+                                             166056, 286956, 443310, 443310};
+
 struct Played {
   WholeGameRun run;
   std::vector<uint64_t> digests;
@@ -35,14 +44,14 @@ Played Play() {
   return p;
 }
 
-// The fresh process's digests and score, written by the child test to a file.
+// The fresh process's digests and scores, written by the child test to a file.
 Played PlayInAChild() {
   TempFolder folder;
   const std::string path = folder.path() + "/digests.txt";
   Played p;
   EXPECT_EQ(RunTestInChild(kChildTest, {std::string(kDigestFileVariable) + "=" + path}), 0);
   std::ifstream in(path);
-  in >> p.run.score;
+  for (int32_t& score : p.run.stageScores) in >> score;
   uint64_t digest;
   while (in >> std::hex >> digest) p.digests.push_back(digest);
   return p;
@@ -53,6 +62,19 @@ int FirstDifference(const std::vector<uint64_t>& a, const std::vector<uint64_t>&
   for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
     if (a[i] != b[i]) return static_cast<int>(i);
   return a.size() == b.size() ? -1 : static_cast<int>(std::min(a.size(), b.size()));
+}
+
+std::vector<int32_t> StageScores(const WholeGameRun& r) {
+  return std::vector<int32_t>(std::begin(r.stageScores), std::end(r.stageScores));
+}
+
+// The scores as kExpectedStageScores is written.
+std::string ScoreTable(const WholeGameRun& r) {
+  std::ostringstream table;
+  table << "{";
+  for (int stage = 0; stage <= 7; ++stage) table << (stage ? ", " : "") << r.stageScores[stage];
+  table << "}";
+  return table.str();
 }
 
 // The scenes of a whole run; for a run stopped in a stage's play, those up to that play.
@@ -86,6 +108,9 @@ TEST(WholeGame, TitleToTitleThroughEveryStageTheSameEveryTime) {
     EXPECT_EQ(r.bossesBeaten[stage], BossesOfStage(stage)) << "stage " << stage;
   }
   ASSERT_EQ(r.stalledStage, 0);
+  EXPECT_EQ(StageScores(r),
+            std::vector<int32_t>(std::begin(kExpectedStageScores), std::end(kExpectedStageScores)))
+      << "the run scored kExpectedStageScores[8] = " << ScoreTable(r) << ";";
 
   // The fresh process plays beside the second run here.
   std::future<Played> child = std::async(std::launch::async, PlayInAChild);
@@ -93,8 +118,8 @@ TEST(WholeGame, TitleToTitleThroughEveryStageTheSameEveryTime) {
   const Played c = child.get();
   EXPECT_EQ(FirstDifference(a.digests, b.digests), -1);
   EXPECT_EQ(FirstDifference(a.digests, c.digests), -1);
-  EXPECT_EQ(b.run.score, a.run.score);
-  EXPECT_EQ(c.run.score, a.run.score);
+  EXPECT_EQ(StageScores(b.run), StageScores(a.run));
+  EXPECT_EQ(StageScores(c.run), StageScores(a.run));
   ASSERT_TRUE(r.backAtTitle);
   for (int stage = 1; stage <= 7; ++stage) {
     EXPECT_EQ(r.bossesBeaten[stage], BossesOfStage(stage)) << "stage " << stage;
@@ -103,7 +128,7 @@ TEST(WholeGame, TitleToTitleThroughEveryStageTheSameEveryTime) {
   EXPECT_EQ(r.soundsBackAtTitle, r.soundsAtFirstTitle);
 }
 
-// The child's half: the run played in this fresh process, its score and digests written to the
+// The child's half: the run played in this fresh process, its scores and digests written to the
 // file the parent named.
 TEST(WholeGame, DISABLED_RunInAChild) {
   if (!IsChildRunOf(kChildTest)) GTEST_SKIP();
@@ -111,7 +136,7 @@ TEST(WholeGame, DISABLED_RunInAChild) {
   ASSERT_NE(path, nullptr);
   const Played p = Play();
   std::ofstream out(path);
-  out << p.run.score << "\n";
+  for (int32_t score : p.run.stageScores) out << score << "\n";
   for (uint64_t d : p.digests) out << std::hex << d << "\n";
 }
 

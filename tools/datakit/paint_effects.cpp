@@ -75,9 +75,12 @@ void PaintExplosion(Canvas& c, const PaintCell& p) {
   const uint32_t seed = p.seed + p.frame * 31;
   if (p.path && std::strstr(p.path, "hougeki")) {
     // Distant flak: small bursts at changing places.
+    // One draw to a line: the order of a call's arguments is the compiler's choice.
     KitRandom r(seed);
-    Fireball(c, cx + r.Range(-4, 4), cy + r.Range(-4, 4), R * (0.4f + 0.5f * std::sin(t * kPi)),
-             1 - t * 0.6f, t > 0.6f ? (t - 0.6f) * 2 : 0, seed, tint);
+    const float dx = r.Range(-4, 4);
+    const float dy = r.Range(-4, 4);
+    Fireball(c, cx + dx, cy + dy, R * (0.4f + 0.5f * std::sin(t * kPi)), 1 - t * 0.6f,
+             t > 0.6f ? (t - 0.6f) * 2 : 0, seed, tint);
     return;
   }
   if (p.variant >= 5 && p.variant <= 7) {

@@ -80,16 +80,6 @@ class MapEndWatch {
   int stillFrames_ = 0;
 };
 
-// The stage groups of the kit from the first filmed stage on (only it when the film stops at
-// its end), with what every stage draws; sounds are never heard.
-std::string KitPatternFor(const FilmOptions& options) {
-  std::string pattern = "common,effects,weapons,scenes,enemies";
-  const int last = options.frames > 0 ? 7 : options.start.stage;
-  for (int stage = options.start.stage; stage <= last; ++stage)
-    pattern += ",stage" + std::to_string(stage);
-  return pattern;
-}
-
 std::string SheetTitle(const FilmOptions& options) {
   const int d = options.start.difficulty;
   std::string title = "STAGE " + std::to_string(options.start.stage) + "  " +
@@ -219,8 +209,7 @@ FilmResult FilmStage(const FilmOptions& options) {
     result.error = "no temporary folder";
     return result;
   }
-  const std::string kit = options.kit.empty() ? KitPatternFor(options) : options.kit;
-  result.error = PrepareGameFolder(folder.path(), kit.c_str(), false);
+  result.error = PrepareGameFolder(folder.path(), options.kit.c_str(), false);
   if (!result.error.empty()) return result;
   if (!options.replay.empty() &&
       !std::filesystem::copy_file(options.replay, folder.path() + "/" + kPlaybackPath,

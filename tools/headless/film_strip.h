@@ -21,8 +21,10 @@ struct FilmOptions {
   // A replay file to play back; "" for the scripted flight: Shot held, a slow weave up and
   // down, the ship immune, the first weapons of each weapon select.
   std::string replay;
-  // The data kit's files to write (tools/datakit/kit_build.h patterns); "" for the pictures
-  // the filmed stages need, without sound.
+  // The data kit's files to write (tools/datakit/kit_build.h patterns); "" for the whole kit,
+  // so that the run reads every file it reads in the game: a stage borrows pictures from
+  // others, the title visit that starts the run loads stage 4's background, and the warning
+  // music's length paces the boss fights of stages 1 and 2.
   std::string kit;
 };
 

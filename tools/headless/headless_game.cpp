@@ -212,6 +212,10 @@ bool IsRunGoingOn() {
 
 bool StartRunFromTitle(const GameStartChoice& choice, const std::function<bool(int frame)>& step) {
   if (choice.checkpoint < 0) return false;
+  // Whatever scene the game is in (the logo's, or the title's when a run started here before),
+  // its sets go first, as the game's own return to the title lets them go: the title visit
+  // loads the title's set over them.
+  ReleaseSceneAssets();
   CurrentScene = kSceneTitleVisit;
   if (!step(0)) return false;
   Difficulty = choice.difficulty;

@@ -101,12 +101,12 @@ struct GameStartChoice {
   int16_t checkpoint = 0;  // 0 the stage's start
 };
 
-// A run started as the title leads to it: one frame of the title visit (a new game's lives,
-// credits and weapons), then the title menu's start (StartPlay) with that choice and the stage
-// chosen, then frames until the stage's first play frame has run. step(i) runs frame i with the
-// caller's input (it holds the weapon select's Shot there; playback reads the weapons from the
-// stream) and is false once the loop has ended. False when play was not reached within 64
-// frames, and for a checkpoint the stage's map does not have (HasCheckpoint).
+// A run started as the title leads to it: the scene sets held released, one frame of the title
+// visit (a new game's lives, credits and weapons), then the title menu's start (StartPlay) with
+// that choice and the stage chosen, then frames until the stage's first play frame has run. step(i)
+// runs frame i with the caller's input (it holds the weapon select's Shot there; playback reads the
+// weapons from the stream) and is false once the loop has ended. False when play was not reached
+// within 64 frames, and for a checkpoint the stage's map does not have (HasCheckpoint).
 bool StartRunFromTitle(const GameStartChoice& choice, const std::function<bool(int frame)>& step);
 // Whether the loaded stage's map has checkpoint k: 0, its start, always; from 1 up to the markers
 // it holds less one, as the restart counts them (CheckpointCount).

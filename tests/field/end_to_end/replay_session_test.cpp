@@ -65,9 +65,9 @@ TEST(ReplaySession, TheSavedSessionPlaysBackWithItsDigestsHereAndInTheReplayPlay
   EXPECT_EQ(driver.digests(), rec.digests);
 
 #ifdef KELVANOR_PLAY_REPLAY
-  // The library's font layer leaves fontconfig's caches to the process's end, which a
-  // sanitizer build of the player would report.
-  const std::string command = "LSAN_OPTIONS=detect_leaks=0 " + std::string(KELVANOR_PLAY_REPLAY) +
+  // With the sanitizers' leak check on: the player's build knows the system libraries' own
+  // leaks, as the tests do, and ends with status 0 and every line.
+  const std::string command = std::string(KELVANOR_PLAY_REPLAY) +
                               " --stage 2 --difficulty 1 --fast --kit common --frames " +
                               std::to_string(kFrames) + " " + driver.folder().path() + "/" +
                               kReplayPath + " 2>&1";

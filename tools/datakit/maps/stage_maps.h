@@ -1,6 +1,6 @@
 // The stages' maps as the kit writes them: each stage's own map descriptions, one file a stage
-// (maps/stageN.cpp, empty until the stage is drawn), and the test stage's for every map a stage
-// does not bring, so that every stage can be flown.
+// (maps/stageN.cpp), and the test stage's for every map a stage does not bring (a test's faked
+// stage may bring none), so that every stage can be flown.
 #pragma once
 
 #include <string>

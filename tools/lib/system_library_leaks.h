@@ -1,5 +1,5 @@
 // Leaks inside system libraries that the port starts once per process, as LeakSanitizer's
-// suppressions: the test programs' and those of the fuzz targets that start the game.
+// suppressions: those of every test program and tool, and of the fuzz targets that start the game.
 #pragma once
 
 inline constexpr const char* kSystemLibraryLeaks =
