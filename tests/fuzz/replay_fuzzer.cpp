@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "tests/fuzz/replay_fuzz_input.h"
-#include "tools/lib/system_library_leaks.h"
 #include "tools/headless/scratch_folder.h"
+#include "tools/lib/system_library_leaks.h"
 
 namespace {
 
