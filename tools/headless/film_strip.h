@@ -23,8 +23,8 @@ struct FilmOptions {
   std::string replay;
   // The data kit's files to write (tools/datakit/kit_build.h patterns); "" for the whole kit,
   // so that the run reads every file it reads in the game: a stage borrows pictures from
-  // others, the title visit that starts the run loads stage 4's background, and the warning
-  // music's length paces the boss fights of stages 1 and 2.
+  // others, the title visit that starts the run loads stage 4's background, and the sounds
+  // and music load as they do for a player.
   std::string kit;
 };
 
