@@ -227,7 +227,10 @@ TEST(AssetLists, RowsStayInsideTheirTablesAndNeverShareAnEntry) {
   }
   EXPECT_TRUE(StageImages(0).loads.empty());
   EXPECT_TRUE(StageImages(8).loads.empty());
-  for (const auto& [name, list] : lists) {
+  for (const auto& entry : lists) {
+    // Named apart, not bound: a lambda below takes the name, which clang 14 refuses of a binding.
+    const std::string& name = entry.first;
+    const ImageList* list = entry.second;
     EXPECT_FALSE(list->loads.empty()) << name;
     std::set<const int32_t*> written;
     auto write = [&](const int32_t* entry, const std::string& what) {
