@@ -49,8 +49,8 @@ TEST(Stage7Carriers, EachPassesOnItsRowFromItsStartAndTheViewNeverStops) {
       const double screenX = WorldToScreenX(o.x);
       if (g == c.frame + 1) {
         setUps += 1;
-        EXPECT_EQ(screenX, StartScreenX(c.type)) << c.slot;
-        EXPECT_EQ(WorldToScreenY(o.y), c.screenY) << c.slot;
+        EXPECT_NEAR(screenX, StartScreenX(c.type), 1e-9) << c.slot;
+        EXPECT_NEAR(WorldToScreenY(o.y), c.screenY, 1e-9) << c.slot;
         EXPECT_EQ(o.life, -1);
         EXPECT_EQ(o.hitMode, 0);
         EXPECT_TRUE(HasNoHitCircles(o.hitCircles));

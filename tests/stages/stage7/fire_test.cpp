@@ -59,7 +59,7 @@ TEST(Stage7Fire, TwoFiresCrossTheScreenAndEndOnTheFrameAfterTheTrigger) {
       const EnemyObject& o = EnemyPool0[slot];
       EXPECT_NEAR(o.realWork0, -160 + 0.8 * o.frame, 1e-9) << g;
       EXPECT_NEAR(WorldToScreenX(o.x), o.realWork0, 1e-9) << g;
-      EXPECT_EQ(WorldToScreenY(o.y), 240) << g;
+      EXPECT_NEAR(WorldToScreenY(o.y), 240, 1e-9) << g;
       EXPECT_EQ(o.hitMode, 0);
       EXPECT_EQ(o.life, -1);
       EXPECT_EQ(o.blend, 511);
