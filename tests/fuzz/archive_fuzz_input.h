@@ -82,14 +82,17 @@ inline void ExerciseArchiveImage(const uint8_t* data, size_t size) {
   Require(size == 0 || std::memcmp(image.get(), data, size) == 0);
 }
 
-// One LZ block: a decode either fails or yields exactly the size its header gives, and an
-// output one byte short is refused.
+// One LZ block: a decode either fails or yields exactly the size its header gives, the check
+// that writes nothing agrees with it, and an output one byte short is refused.
 inline void ExerciseLzBlock(const uint8_t* data, size_t size) {
   int decoded = DecodeLzBlock(data, size, nullptr, 0);
+  const int checked = CheckLzBlock(data, size);
+  Require(checked == -1 || checked == decoded);
   if (decoded < 0 || decoded > (1 << 22)) return;
   std::unique_ptr<uint8_t[]> out(new uint8_t[decoded ? decoded : 1]);
   int r = DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded));
   Require(r == -1 || r == decoded);
+  Require(r == checked);
   if (decoded > 0)
     Require(DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded - 1)) == -1);
 }
