@@ -385,6 +385,12 @@ int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
 }
 
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
+  const ArchiveEntry* found = LookupArchiveName(path, record);
+  if (found != nullptr && !EntryDataFits(record, found)) return nullptr;
+  return found;
+}
+
+const ArchiveEntry* LookupArchiveName(const char* path, ArchiveRecord* record) {
   if (record == nullptr || record->Source == nullptr || path == nullptr) return nullptr;
   const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
   ArchiveNameKey key;
@@ -404,7 +410,6 @@ const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
     }
   }
   record->CurrentDirectory = saved;
-  if (found != nullptr && !EntryDataFits(record, found)) return nullptr;
   return found;
 }
 
