@@ -305,6 +305,46 @@ TEST_F(OptionFiles, ASyncThatFailsCountsAsAFailedWrite) {
   ReplayBuffer[0] = 0;
 }
 
+// A link left where a save puts its temporary file, pointing out of the folder (to a file, or
+// to nothing yet): the save removes the link and writes a new file of its own, so what the
+// link points to stays as it was and the option file is a regular file with the new bytes.
+TEST_F(OptionFiles, ALinkLeftAtTheTemporaryIsNeverFollowed) {
+  TempFolder outside;
+  outside.WriteFile("theirs.txt", "not the game's");
+  struct Case {
+    const char* name;
+    const char* target;  // in the outside folder
+    void (*save)();
+    const char* file;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"a settings file, a link to a file", "theirs.txt", SaveSettings, "volumese.dat", "40\r\n"},
+      {"a settings file, a link to nothing", "nothing.txt", SaveSettings, "confKey9.dat", "16\r\n"},
+      {"the screenshot counter, a link to a file", "theirs.txt", SaveScreenshotCounter,
+       "savess.dat", "42\r\n"},
+  };
+  SoundEffectVolume = 40;
+  ButtonPadBits[kButtonShot] = 4;
+  ButtonPadBits[kButtonChargeWeapon] = 5;
+  KeyConfig[kButtonPause] = 16;
+  ScreenshotCounter = 42;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.file, "1\r\n");
+    const std::string link = folder_.path() + "/Option/" + c.file + ".tmp";
+    ASSERT_EQ(symlink((outside.path() + "/" + c.target).c_str(), link.c_str()), 0);
+    c.save();
+    EXPECT_EQ(outside.ReadFile("theirs.txt"), "not the game's");
+    EXPECT_FALSE(outside.Exists("nothing.txt"));
+    struct stat st;
+    ASSERT_EQ(lstat((folder_.path() + "/Option/" + c.file).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Read(c.file), c.bytes);
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "nothing is left at the temporary's name";
+  }
+}
+
 // The child ends after its writes: it does not return to a folder it may no longer enter.
 TEST(OptionFilesChild, DISABLED_WriteInChild) {
   if (!IsChildRunOf("OptionFilesChild.DISABLED_WriteInChild")) GTEST_SKIP();

@@ -43,8 +43,13 @@ int ReplaceFileContents(const char* path, const void* bytes, size_t size) {
     error = ENAMETOOLONG;
     return fail("Could not write %s: it stays as it was", path);
   }
-  HANDLE file = CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  // The temporary is a new regular file of ours: a leftover of its name is removed (a link
+  // itself, never what it points to) and the file is created exclusively, which fails rather
+  // than follow a link put there since. CREATE_ALWAYS would write through a link.
+  DeleteFileA(temporary);
+  errno = 0;
+  HANDLE file =
+      CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool written = step(file != INVALID_HANDLE_VALUE);
   if (written) {
     // Synced before the rename: otherwise after a power cut the name could stand for a file

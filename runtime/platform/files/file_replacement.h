@@ -5,7 +5,8 @@
 
 #include <cstddef>
 
-// Writes the bytes to "<path>.tmp", syncs it, renames it over `path` and syncs the folder. 0.
+// Writes the bytes to "<path>.tmp" (a leftover of that name, a link too, is removed first and
+// never followed), syncs it, renames it over `path` and syncs the folder. 0.
 // When writing, syncing or renaming the temporary file fails: -1, `path` as it was, no
 // temporary file left, and the log says so. When only the folder's sync fails, the new bytes
 // are in place but may not outlive a power cut: -1, and the log says that. After a failure
