@@ -308,7 +308,8 @@ TEST_F(OptionFiles, ASyncThatFailsCountsAsAFailedWrite) {
 // The sixteen settings files are one setting: a save whose eleventh file does not reach the
 // disk replaces none of them, leaves no temporary file, and says which file failed and that
 // the settings are not saved. The next start reads the old assignments, not the defaults, and
-// with the disk well again the same save goes through whole.
+// with the disk well again the same save goes through whole. A rename that fails comes too
+// late to keep them all, and the line says so.
 TEST_F(OptionFiles, ASettingsSaveThatFailsPartWayKeepsEveryOldFile) {
   const char* const old[16] = {"75", "25", "7",  "9",  "4",  "11", "30", "31",
                                "32", "33", "34", "35", "36", "37", "38", "2"};
@@ -343,6 +344,21 @@ TEST_F(OptionFiles, ASettingsSaveThatFailsPartWayKeepsEveryOldFile) {
   EXPECT_EQ(Read("volumese.dat"), "50\r\n");
   EXPECT_EQ(Read("conf3.dat"), "11\r\n");
   EXPECT_EQ(Read("confKey4.dat"), std::to_string(KeyConfig[kButtonShot]) + "\r\n");
+
+  // A folder where the twelfth file goes: its rename fails after eleven are done, and the line
+  // says which files keep the old settings.
+  std::remove((folder_.path() + "/Option/confKey5.dat").c_str());
+  folder_.MakeDirectory("Option/confKey5.dat");
+  SoundEffectVolume = 70;
+  testing::internal::CaptureStderr();
+  SaveSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Tarnu: could not write " + here +
+                "/Option/confKey5.dat (Is a directory); the settings are saved only in part (from "
+                "Option/confKey5.dat on, 5 settings files keep the old ones)\n");
+  EXPECT_EQ(Read("volumese.dat"), "70\r\n");
+  for (int i = 11; i < 16; ++i)
+    EXPECT_FALSE(Exists(std::string(kSettingsFiles[i]) + ".tmp")) << kSettingsFiles[i];
 }
 
 // A link left where a save puts its temporary file, pointing out of the folder (to a file, or
