@@ -1,5 +1,5 @@
 // Stage 3's kit maps: both main maps pass the stage-map check with stage 3's codes, run deep
-// enough for the shaft to take the view below world y 1400 with the boss on the floor run down
+// enough for the jump to take the view below world y 1400 with the boss on the floor run down
 // there, and bring the serpent and the fire curtain that hold and mark that way.
 #include <set>
 #include <string>
@@ -21,11 +21,12 @@ StageMapRules Stage3Rules() {
   StageMapRules rules;
   rules.stage = 3;
   // Common enemies, the stage's pool-0 codes 11-20 and pool-1 codes 75-83, and the commands
-  // (stop, speed 3, right, down).
-  rules.codes = {1, 2, 9, 69, 72, 73, 129, 135, 144, 148};
+  // (stop, speed 3, right, the jump, the view range, every row read and the window's rows).
+  rules.codes = {1, 2, 9, 69, 72, 73, 129, 135, 144, 162, 163, 164, 180};
   for (int code = 11; code <= 20; ++code) rules.codes.insert(code);
   for (int code = 75; code <= 83; ++code) rules.codes.insert(code);
   rules.checkpoints = 3;
+  rules.closedTopBand = kCeilingBelowTheBar;
   rules.more = [](int difficulty, std::vector<std::string>& problems) {
     const std::string map = difficulty >= 2 ? "hard map" : "easy map";
     if (MapHeight < 50) problems.push_back(map + ": fewer than 50 rows");
