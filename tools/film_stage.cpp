@@ -9,11 +9,11 @@
 //   weave up and down, the ship immune, the first weapons; with --climb, Shot and Up held and
 //   the ship mortal) or plays the replay FILE back, and films a frame every N (default 60),
 //   counted from the stage's first play frame: half size, four to a row, each labelled with its
-//   frame number, stage, scene and the live enemies of the four pools. It stops at the stage's end (a stage clear, a game over, the stream's end,
-//   or the map's end with nothing left to fight), or with --frames after N frames, playing on
-//   through stage clears. --kit writes only the kit's files the pattern selects (default: the
-//   whole kit, every picture and sound the run reads in the game). Prints what it filmed and why
-//   it stopped.
+//   frame number, stage, scene and the live enemies of the four pools. It stops at the stage's end
+//   (a stage clear, a game over, the stream's end, or the map's end with nothing left to fight), or
+//   with --frames after N frames, playing on through stage clears. --kit writes only the kit's
+//   files the pattern selects (default: the whole kit, every picture and sound the run reads in the
+//   game). Prints what it filmed and why it stopped.
 #include <stdlib.h>
 
 #include <cstdio>

@@ -65,10 +65,10 @@ void CheckCodesAndBosses(const StageMapRules& rules, const std::string& map,
 // state of the commands that change how it stands.
 struct TopBandWalk {
   double top = 0;
-  double earlierTop = 0;   // the top before a narrowing, which the range leaves 4 px a frame
-  int earlierUntil = -1;   // the last column read while it may still stand there
-  bool freeMode = false;   // every row read
-  bool stopped = false;    // a sloped scroll or a vertical loop: the walk ends
+  double earlierTop = 0;  // the top before a narrowing, which the range leaves 4 px a frame
+  int earlierUntil = -1;  // the last column read while it may still stand there
+  bool freeMode = false;  // every row read
+  bool stopped = false;   // a sloped scroll or a vertical loop: the walk ends
 };
 
 constexpr int kViewColumns = 16;
@@ -81,7 +81,8 @@ constexpr int kLevelRightCode = 144;  // scroll direction right (command 15)
 // Runs the map commands of one column read at the view's leading edge.
 void ReadColumnCommands(int column, TopBandWalk& walk) {
   const int firstRow = walk.freeMode ? 0 : static_cast<int>(walk.top / kTile) - 1;
-  const int lastRow = walk.freeMode ? MapHeight - 1 : static_cast<int>((walk.top + kViewHeight) / kTile) - 1;
+  const int lastRow =
+      walk.freeMode ? MapHeight - 1 : static_cast<int>((walk.top + kViewHeight) / kTile) - 1;
   for (int row = std::max(firstRow, 0); row <= std::min(lastRow, MapHeight - 1); ++row) {
     const int code = EventCode(row, column);
     if (code < 129 || code > 191) continue;
@@ -123,7 +124,8 @@ void CheckTopBandFrom(int k, int margin, const std::string& map,
   const double cameraX = std::max(0.0, CheckpointX[k] - 160.0);
   const int firstColumn = static_cast<int>(cameraX / kTile) - 1;
   const int fillEnd = static_cast<int>((cameraX + 640) / kTile);
-  const int under = CheckpointRow[k] + 1 < MapHeight ? EventCode(CheckpointRow[k] + 1, CheckpointColumn[k]) : 0;
+  const int under =
+      CheckpointRow[k] + 1 < MapHeight ? EventCode(CheckpointRow[k] + 1, CheckpointColumn[k]) : 0;
   if (under >= 144 && under <= 159) walk.stopped = under != kLevelRightCode;
   for (int column = std::max(firstColumn, 0); column < fillEnd && column < MapWidth; ++column)
     ReadColumnCommands(column, walk);
@@ -174,7 +176,8 @@ void CheckOneMap(const StageMapRules& rules, int difficulty, std::vector<std::st
   }
   CheckCodesAndBosses(rules, map, problems);
   if (rules.closedTopBand > 0)
-    for (int k = 0; k < CheckpointCount; ++k) CheckTopBandFrom(k, rules.closedTopBand, map, problems);
+    for (int k = 0; k < CheckpointCount; ++k)
+      CheckTopBandFrom(k, rules.closedTopBand, map, problems);
   if (rules.more) rules.more(difficulty, problems);
 }
 

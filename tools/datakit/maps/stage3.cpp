@@ -18,8 +18,8 @@ namespace {
 // 0-212), the lair (rows 5-10, columns 213-251), the floor run 40 rows below the lair (rows
 // 45-50 from column 228). The screen is black above y 80 of the view, so every ceiling comes down
 // to 20-40 px below that line where the view stands (y 20-420 in the upper run, 80-480 in the
-// lair, 1680-2080 on the floor run): a ship that climbs meets a ceiling it sees. Chips: row 4 of the
-// sheet holds the floors' top faces, row 5 the ceilings' lower faces.
+// lair, 1680-2080 on the floor run): a ship that climbs meets a ceiling it sees. Chips: row 4 of
+// the sheet holds the floors' top faces, row 5 the ceilings' lower faces.
 const char* const kCave = R"(size 300 52
 layers 5
 rect 0 0 0 300 52 1
