@@ -76,11 +76,11 @@ TEST(FilmStrip, AClimbFliesAMortalShipUpUntilItsLivesAreGone) {
   options.every = 500;
   options.frames = 2000;
   options.climb = true;
-  options.kit = "common,stage4";
+  options.kit = "common";
   const FilmResult film = FilmStage(options);
   ASSERT_EQ(film.error, "");
   EXPECT_LT(film.played, options.frames);
-  EXPECT_EQ(film.ending, "the run ended (CONTINUE)");
+  EXPECT_EQ(film.ending, "the run ended (GAME OVER)");
 }
 
 TEST(FilmStrip, RefusesWhatItCannotFilm) {
