@@ -298,8 +298,8 @@ TEST(KitLook, ACeilingsFaceShowsJustBelowTheTopBar) {
     }
   EXPECT_EQ(darkened, 0) << "pixels of the bars' edge more than 6 px from its line";
   for (int stage = 3; stage <= 6; ++stage) {
-    const std::string path = "data/map/stage" + std::to_string(stage) + "_1/map" +
-                             std::to_string(stage) + "_2.bmp";
+    const std::string path =
+        "data/map/stage" + std::to_string(stage) + "_1/map" + std::to_string(stage) + "_2.bmp";
     SCOPED_TRACE(path);
     DecodedPicture sheet(files.at(path), true);
     ASSERT_TRUE(sheet.ok);
