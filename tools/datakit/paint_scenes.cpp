@@ -68,7 +68,8 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
           cover = y >= 10 ? 1 : 0, edge = y - 10;
           break;
         case 2:
-          cover = y < 30 ? 1 : 0, edge = 29 - y;
+          // A ceiling's face comes down to the cell's lower edge, where a climbing ship meets it.
+          edge = 39 - y;
           break;
         case 3:
           cover = x >= 10 ? 1 : 0, edge = x - 10;
@@ -168,8 +169,11 @@ SkyPixel SkyStripPixel(const Palette& pal, int x, int y) {
 }  // namespace
 
 void PaintAlphaBlack(Canvas& c, const PaintCell&) {
+  // The bars' edges soften over a few pixels only: a ceiling's face just below the top bar
+  // stays in sight.
+  constexpr float kSoftEdge = 6;
   for (int y = 0; y < c.h; ++y) {
-    const float d = std::fabs(y + 0.5f - c.h / 2.0f) / (c.h / 2.0f);
+    const float d = std::fabs(y + 0.5f - c.h / 2.0f) / kSoftEdge;
     const float a = Clamp01(1 - d);
     for (int x = 0; x < c.w; ++x) BlendOver(c, x, y, Rgb{0, 0, 0}, a * a * (3 - 2 * a));
   }
