@@ -195,9 +195,8 @@ void ConvertMpeg(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_t* ou
       if (OpenCodec(d, id)) d->mpegLayer = m.layer;
     }
     if (m.layer == d->mpegLayer)
-      made +=
-          static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples, &m)) *
-          frameBytes;
+      made += static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples, &m)) *
+              frameBytes;
     at += static_cast<uint32_t>(m.bytes);
   }
   *inUsed = at;

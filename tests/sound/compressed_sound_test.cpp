@@ -262,7 +262,9 @@ std::vector<size_t> Mp3FrameStarts(const Bytes& file) {
   return starts;
 }
 
-size_t Lines(const std::string& text) { return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')); }
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
 
 // The parts a joined MP3 is made of, in the order they play, by channels and rate.
 struct JoinedLength {
@@ -312,9 +314,8 @@ TEST_F(CompressedSound, TheCompressionManagerPlaysEveryPartOfTheStreamsKindToThe
     const long from = static_cast<long>(want - lastAlone) + 1500;
     for (int ch = 0; ch < 2; ++ch) {
       const std::vector<double> channel = StereoChannel(pcm, ch);
-      const ToneMeasure m =
-          MeasureTone(std::vector<double>(channel.begin() + from, channel.begin() + from + 4000),
-                      44100);
+      const ToneMeasure m = MeasureTone(
+          std::vector<double>(channel.begin() + from, channel.begin() + from + 4000), 44100);
       EXPECT_NEAR(m.frequency, last.hz[ch], last.hz[ch] * 0.01) << "channel " << ch;
     }
   }
