@@ -124,25 +124,6 @@ TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
 
 namespace {
 
-// A chained file: each link's pages under a serial number of its own, one link after another.
-struct OggLink {
-  std::vector<int16_t> samples;
-  int channels;
-};
-Bytes ChainedOgg(const std::vector<OggLink>& links, size_t* firstLinkAudioPages) {
-  Bytes out;
-  *firstLinkAudioPages = 0;
-  for (size_t i = 0; i < links.size(); ++i) {
-    const uint32_t serial = 7001 + static_cast<uint32_t>(i);
-    for (const OggPageBytes& page :
-         EncodeVorbisPages(links[i].samples, links[i].channels, 44100, serial)) {
-      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-      if (i == 0 && !page.header) ++*firstLinkAudioPages;
-    }
-  }
-  return out;
-}
-
 Bytes DecodeOggWhole(const Bytes& file) {
   MemoryDataStream stream(file);
   SoundConverter conv;
@@ -164,7 +145,8 @@ class ChainedVorbis : public StreamSoundTest {};
 // whole, loaded as a normal sound and streamed: the links as each decodes alone, one after the
 // other, up to a link of another channel count, where the sound ends.
 TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
-  const std::vector<int16_t> first = BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
+  const std::vector<int16_t> first =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
   const struct {
     const char* what;
     int secondChannels;
@@ -172,10 +154,11 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
   } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<int16_t> second = BytesToSamples16(
-        MakeSinePcm(16, c.secondChannels, 44100, 20000, 300.0, 7000.0));
+    const std::vector<int16_t> second =
+        BytesToSamples16(MakeSinePcm(16, c.secondChannels, 44100, 20000, 300.0, 7000.0));
     size_t firstPages = 0;
-    const Bytes file = ChainedOgg({{first, 1}, {second, c.secondChannels}}, &firstPages);
+    const Bytes file =
+        EncodeChainedOggVorbis({{first, 1}, {second, c.secondChannels}}, 44100, &firstPages);
     ASSERT_EQ(firstPages, 1u);
     Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
     ASSERT_EQ(want.size(), first.size() * 2);
@@ -205,6 +188,33 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
     EXPECT_EQ(heard.back(), 0);
     EXPECT_EQ(DeleteSoundHandle(h), 0);
   }
+}
+
+}  // namespace
+namespace {
+
+// A chained file whose second link's codebooks are damaged (a page that fails its check): the
+// Vorbis file reader refuses it at the open, and nothing is left behind, neither in the tracked
+// heap nor, past the reader's own known loss, at the program's leak check.
+TEST(VorbisDecoder, AChainedFileWithADamagedLaterLinkIsRefusedWithoutALeak) {
+  const std::vector<int16_t> first =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
+  const std::vector<int16_t> second =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 4410, 300.0, 7000.0));
+  Bytes file = EncodeChainedOggVorbis({{first, 1}, {second, 1}}, 44100);
+  std::vector<size_t> pages;
+  for (size_t i = 0; i + 4 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
+  // Two header pages and one of sound a link: the fifth page holds the second link's codebooks.
+  ASSERT_EQ(pages.size(), 6u);
+  file[(pages[4] + pages[5]) / 2] ^= 0x20;
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  {
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
 
 }  // namespace
