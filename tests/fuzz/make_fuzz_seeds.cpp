@@ -1,5 +1,7 @@
-// Writes the seed corpora of the fuzz targets whose seeds come from their own exercise:
-//   make_fuzz_seeds <folder>   makes <folder>/option_files and <folder>/replay.
+// Writes the seed corpora of the fuzz targets whose seeds come from their own exercise or from the
+// tests' encoders:
+//   make_fuzz_seeds <folder>   makes <folder>/option_files, <folder>/replay, <folder>/wav_parser,
+//                              <folder>/acm_sound and <folder>/filter_graph.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -7,6 +9,7 @@
 
 #include "tests/fuzz/option_files_fuzz_input.h"
 #include "tests/fuzz/replay_fuzz_input.h"
+#include "tests/fuzz/sound_fuzz_seeds.h"
 #include "tools/lib/seed_corpus.h"
 
 int main(int argc, char** argv) {
@@ -14,20 +17,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
     return 2;
   }
+  auto asBytes = [](const std::vector<std::string>& seeds) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string& seed : seeds) files.emplace_back(seed.begin(), seed.end());
+    return files;
+  };
   struct Set {
     const char* name;
-    std::vector<std::string> seeds;
+    std::vector<std::vector<uint8_t>> seeds;
   };
   // The replay target plays a few dozen frames: the bytes past them are never read.
-  const Set sets[] = {{"option_files", option_fuzz::SeedInputs()},
-                      {"replay", replay_fuzz::SeedInputs(64)}};
+  const Set sets[] = {{"option_files", asBytes(option_fuzz::SeedInputs())},
+                      {"replay", asBytes(replay_fuzz::SeedInputs(64))},
+                      {"wav_parser", sound_fuzz::WavParserSeeds()},
+                      {"acm_sound", sound_fuzz::AcmSoundSeeds()},
+                      {"filter_graph", sound_fuzz::FilterGraphSeeds()}};
   const std::filesystem::path root = argv[1];
   size_t written = 0;
   for (const Set& set : sets) {
-    std::vector<std::vector<uint8_t>> files;
-    for (const std::string& seed : set.seeds) files.emplace_back(seed.begin(), seed.end());
-    if (!WriteSeedFiles(root / set.name, "seed", files)) return 1;
-    written += files.size();
+    if (!WriteSeedFiles(root / set.name, "seed", set.seeds)) return 1;
+    written += set.seeds.size();
   }
   std::printf("%zu files written under %s\n", written, argv[1]);
   return 0;
