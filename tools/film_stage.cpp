@@ -2,18 +2,18 @@
 // can see a stage without playing it.
 //
 //   film_stage [--stage N] [--difficulty D] [--checkpoint N] [--every N] [--frames N]
-//              [--replay FILE] [--kit PATTERN] OUTPUT.png
+//              [--replay FILE | --climb] [--kit PATTERN] OUTPUT.png
 //
 //   The run starts from the title on the stage (default 1) and difficulty (default 1, normal),
 //   at its start or at a checkpoint of its map. It flies a scripted pattern (Shot held, a slow
-//   weave up and down, the ship immune, the first weapons) or plays the replay FILE back, and
-//   films a frame every N (default 60), counted from the stage's first play frame: half size,
-//   four to a row, each labelled with its frame number, stage, scene and the live enemies of
-//   the four pools. It stops at the stage's end (a stage clear, a game over, the stream's end,
-//   or the map's end with nothing left to fight), or with --frames after N frames, playing on
-//   through stage clears. --kit writes only the kit's files the pattern selects (default: the
-//   whole kit, every picture and sound the run reads in the game). Prints what it filmed and why
-//   it stopped.
+//   weave up and down, the ship immune, the first weapons; with --climb, Shot and Up held and
+//   the ship mortal) or plays the replay FILE back, and films a frame every N (default 60),
+//   counted from the stage's first play frame: half size, four to a row, each labelled with its
+//   frame number, stage, scene and the live enemies of the four pools. It stops at the stage's end
+//   (a stage clear, a game over, the stream's end, or the map's end with nothing left to fight), or
+//   with --frames after N frames, playing on through stage clears. --kit writes only the kit's
+//   files the pattern selects (default: the whole kit, every picture and sound the run reads in the
+//   game). Prints what it filmed and why it stopped.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -31,7 +31,7 @@ constexpr long kMaxEvery = 100000;
 int Usage() {
   std::fprintf(stderr,
                "usage: film_stage [--stage N] [--difficulty D] [--checkpoint N] [--every N] "
-               "[--frames N] [--replay FILE] [--kit PATTERN] OUTPUT.png\n");
+               "[--frames N] [--replay FILE | --climb] [--kit PATTERN] OUTPUT.png\n");
   return 2;
 }
 
@@ -54,6 +54,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--replay" && value) {
       options.replay = argv[++i];
+    } else if (a == "--climb") {
+      options.climb = true;
     } else if (a == "--kit" && value) {
       options.kit = argv[++i];
     } else if (!a.empty() && a[0] != '-' && output.empty()) {
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
-  if (output.empty()) return Usage();
+  if (output.empty() || (options.climb && !options.replay.empty())) return Usage();
 
   // The output is tried first, so that no film is made for nowhere; a file that was there is
   // replaced only by a finished sheet.

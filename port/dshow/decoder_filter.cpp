@@ -134,20 +134,38 @@ struct Media {
     return true;
   }
 
-  // The resampler for the frame, made again whenever the frame's channel layout, sample format
-  // or rate is not the one it was made for: it reads every frame by its set-up, and a stream
-  // may change any of them between frames (MPEG audio from stereo to mono). False when no
-  // resampler takes the frame.
-  bool FitResampler(AVFrame* f, int channels, int rate) {
-    if (resampler && f->format == resamplerFormat && f->sample_rate == resamplerRate &&
-        ff->av_channel_layout_compare(&f->ch_layout, &resamplerLayout) == 0)
-      return true;
+  // The rate of a decoded audio frame. The MPEG audio decoders fill a frame's rate from the
+  // frame before it (the first frame's from the stream's probe, which may have read a later
+  // part), while the decoder's own rate is the frame's once the frame is out.
+  int AudioFrameRate(const AVFrame* f) const {
+    switch (audioCodec->codec_id) {
+      case AV_CODEC_ID_MP1:
+      case AV_CODEC_ID_MP2:
+      case AV_CODEC_ID_MP3:
+      case AV_CODEC_ID_MP3ADU:
+      case AV_CODEC_ID_MP3ON4:
+        return audioCodec->sample_rate;
+      default:
+        return f->sample_rate;
+    }
+  }
+
+  // Whether the resampler was made for frames of this channel layout, sample format and rate:
+  // it reads every frame by its set-up, and a stream may change any of them between frames
+  // (MPEG audio from stereo to mono).
+  bool ResamplerFits(const AVFrame* f, int frameRate) const {
+    return resampler && f->format == resamplerFormat && frameRate == resamplerRate &&
+           ff->av_channel_layout_compare(&f->ch_layout, &resamplerLayout) == 0;
+  }
+
+  // A resampler for the frame, to `channels` and `rate`. False when none takes the frame.
+  bool MakeResampler(AVFrame* f, int frameRate, int channels, int rate) {
     ff->swr_free(&resampler);
     ff->av_channel_layout_uninit(&resamplerLayout);
     AVChannelLayout out;
     ff->av_channel_layout_default(&out, channels);
     if (ff->swr_alloc_set_opts2(&resampler, &out, AV_SAMPLE_FMT_S16, rate, &f->ch_layout,
-                                static_cast<AVSampleFormat>(f->format), f->sample_rate, 0,
+                                static_cast<AVSampleFormat>(f->format), frameRate, 0,
                                 nullptr) < 0 ||
         ff->swr_init(resampler) < 0 ||
         ff->av_channel_layout_copy(&resamplerLayout, &f->ch_layout) < 0) {
@@ -155,7 +173,7 @@ struct Media {
       return false;
     }
     resamplerFormat = f->format;
-    resamplerRate = f->sample_rate;
+    resamplerRate = frameRate;
     return true;
   }
 
@@ -412,14 +430,19 @@ class DecoderFilter : public PortFilter {
 
   bool DeliverAudio(Media& m, IMemInputPin* to) {
     AVFrame* f = m.frame;
-    if (!m.FitResampler(f, channels_, rate_)) {
-      char kind[128];
-      std::snprintf(kind, sizeof kind,
-                    "audio frames of %d channel(s) at %d Hz, sample format %d, that no "
-                    "resampler takes",
-                    f->ch_layout.nb_channels, f->sample_rate, f->format);
-      NoteDroppedFrame(&m.dropped, kDecoderName, kind);
-      return true;
+    const int frameRate = m.AudioFrameRate(f);
+    if (!m.ResamplerFits(f, frameRate)) {
+      // What the old resampler still holds belongs before this frame.
+      if (!DrainResampler(m, to)) return false;
+      if (!m.MakeResampler(f, frameRate, channels_, rate_)) {
+        char kind[128];
+        std::snprintf(kind, sizeof kind,
+                      "audio frames of %d channel(s) at %d Hz, sample format %d, that no "
+                      "resampler takes",
+                      f->ch_layout.nb_channels, frameRate, f->format);
+        NoteDroppedFrame(&m.dropped, kDecoderName, kind);
+        return true;
+      }
     }
     const int room = m.ff->swr_get_out_samples(m.resampler, f->nb_samples);
     if (room <= 0) return true;
@@ -427,12 +450,29 @@ class DecoderFilter : public PortFilter {
     uint8_t* out[1] = {sample_->data.data()};
     const int made = m.ff->swr_convert(
         m.resampler, out, room, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-    if (made <= 0) return true;
-    sample_->data.resize(static_cast<size_t>(made) * channels_ * 2);
     REFERENCE_TIME start = m.FrameTime(m.audio);
     if (start < 0) start = audioSamples_ * kUnitsPerSecond / rate_;
+    return DeliverPcm(to, made, start);
+  }
+
+  // Hands on what the resampler holds back (its filter's delay when it changes the rate): at a
+  // change of the frames' kind, before the resampler is made again, and at the end.
+  bool DrainResampler(Media& m, IMemInputPin* to) {
+    if (!m.resampler) return true;
+    const int room = m.ff->swr_get_out_samples(m.resampler, 0);
+    if (room <= 0) return true;
+    sample_->data.resize(static_cast<size_t>(room) * channels_ * 2);
+    uint8_t* out[1] = {sample_->data.data()};
+    return DeliverPcm(to, m.ff->swr_convert(m.resampler, out, room, nullptr, 0), audioEnd_);
+  }
+
+  // Delivers the first `made` frames of PCM in the sample from `start`.
+  bool DeliverPcm(IMemInputPin* to, int made, REFERENCE_TIME start) {
+    if (made <= 0) return true;
+    sample_->data.resize(static_cast<size_t>(made) * channels_ * 2);
     audioSamples_ += made;
-    return Deliver(to, start, start + static_cast<REFERENCE_TIME>(made) * kUnitsPerSecond / rate_);
+    audioEnd_ = start + static_cast<REFERENCE_TIME>(made) * kUnitsPerSecond / rate_;
+    return Deliver(to, start, audioEnd_);
   }
 
   // Decodes what the packet (null: the end) gives for one stream; false when the stream ends.
@@ -452,6 +492,7 @@ class DecoderFilter : public PortFilter {
     IMemInputPin* audioOut = Downstream(audioPin_);
     sample_ = new PortMediaSample;
     videoFrames_ = audioSamples_ = 0;
+    audioEnd_ = 0;
     reachedStop_ = false;
     Media m;
     bool failed = !m.Open(reader_, mpegAudioOnly_) || !m.OpenDecoders(videoOut, audioOut);
@@ -467,7 +508,8 @@ class DecoderFilter : public PortFilter {
     }
     if (go && !stopRequested_) {
       if (m.videoCodec) Decode(m, m.videoCodec, nullptr, videoOut, true);
-      if (m.audioCodec && !stopRequested_) Decode(m, m.audioCodec, nullptr, audioOut, false);
+      if (m.audioCodec && !stopRequested_ && Decode(m, m.audioCodec, nullptr, audioOut, false))
+        DrainResampler(m, audioOut);
     }
     // The end of the data, or the stop position: the renderers finish what they have.
     if (!stopRequested_ && (go || reachedStop_)) {
@@ -494,6 +536,7 @@ class DecoderFilter : public PortFilter {
   // Streaming thread only.
   PortMediaSample* sample_ = nullptr;
   int64_t videoFrames_ = 0, audioSamples_ = 0;
+  REFERENCE_TIME audioEnd_ = 0;  // of the last PCM handed on
   bool reachedStop_ = false;
 };
 

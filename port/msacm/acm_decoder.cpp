@@ -14,6 +14,7 @@ struct MpegFrame {
   int layer;  // 1, 2 or 3
   int bytes;
   int samples;
+  int rate;
 };
 
 // The 4-byte MPEG audio frame header (MPEG-1, -2 and 2.5); free-format frames are not taken.
@@ -38,6 +39,7 @@ bool ParseMpegFrame(const uint8_t* b, MpegFrame* f) {
   const int hz = kFrequencies[freqIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
   const int padding = (b[2] >> 1) & 1;
   f->layer = layer;
+  f->rate = hz;
   if (layer == 1) {
     f->bytes = (12000 * kbps / hz + padding) * 4;
     f->samples = 384;
@@ -137,8 +139,11 @@ int16_t ToSample16(const PortFFmpegApi& ff, const AVFrame* f, int channel, int i
   }
 }
 
-// Sends one packet and writes the frames it gives, at most `maxFrames` of them.
-int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, int maxFrames) {
+// Sends one packet and writes the frames it gives, at most `maxFrames` of them. `header` is
+// the packet's MPEG frame header, which tells the frame's rate (the MPEG audio decoder fills a
+// frame's rate from the frame before it); null for the other codings, whose frames tell theirs.
+int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, int maxFrames,
+                 const MpegFrame* header) {
   const PortFFmpegApi& ff = *d->ffmpeg;
   AVPacket* p = d->packet;
   ff.av_packet_unref(p);
@@ -150,9 +155,10 @@ int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, in
   int made = 0;
   while (ff.avcodec_receive_frame(d->codec, d->frame) == 0) {
     const AVFrame* f = d->frame;
+    const int frameRate = header ? header->rate : f->sample_rate;
     // A frame of another channel count or rate belongs to no stream this one can give (MPEG
     // audio may change either between frames).
-    if (f->ch_layout.nb_channels == channels && f->sample_rate == rate) {
+    if (f->ch_layout.nb_channels == channels && frameRate == rate) {
       const int n = std::min(f->nb_samples, maxFrames - made);
       auto* o = reinterpret_cast<int16_t*>(out) + made * channels;
       for (int i = 0; i < n; ++i)
@@ -162,7 +168,7 @@ int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, in
       char kind[128];
       std::snprintf(kind, sizeof kind,
                     "audio frames of %d channel(s) at %d Hz (the stream has %d at %d Hz)",
-                    f->ch_layout.nb_channels, f->sample_rate, channels, rate);
+                    f->ch_layout.nb_channels, frameRate, channels, rate);
       NoteDroppedFrame(&d->dropped, "the audio compression manager", kind);
     }
     ff.av_frame_unref(d->frame);
@@ -189,7 +195,7 @@ void ConvertMpeg(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_t* ou
       if (OpenCodec(d, id)) d->mpegLayer = m.layer;
     }
     if (m.layer == d->mpegLayer)
-      made += static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples)) *
+      made += static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples, &m)) *
               frameBytes;
     at += static_cast<uint32_t>(m.bytes);
   }
@@ -288,7 +294,7 @@ void ConvertAcmBlocks(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_
     if (blocks == 0) break;
     made +=
         static_cast<uint32_t>(DecodePacket(d, in + at, static_cast<int>(blocks * block), out + made,
-                                           static_cast<int>(blocks * framesPerBlock))) *
+                                           static_cast<int>(blocks * framesPerBlock), nullptr)) *
         frameBytes;
     at += blocks * block;
   }

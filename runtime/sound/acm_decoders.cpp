@@ -83,14 +83,20 @@ int StepAcm(SoundConverter* c) {
   AcmConverterArea& a = c->Acm;
   // Only the active stream converts: the spare waits at the rewind point, which is the start
   // of the data here, until a move back takes it.
-  if (a.SourceOffset >= a.CodedSize) return -1;
-  const int made = ConvertChunk(c, a.Active, &a.SourceOffset, c->Block, c->BlockSize);
-  if (made <= 0) {
-    a.SourceOffset = a.CodedSize;
-    return -1;
+  // A chunk may give no PCM and still be taken (damaged bytes, or frames of another kind that
+  // the manager leaves out): the data goes on after it. Only a chunk the manager cannot take
+  // at all ends it.
+  while (a.SourceOffset < a.CodedSize) {
+    const int before = a.SourceOffset;
+    const int made = ConvertChunk(c, a.Active, &a.SourceOffset, c->Block, c->BlockSize);
+    if (made > 0) {
+      c->BlockFill = made;
+      return 0;
+    }
+    if (a.SourceOffset == before) break;
   }
-  c->BlockFill = made;
-  return 0;
+  a.SourceOffset = a.CodedSize;
+  return -1;
 }
 
 void SkipInBlock(SoundConverter* c, int target) {

@@ -60,7 +60,16 @@ int MoveVorbis(SoundConverter* c, int target) {
 }
 
 int SizeVorbis(SoundConverter* c) {
-  const ogg_int64_t samples = ov_pcm_total(c->Vorbis.File, -1);
+  OggVorbis_File* vf = c->Vorbis.File;
+  // The sound ends at a link of another channel count: the links before it are its length.
+  ogg_int64_t samples = 0;
+  const long links = ov_seekable(vf) ? ov_streams(vf) : 0;
+  for (long i = 0; i < links; ++i) {
+    const vorbis_info* info = ov_info(vf, static_cast<int>(i));
+    const ogg_int64_t n = ov_pcm_total(vf, static_cast<int>(i));
+    if (!info || info->channels != c->OutputFormat.nChannels || n < 0) break;
+    samples += n;
+  }
   if (samples <= 0) return 0;
   const int align = c->OutputFormat.nBlockAlign;
   const ogg_int64_t bytes = samples * align;
@@ -90,6 +99,10 @@ int OpenVorbisDecoder(SoundConverter* c) {
     return -1;
   }
   c->Vorbis.Opened = 1;
+  // The reader may stand in a later link after the open (a chained file whose first link is
+  // one page), and a move to frame 0 would be passed over as already there. A file that cannot
+  // go there plays from where it stands, as before.
+  if (ov_seekable(c->Vorbis.File)) ov_pcm_seek(c->Vorbis.File, 0);
 
   const vorbis_info* info = ov_info(c->Vorbis.File, -1);
   // Bytes per sample: 2 unless start-up chose 1 (it is 0 before sound starts).

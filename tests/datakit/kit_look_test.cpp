@@ -1,8 +1,8 @@
 // The kit's look where a player must read it at a glance or would see a fault: the common
 // enemies apart from the player's ship, backgrounds that join down their rows, weapon icons
 // inside their frames, the unlock banner clear of the icon and item drawn with it, a boss
-// thruster that is a flame, a boss flash that stays smooth enlarged, and stage 1's sky strips
-// that join and arrive unseen.
+// thruster that is a flame, a boss flash that stays smooth enlarged, a ceiling's face in sight
+// below the top bar, and stage 1's sky strips that join and arrive unseen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -279,6 +279,38 @@ TEST(KitLook, TheBossFlashHasNoStepThatShowsWhenEnlarged) {
         steepest = std::max({steepest, std::abs(here[i] - right[i]), std::abs(here[i] - below[i])});
     }
   EXPECT_LE(steepest, 10);
+}
+
+TEST(KitLook, ACeilingsFaceShowsJustBelowTheTopBar) {
+  // From stage 3 on the screen is black above y 80 and the kit's ceilings come down to 20 px
+  // below it: the bars' soft edge (drawn centred on y 80) darkens no more than 6 px of the field,
+  // and a ceiling's face chip (sheet row 5) is rock down to its lower edge, where a ship meets it.
+  constexpr int kSoftEdge = 6;
+  const auto files = BuildLookFiles("data/demo/alphablack.png,data/map/stage*_1/map*_2.bmp");
+  DecodedPicture edge(files.at("data/demo/alphablack.png"), false);
+  ASSERT_TRUE(edge.ok);
+  const int middle = edge.image.Height / 2;
+  int darkened = 0;
+  for (int y = 0; y < edge.image.Height; ++y)
+    for (int x = 0; x < edge.image.Width; ++x) {
+      uint32_t rgb;
+      if (std::abs(y - middle) > kSoftEdge && edge.Visible(x, y, &rgb)) ++darkened;
+    }
+  EXPECT_EQ(darkened, 0) << "pixels of the bars' edge more than 6 px from its line";
+  for (int stage = 3; stage <= 6; ++stage) {
+    const std::string path =
+        "data/map/stage" + std::to_string(stage) + "_1/map" + std::to_string(stage) + "_2.bmp";
+    SCOPED_TRACE(path);
+    DecodedPicture sheet(files.at(path), true);
+    ASSERT_TRUE(sheet.ok);
+    int open = 0;
+    for (int chip = 0; chip < 16; ++chip)
+      for (int x = 0; x < 40; ++x) {
+        uint32_t rgb;
+        if (!sheet.Visible(chip * 40 + x, 5 * 40 + 39, &rgb)) ++open;
+      }
+    EXPECT_EQ(open, 0) << "pixels of the face chips' lowest row left open";
+  }
 }
 
 TEST(KitLook, StageOnesSkyStripsJoinAndArriveOverTheBackdropUnseen) {

@@ -1,5 +1,7 @@
-// Writes the seed corpora of the fuzz targets whose seeds come from their own exercise:
-//   make_fuzz_seeds <folder>   makes <folder>/option_files, <folder>/replay and <folder>/archive.
+// Writes the seed corpora of the fuzz targets whose seeds come from their own exercise or from the
+// tests' encoders:
+//   make_fuzz_seeds <folder>   makes <folder>/option_files, <folder>/replay, <folder>/archive,
+//                              <folder>/wav_parser, <folder>/acm_sound and <folder>/filter_graph.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 #include "tests/fuzz/archive_fuzz_input.h"
 #include "tests/fuzz/option_files_fuzz_input.h"
 #include "tests/fuzz/replay_fuzz_input.h"
+#include "tests/fuzz/sound_fuzz_seeds.h"
 #include "tools/lib/seed_corpus.h"
 
 int main(int argc, char** argv) {
@@ -15,19 +18,22 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_fuzz_seeds <folder>\n");
     return 2;
   }
+  auto asBytes = [](const std::vector<std::string>& seeds) {
+    std::vector<std::vector<uint8_t>> files;
+    for (const std::string& seed : seeds) files.emplace_back(seed.begin(), seed.end());
+    return files;
+  };
   struct Set {
     const char* name;
     std::vector<std::vector<uint8_t>> seeds;
   };
-  auto bytes = [](const std::vector<std::string>& texts) {
-    std::vector<std::vector<uint8_t>> files;
-    for (const std::string& text : texts) files.emplace_back(text.begin(), text.end());
-    return files;
-  };
   // The replay target plays a few dozen frames: the bytes past them are never read.
-  const Set sets[] = {{"option_files", bytes(option_fuzz::SeedInputs())},
-                      {"replay", bytes(replay_fuzz::SeedInputs(64))},
-                      {"archive", archive_fuzz::SeedInputs()}};
+  const Set sets[] = {{"option_files", asBytes(option_fuzz::SeedInputs())},
+                      {"replay", asBytes(replay_fuzz::SeedInputs(64))},
+                      {"archive", archive_fuzz::SeedInputs()},
+                      {"wav_parser", sound_fuzz::WavParserSeeds()},
+                      {"acm_sound", sound_fuzz::AcmSoundSeeds()},
+                      {"filter_graph", sound_fuzz::FilterGraphSeeds()}};
   const std::filesystem::path root = argv[1];
   size_t written = 0;
   for (const Set& set : sets) {

@@ -9,7 +9,6 @@
 
 #include "tests/fuzz/replay_fuzz_input.h"
 #include "tools/headless/scratch_folder.h"
-#include "tools/lib/system_library_leaks.h"
 
 namespace {
 
@@ -25,9 +24,6 @@ HeadlessGame* gGame = nullptr;
 }  // namespace
 
 extern "C" {
-// The game's start-up meets the font library's own leaks, as the tests do.
-const char* __lsan_default_suppressions() { return kSystemLibraryLeaks; }
-
 int LLVMFuzzerInitialize(int*, char***) {
   const std::filesystem::path previous = std::filesystem::current_path();
   setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -1,5 +1,6 @@
 #include "tests/game_support/stage_map_check.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "stg_src/field/map/scrolling.h"
@@ -18,6 +19,7 @@ constexpr int kScrollDownCode = 148;
 constexpr int kScrollUpCode = 156;
 // The loader's line for a main map without a start marker.
 constexpr const char* kNoStartMarker = "開始マーカーがありません";
+constexpr int kTile = 40;
 
 int EventCode(int row, int column) { return EventLayer[row][column] % kVariantStep; }
 
@@ -59,6 +61,92 @@ void CheckCodesAndBosses(const StageMapRules& rules, const std::string& map,
   }
 }
 
+// The view's walk along a level stretch, as the scroll reads the map: the range's top, and the
+// state of the commands that change how it stands.
+struct TopBandWalk {
+  double top = 0;
+  double earlierTop = 0;  // the top before a narrowing, which the range leaves 4 px a frame
+  int earlierUntil = -1;  // the last column read while it may still stand there
+  bool freeMode = false;  // every row read
+  bool stopped = false;   // a sloped scroll or a vertical loop: the walk ends
+};
+
+constexpr int kViewColumns = 16;
+constexpr double kViewHeight = 400;
+constexpr double kShipMargin = 20;
+constexpr double kTopBar = 80;
+constexpr int kSolidTile = 1;
+constexpr int kLevelRightCode = 144;  // scroll direction right (command 15)
+
+// Runs the map commands of one column read at the view's leading edge.
+void ReadColumnCommands(int column, TopBandWalk& walk) {
+  const int firstRow = walk.freeMode ? 0 : static_cast<int>(walk.top / kTile) - 1;
+  const int lastRow =
+      walk.freeMode ? MapHeight - 1 : static_cast<int>((walk.top + kViewHeight) / kTile) - 1;
+  for (int row = std::max(firstRow, 0); row <= std::min(lastRow, MapHeight - 1); ++row) {
+    const int code = EventCode(row, column);
+    if (code < 129 || code > 191) continue;
+    const int command = code - 129;
+    const double y = row * kTile;
+    if (command >= 15 && command <= 30) {
+      walk.stopped = walk.stopped || code != kLevelRightCode;
+    } else if (command == 31 || command == 33 || command == 34 || command == 36) {
+      if (command != 33 && y > walk.top) {
+        walk.earlierTop = walk.top;
+        walk.earlierUntil = column + kViewColumns + 1;
+      }
+      walk.top = y;
+    } else if (command == 35) {
+      walk.freeMode = true;
+    } else if (command == 51) {
+      walk.freeMode = false;
+    } else if (command == 52) {
+      walk.stopped = true;  // the ship is not held to the range in a vertical loop
+    }
+  }
+}
+
+// The first row of `column` that is not solid between the ship's highest point under a range
+// standing at `top` and `margin` px below the bar; -1 when the band is closed.
+int OpenRowUnderTheBar(int column, double top, int margin) {
+  const int first = static_cast<int>((top + kShipMargin) / kTile);
+  const int last = static_cast<int>((top + kTopBar + margin - 1) / kTile);
+  for (int row = std::max(first, 0); row <= std::min(last, MapHeight - 1); ++row)
+    if ((CollisionLayer[row][column] & 0xffff) != kSolidTile) return row;
+  return -1;
+}
+
+// From checkpoint k's first view (filled at the marker, its commands run) along the scroll.
+void CheckTopBandFrom(int k, int margin, const std::string& map,
+                      std::vector<std::string>& problems) {
+  TopBandWalk walk;
+  walk.top = CheckpointY[k] - kViewHeight / 2;
+  const double cameraX = std::max(0.0, CheckpointX[k] - 160.0);
+  const int firstColumn = static_cast<int>(cameraX / kTile) - 1;
+  const int fillEnd = static_cast<int>((cameraX + 640) / kTile);
+  const int under =
+      CheckpointRow[k] + 1 < MapHeight ? EventCode(CheckpointRow[k] + 1, CheckpointColumn[k]) : 0;
+  if (under >= 144 && under <= 159) walk.stopped = under != kLevelRightCode;
+  for (int column = std::max(firstColumn, 0); column < fillEnd && column < MapWidth; ++column)
+    ReadColumnCommands(column, walk);
+  for (int edge = fillEnd; edge < MapWidth && !walk.stopped; ++edge) {
+    if (edge > fillEnd) ReadColumnCommands(edge, walk);
+    if (walk.stopped) break;
+    for (int column = std::max(edge - kViewColumns, 0); column <= edge; ++column) {
+      for (double top : {walk.top, walk.earlierTop}) {
+        if (top == walk.earlierTop && edge > walk.earlierUntil) continue;
+        const int row = OpenRowUnderTheBar(column, top, margin);
+        if (row < 0) continue;
+        std::ostringstream line;
+        line << map << ": from checkpoint " << k << ", the view standing at y " << top
+             << " leaves cell (" << column << ", " << row << ") open under the top bar";
+        problems.push_back(line.str());
+        return;
+      }
+    }
+  }
+}
+
 void CheckOneMap(const StageMapRules& rules, int difficulty, std::vector<std::string>& problems) {
   const std::string map = "stage " + std::to_string(rules.stage) + " " +
                           (difficulty > 1 || rules.stage == 7 ? "hard" : "easy") + " map";
@@ -87,6 +175,9 @@ void CheckOneMap(const StageMapRules& rules, int difficulty, std::vector<std::st
                        std::to_string(rules.checkpoints));
   }
   CheckCodesAndBosses(rules, map, problems);
+  if (rules.closedTopBand > 0)
+    for (int k = 0; k < CheckpointCount; ++k)
+      CheckTopBandFrom(k, rules.closedTopBand, map, problems);
   if (rules.more) rules.more(difficulty, problems);
 }
 

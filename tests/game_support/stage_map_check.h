@@ -2,7 +2,8 @@
 // hard one; stage 7 only its hard one) loads through LoadStage with the background and nothing
 // logged (no file refused, no value refused, no marker missing); it has a start marker and
 // checkpoints; its event cells hold only the codes the stage uses; and every checkpoint lies at
-// least 16 columns before each boss cell (10 rows, along the scroll, on a vertical stretch).
+// least 16 columns before each boss cell (10 rows, along the scroll, on a vertical stretch); and,
+// where asked, the rows under the screen's top bar are closed.
 // A stage test fills the rules with its own codes and adds rules of its own.
 #pragma once
 
@@ -13,6 +14,8 @@
 
 // An event cell holds its code plus this step times (variant + 1).
 constexpr int kVariantStep = 1000;
+// How far below the screen's top bar the kit's ceilings come down, at the least.
+constexpr int kCeilingBelowTheBar = 20;
 
 struct StageMapRules {
   int stage = 1;
@@ -24,6 +27,12 @@ struct StageMapRules {
   int checkpoints = 1;  // at least this many beyond the start
   int bossLeadColumns = 16;
   int bossLeadRows = 10;
+  // From stage 3 on the screen is black above y 80 of the 400-px view. When above 0: wherever
+  // the view stands at the top of its range on a level stretch (from the start and from every
+  // checkpoint, through the view-range commands and jumps, up to a sloped scroll or a vertical
+  // loop), every column in view is solid (tile 1) from the ship's highest point (20 px below the
+  // range's top) to this many px below the bar, so a ship that climbs meets a ceiling it sees.
+  int closedTopBand = 0;
   // The stage's own rules, run on each loaded main map (the field's map arrays and markers):
   // a problem is added as one line.
   std::function<void(int difficulty, std::vector<std::string>& problems)> more;

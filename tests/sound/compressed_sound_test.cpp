@@ -2,9 +2,13 @@
 // manager: close to what the encoder was given, the same PCM whole, as a normal sound and as
 // a stream sound from memory or from the open file, and exact after a move; MP3s whose stream
 // changes between frames, with and without the compression manager.
+#include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "port/msacm/msacm.h"
+#include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
 #include "tests/sound/stream_sound_fixture.h"
 #include "tests/support/encoded_media.h"
@@ -240,6 +244,141 @@ TEST_F(CompressedSound, Mp3WhoseStreamChangesBetweenFramesNeverGivesMismatchedPc
       at += frames;
     }
     EXPECT_LT(pcm.size() / 2, at + 2 * kEdge);
+  }
+  EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
+}
+
+// Where an MP3's frames start, from its first header to the last whole frame.
+std::vector<size_t> Mp3FrameStarts(const Bytes& file) {
+  std::vector<size_t> starts;
+  MpegFrameScan scan;
+  if (ScanMpegAudioFrames(file.data(), static_cast<int>(file.size()), &scan) != 0) return starts;
+  MpegAudioHeader h;
+  for (size_t at = static_cast<size_t>(scan.DataStart);
+       at + 4 <= file.size() && ParseMpegAudioHeader(&file[at], &h) == 0 &&
+       at + static_cast<size_t>(h.FrameBytes) <= file.size();
+       at += static_cast<size_t>(h.FrameBytes))
+    starts.push_back(at);
+  return starts;
+}
+
+size_t Lines(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// The parts a joined MP3 is made of, in the order they play, by channels and rate.
+struct JoinedLength {
+  const char* what;
+  std::vector<Mp3Part> parts;
+};
+
+// Through the compression manager a joined MP3 plays every part of its first part's channels
+// and rate to the end of the file, each as long as it is alone: the parts of other kinds are
+// left out with one line for each kind, whatever their order. Damaged bytes in the middle cost
+// the frames they cover, not the rest of the file.
+TEST_F(CompressedSound, TheCompressionManagerPlaysEveryPartOfTheStreamsKindToTheEnd) {
+  const Mp3Part stereo = {2, 44100, 6000, {440, 1250}};
+  const Mp3Part mono = {1, 44100, 6000, {660, 0}};
+  const Mp3Part slow = {2, 22050, 3000, {330, 880}};
+  const Mp3Part last = {2, 44100, 6000, {550, 990}};
+  const JoinedLength cases[] = {
+      {"stereo, mono, stereo", {stereo, mono, last}},
+      {"44,100, 22,050, 44,100 Hz", {stereo, slow, last}},
+      {"two other kinds in turn", {stereo, mono, slow, mono, slow, last}},
+  };
+  for (const JoinedLength& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = EncodeJoinedMp3(c.parts);
+    ASSERT_FALSE(file.empty());
+    size_t want = 0, lastAlone = 0;
+    std::set<std::pair<int, int>> otherKinds;
+    for (const Mp3Part& part : c.parts) {
+      if (part.channels != stereo.channels || part.rate != stereo.rate) {
+        otherKinds.insert({part.channels, part.rate});
+        continue;
+      }
+      int kind = -1;
+      WaveFormat format = {};
+      lastAlone = DecodeWhole(EncodeJoinedMp3({part}), &kind, &format).size() / 2;
+      want += lastAlone;
+    }
+    int kind = -1;
+    WaveFormat format = {};
+    testing::internal::CaptureStderr();
+    const std::vector<int16_t> pcm = DecodeWhole(file, &kind, &format);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kind, SoundConverterAcm);
+    ASSERT_EQ(pcm.size() / 2, want);
+    EXPECT_EQ(Lines(err), otherKinds.size()) << err;
+    // The end is the last part's own tones (past the encoder's delay, short of its padding).
+    const long from = static_cast<long>(want - lastAlone) + 1500;
+    for (int ch = 0; ch < 2; ++ch) {
+      const std::vector<double> channel = StereoChannel(pcm, ch);
+      const ToneMeasure m = MeasureTone(
+          std::vector<double>(channel.begin() + from, channel.begin() + from + 4000), 44100);
+      EXPECT_NEAR(m.frequency, last.hz[ch], last.hz[ch] * 0.01) << "channel " << ch;
+    }
+  }
+
+  // 4 KB of damage ending where a frame starts, with no sync pattern in it.
+  Bytes file = EncodeJoinedMp3({{2, 44100, 44100, {440, 1250}}});
+  const std::vector<size_t> starts = Mp3FrameStarts(file);
+  ASSERT_GT(starts.size(), 30u);
+  const size_t resume = starts.size() * 2 / 3;
+  const size_t from = starts[resume] - 4096;
+  uint32_t x = 1;
+  for (size_t i = from; i < starts[resume]; ++i) {
+    x = x * 1664525u + 1013904223u;
+    file[i] = static_cast<uint8_t>((x >> 24) % 255);
+  }
+  size_t whole = 0;
+  while (starts[whole + 1] <= from) ++whole;
+  const size_t kept = whole + (starts.size() - resume);
+  int kind = -1;
+  WaveFormat format = {};
+  const size_t frames = DecodeWhole(file, &kind, &format).size() / 2;
+  EXPECT_EQ(kind, SoundConverterAcm);
+  // The frame the damage starts in may still give its samples.
+  EXPECT_GE(frames, kept * 1152);
+  EXPECT_LE(frames, (kept + 1) * 1152);
+  EXPECT_EQ(PortOpenAcmStreamCount(), 0);
+}
+
+// Without the compression manager the filter graph plays every part at the first part's rate,
+// each part as long as it is alone at that rate: a part's first frame is read at its own rate,
+// the file's first frame too (the stream's probe may have met a later part first), and what
+// the resampler holds at a change and at the end is played.
+TEST_F(CompressedSound, TheFilterGraphPlaysEveryPartAtTheStreamsRateForItsWholeLength) {
+  ASSERT_EQ(ShutdownSound(), 0);
+  PortSetModuleAbsent("msacm32.dll", true);
+  ASSERT_EQ(InitSound(), 0);
+  const Mp3Part fast = {2, 44100, 4000, {440, 1250}};
+  const Mp3Part slow = {2, 22050, 2500, {330, 880}};
+  const Mp3Part mono = {1, 44100, 4000, {660, 0}};
+  const JoinedLength cases[] = {
+      {"44,100 then 22,050 Hz", {fast, slow}},
+      {"22,050 then 44,100 Hz", {slow, fast}},
+      {"44,100, 22,050, 44,100 Hz", {fast, slow, fast}},
+      {"stereo, mono, stereo", {fast, mono, fast}},
+  };
+  for (const JoinedLength& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Bytes file = EncodeJoinedMp3(c.parts);
+    ASSERT_FALSE(file.empty());
+    const int rate = c.parts[0].rate;
+    double want = 0;
+    for (const Mp3Part& part : c.parts) {
+      int kind = -1;
+      WaveFormat format = {};
+      const size_t alone = DecodeWhole(EncodeJoinedMp3({part}), &kind, &format).size();
+      want += static_cast<double>(alone / part.channels) * rate / part.rate;
+    }
+    int kind = -1;
+    WaveFormat format = {};
+    const std::vector<int16_t> pcm = DecodeWhole(file, &kind, &format);
+    EXPECT_EQ(kind, SoundConverterMemoryPcm);
+    ASSERT_EQ(format.nSamplesPerSec, static_cast<DWORD>(rate));
+    EXPECT_NEAR(static_cast<double>(pcm.size() / format.nChannels), want, 4.0);
   }
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }

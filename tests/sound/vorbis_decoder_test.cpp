@@ -5,6 +5,7 @@
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
+#include "tests/sound/stream_sound_fixture.h"
 #include "tests/support/sound_files.h"
 #include "tests/support/sound_signals.h"
 
@@ -117,6 +118,103 @@ TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
   EXPECT_LT(static_cast<int>(got.size()), GetSoundConverterSize(&conv));
   EXPECT_EQ(got.size() % 2, 0u);
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+}
+
+}  // namespace
+
+namespace {
+
+Bytes DecodeOggWhole(const Bytes& file) {
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  if (SetupSoundConverter(stream.stream(), &conv) != 0) return {};
+  WaveFormat format;
+  void* pcm = nullptr;
+  int size = 0;
+  EXPECT_EQ(DecodeWholeSound(&conv, &format, &pcm, &size), 0);
+  EXPECT_EQ(size, GetSoundConverterSize(&conv));
+  TerminateSoundConverter(&conv);
+  Bytes out(static_cast<uint8_t*>(pcm), static_cast<uint8_t*>(pcm) + size);
+  FreeTracked(pcm);
+  return out;
+}
+
+class ChainedVorbis : public StreamSoundTest {};
+
+// A chained file whose first link is a single page of sound plays from that link on, decoded
+// whole, loaded as a normal sound and streamed: the links as each decodes alone, one after the
+// other, up to a link of another channel count, where the sound ends.
+TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
+  const std::vector<int16_t> first =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
+  const struct {
+    const char* what;
+    int secondChannels;
+    bool secondPlays;
+  } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int16_t> second =
+        BytesToSamples16(MakeSinePcm(16, c.secondChannels, 44100, 20000, 300.0, 7000.0));
+    size_t firstPages = 0;
+    const Bytes file =
+        EncodeChainedOggVorbis({{first, 1}, {second, c.secondChannels}}, 44100, &firstPages);
+    ASSERT_EQ(firstPages, 1u);
+    Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+    ASSERT_EQ(want.size(), first.size() * 2);
+    if (c.secondPlays) {
+      const Bytes rest = DecodeOggWhole(EncodeOggVorbis(second, 1, 44100));
+      want.insert(want.end(), rest.begin(), rest.end());
+    }
+    EXPECT_EQ(DecodeOggWhole(file), want);
+
+    ASSERT_EQ(SetSoundCreateType(0), 0);
+    int h = LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1);
+    ASSERT_NE(h, -1);
+    const SoundEntry* entry = GetSoundEntry(h);
+    const auto* held = static_cast<const uint8_t*>(entry->pcmData);
+    EXPECT_EQ(Bytes(held, held + entry->pcmSize), want);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+
+    ASSERT_EQ(SetSoundCreateType(2), 0);
+    h = LoadStream(file);
+    ASSERT_NE(h, -1);
+    const int frames = static_cast<int>(want.size() / 2);
+    EXPECT_EQ(GetSoundTotalSamples(h), frames);
+    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+    const std::vector<int16_t> heard = Render(frames + 3000);
+    EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + frames),
+                            BytesToSamples16(want)));
+    EXPECT_EQ(heard.back(), 0);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
+}  // namespace
+namespace {
+
+// A chained file whose second link's codebooks are damaged (a page that fails its check): the
+// Vorbis file reader refuses it at the open, and nothing is left behind, neither in the tracked
+// heap nor, past the reader's own known loss, at the program's leak check.
+TEST(VorbisDecoder, AChainedFileWithADamagedLaterLinkIsRefusedWithoutALeak) {
+  const std::vector<int16_t> first =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
+  const std::vector<int16_t> second =
+      BytesToSamples16(MakeSinePcm(16, 1, 44100, 4410, 300.0, 7000.0));
+  Bytes file = EncodeChainedOggVorbis({{first, 1}, {second, 1}}, 44100);
+  std::vector<size_t> pages;
+  for (size_t i = 0; i + 4 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
+  // Two header pages and one of sound a link: the fifth page holds the second link's codebooks.
+  ASSERT_EQ(pages.size(), 6u);
+  file[(pages[4] + pages[5]) / 2] ^= 0x20;
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  {
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
 
 }  // namespace

@@ -152,6 +152,22 @@ Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rat
   return out;
 }
 
+Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
+                             size_t* firstLinkAudioPages) {
+  Bytes out;
+  size_t firstPages = 0;
+  for (size_t i = 0; i < links.size(); ++i) {
+    const uint32_t serial = 7001 + static_cast<uint32_t>(i);
+    for (const OggPageBytes& page :
+         EncodeVorbisPages(links[i].samples, links[i].channels, rate, serial)) {
+      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
+      if (i == 0 && !page.header) ++firstPages;
+    }
+  }
+  if (firstLinkAudioPages) *firstLinkAudioPages = firstPages;
+  return out;
+}
+
 Bytes MpegFrames(uint8_t h1, uint8_t h2, uint8_t h3, int count) {
   const uint8_t header[4] = {0xFF, h1, h2, h3};
   MpegAudioHeader h;

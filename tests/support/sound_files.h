@@ -46,6 +46,16 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
 Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate,
                       bool pagePerPacket = false);
 
+// One link of a chained Ogg Vorbis file: interleaved 16-bit samples and their channel count.
+struct OggVorbisLink {
+  std::vector<int16_t> samples;
+  int channels;
+};
+// A chained file: each link's pages under a serial number of its own, one link after another.
+// `firstLinkAudioPages`, when given, gets the number of pages of sound in the first link.
+Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
+                             size_t* firstLinkAudioPages = nullptr);
+
 // `count` MPEG audio frames made from the header bytes h0..h3: each frame is its header and
 // a body of zero bytes to the frame length the header gives.
 Bytes MpegFrames(uint8_t h1, uint8_t h2, uint8_t h3, int count);

@@ -28,8 +28,8 @@ constexpr const char* kDigestFileVariable = "KELVANOR_WHOLE_GAME_DIGESTS";
 // score). A change to what the script meets or scores (a stage's enemies, bosses, maps or
 // scoring) moves them: the test then prints the run's own table, to paste here once the change
 // is meant.
-constexpr int32_t kExpectedStageScores[8] = {0,      35232,  81441,  114255,
-                                             166056, 286956, 443310, 443310};
+constexpr int32_t kExpectedStageScores[8] = {0,      35232,  81441,  113274,
+                                             165417, 287955, 443163, 443163};
 
 struct Played {
   WholeGameRun run;

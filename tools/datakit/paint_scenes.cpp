@@ -68,7 +68,8 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
           cover = y >= 10 ? 1 : 0, edge = y - 10;
           break;
         case 2:
-          cover = y < 30 ? 1 : 0, edge = 29 - y;
+          // A ceiling's face comes down to the cell's lower edge, where a climbing ship meets it.
+          edge = 39 - y;
           break;
         case 3:
           cover = x >= 10 ? 1 : 0, edge = x - 10;
@@ -168,8 +169,11 @@ SkyPixel SkyStripPixel(const Palette& pal, int x, int y) {
 }  // namespace
 
 void PaintAlphaBlack(Canvas& c, const PaintCell&) {
+  // The bars' edges soften over a few pixels only: a ceiling's face just below the top bar
+  // stays in sight.
+  constexpr float kSoftEdge = 6;
   for (int y = 0; y < c.h; ++y) {
-    const float d = std::fabs(y + 0.5f - c.h / 2.0f) / (c.h / 2.0f);
+    const float d = std::fabs(y + 0.5f - c.h / 2.0f) / kSoftEdge;
     const float a = Clamp01(1 - d);
     for (int x = 0; x < c.w; ++x) BlendOver(c, x, y, Rgb{0, 0, 0}, a * a * (3 - 2 * a));
   }
@@ -289,6 +293,20 @@ void PaintFarChips(Canvas& c, const PaintCell& p) {
   }
 }
 
+// Variant 1 of the near sheet: each 320 pixels across hold one cluster of structures that rises
+// from nothing and sinks back to it, clear of the first and last 16, so that a map can lay
+// clusters apart with open sky between them.
+constexpr int kNearRepeat = 320;
+constexpr float kClusterMargin = 16;
+constexpr float kClusterSlope = 80;
+
+float ClusterScale(int x) {
+  const float from = static_cast<float>(x % kNearRepeat);
+  const float edge = std::fmin(from - kClusterMargin, kNearRepeat - kClusterMargin - from);
+  const float t = Clamp01(edge / kClusterSlope);
+  return t * t * (3 - 2 * t);
+}
+
 void PaintNearChips(Canvas& c, const PaintCell& p) {
   // The near layer: silhouettes of structures on a transparent sky in bands of 480 pixels, each
   // repeating every 320 across so that its top 320 x 400 can scroll on its own. Within a band
@@ -298,12 +316,14 @@ void PaintNearChips(Canvas& c, const PaintCell& p) {
   for (int block = 0; block < c.h / 480 + 1; ++block) {
     const int y0 = block * 480;
     for (int x = 0; x < c.w; ++x) {
-      const float sx = (x % 320) / 320.0f;
+      const float sx = (x % kNearRepeat) / static_cast<float>(kNearRepeat);
+      const float scale = p.variant == 1 ? ClusterScale(x) : 1;
+      if (scale <= 0) continue;
       const float height = 80 + 140 * TiledFbm(sx * 6, block * 3.0f, 6, 1000, p.seed, 3);
       const bool tower = TiledNoise(sx * 12, 0.5f, 12, 1, p.seed + 5) > 0.7f;
-      const float top = kBackgroundBand - height - (tower ? 70 : 0);
+      const float top = kBackgroundBand - scale * height - scale * (tower ? 70 : 0);
       auto shade = [&](int y) {
-        return Mix(pal.hull * 0.35f, pal.skyTop, Clamp01((y - y0 - top) / height * 0.6f));
+        return Mix(pal.hull * 0.35f, pal.skyTop, Clamp01((y - y0 - top) / (scale * height) * 0.6f));
       };
       for (int y = std::max(y0, static_cast<int>(y0 + top));
            y < std::min(c.h, y0 + kBackgroundBand); ++y) {

@@ -31,7 +31,8 @@ constexpr uint8_t kUpBit = 1 << 1;
 constexpr uint8_t kDownBit = 1 << 3;
 constexpr int kWeavePeriod = 240;
 
-uint8_t FlightByte(int32_t position) {
+uint8_t FlightByte(int32_t position, bool climb) {
+  if (climb) return kShotBit | kUpBit;
   const int phase = position % kWeavePeriod;
   uint8_t byte = kShotBit;
   if (phase < 30 || phase >= 210) byte |= kUpBit;
@@ -86,6 +87,7 @@ std::string SheetTitle(const FilmOptions& options) {
                       (d >= 0 && d <= 3 ? kDifficultyNames[d] : "?") + "  CHECKPOINT " +
                       std::to_string(options.start.checkpoint) + "  EVERY " +
                       std::to_string(options.every) + " FRAMES  ";
+  if (options.replay.empty() && options.climb) return title + "SCRIPTED CLIMB, SHIP MORTAL";
   if (options.replay.empty()) return title + "SCRIPTED FLIGHT, SHIP IMMUNE";
   return title + "REPLAY " + std::filesystem::path(options.replay).filename().string();
 }
@@ -97,12 +99,12 @@ std::string FrameLabel(const FilmFrame& f) {
 
 // What the next frame reads from the stream: the scripted flight writes it just ahead of the
 // reading, the weapon bytes at a weapon select and the flight's byte elsewhere.
-void WriteFlightInput() {
+void WriteFlightInput(bool climb) {
   if (CurrentScene == kSceneWeaponSelectSetUp || CurrentScene == kSceneWeaponSelect) {
     for (int i = 0; i < 4; ++i)
       WriteReplayByte(ReplayPosition + i, static_cast<uint8_t>(kFlightWeapons[i]));
   } else {
-    WriteReplayByte(ReplayPosition, FlightByte(ReplayPosition));
+    WriteReplayByte(ReplayPosition, FlightByte(ReplayPosition, climb));
   }
 }
 
@@ -115,7 +117,7 @@ class Filming {
   // the others, the frame, then the filmed frame read from the window. False once the loop has
   // ended or the screen could not be read.
   bool Step() {
-    if (options_.replay.empty()) WriteFlightInput();
+    if (options_.replay.empty()) WriteFlightInput(options_.climb);
     const bool counted = counting_ || CurrentScene == kScenePlay;
     const bool filmed = counted && frame_ % options_.every == 0;
     // With the playback's fast-forward held, DrawPlayField moves the phase on by one and draws
@@ -229,7 +231,7 @@ FilmResult FilmStage(const FilmOptions& options) {
   game.Step();  // boot
   game.Step();  // the logo's set-up
   if (options.replay.empty()) {
-    SetShipImmuneForTest(true);
+    SetShipImmuneForTest(!options.climb);
   } else {
     LoadReplayFile(kPlaybackPath);
   }

@@ -21,6 +21,9 @@ struct FilmOptions {
   // A replay file to play back; "" for the scripted flight: Shot held, a slow weave up and
   // down, the ship immune, the first weapons of each weapon select.
   std::string replay;
+  // The scripted flight climbs instead: Shot and Up held, the ship mortal, so that the film
+  // shows what a ship that climbs meets.
+  bool climb = false;
   // The data kit's files to write (tools/datakit/kit_build.h patterns); "" for the whole kit,
   // so that the run reads every file it reads in the game: a stage borrows pictures from
   // others, the title visit that starts the run loads stage 4's background, and the sounds

@@ -1,7 +1,8 @@
-// The sanitizers' options and the system libraries' own leaks, built into every test program
-// and every tool (an object of its own, linked directly: the sanitizers' weak defaults would
-// keep it out of a static library), so that a program runs the same way from ctest, by hand or
-// as a child of another. Options given in the environment still take precedence.
+// The sanitizers' options and the system libraries' own leaks, built into every test program,
+// every tool and every fuzz target (an object of its own, linked directly: the sanitizers' weak
+// defaults would keep it out of a static library), so that a program runs the same way from
+// ctest, by hand or as a child of another. Options given in the environment still take
+// precedence.
 #include <cstdio>
 #include <cstdlib>
 

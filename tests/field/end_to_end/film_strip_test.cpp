@@ -68,6 +68,21 @@ TEST(FilmStrip, AShortStretchMakesASheetOfItsFramesEachMovedOnAndLabelled) {
   FreeGraphImage(&sheet);
 }
 
+// The climbing flight holds Up with the ship mortal: on stage 4 from checkpoint 1 the ship meets
+// the corridor's ceiling again and again until its lives are gone.
+TEST(FilmStrip, AClimbFliesAMortalShipUpUntilItsLivesAreGone) {
+  FilmOptions options;
+  options.start = {0, 1, 4, 1};
+  options.every = 500;
+  options.frames = 2000;
+  options.climb = true;
+  options.kit = "common";
+  const FilmResult film = FilmStage(options);
+  ASSERT_EQ(film.error, "");
+  EXPECT_LT(film.played, options.frames);
+  EXPECT_EQ(film.ending, "the run ended (GAME OVER)");
+}
+
 TEST(FilmStrip, RefusesWhatItCannotFilm) {
   struct Case {
     const char* what;

@@ -16,8 +16,6 @@
 namespace {
 
 constexpr int16_t kWaypoint = 18;
-constexpr int16_t kLargeRock = 12;
-constexpr int16_t kWall = 19;
 
 TEST(Stage1BossRoute, EachCommandSetsHeadingLeanArmsAndStopsAtItsHeight) {
   struct Row {

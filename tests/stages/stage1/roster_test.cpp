@@ -16,9 +16,7 @@ namespace {
 
 constexpr int16_t kCrossFlier = 10;
 constexpr int16_t kMortarWalker = 11;
-constexpr int16_t kLargeRock = 12;
 constexpr int16_t kCeilingRock15 = 15;
-constexpr int16_t kWall = 19;
 
 TEST(Stage1Roster, CrossFlierVolleysTurn24BetweenAndItLeavesByThePlayersSide) {
   struct Row {

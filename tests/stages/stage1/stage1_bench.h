@@ -12,6 +12,10 @@
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
 
+// Pool-1 types of stage 1 that several tests spawn.
+constexpr int16_t kLargeRock = 12;
+constexpr int16_t kWall = 19;
+
 class Stage1Bench {
  public:
   explicit Stage1Bench(int difficulty = 1);

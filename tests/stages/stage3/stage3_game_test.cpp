@@ -1,9 +1,9 @@
 // Stage 3 in the real game, from the title through the shell's driver on the kit's stage-3 maps:
 // every kind of the stage comes in, the serpent holds the scroll and lets it go, the view goes
-// down the shaft past world y 1400, the boss arrives at the end of the floor run on normal and
-// hard, falls to damage dealt to its cores and the stage clear follows; left alone it ends by its
-// cores' time-out; and a run played fast gives the same digests as the same run drawn every frame
-// on the software path.
+// down past world y 1400 onto the floor run, the boss arrives at the end of the floor run on normal
+// and hard, falls to damage dealt to its cores and the stage clear follows; left alone it ends by
+// its cores' time-out; and a run played fast gives the same digests as the same run drawn every
+// frame on the software path.
 #include <algorithm>
 #include <cstdint>
 #include <vector>

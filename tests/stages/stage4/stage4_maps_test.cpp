@@ -29,6 +29,7 @@ TEST(Stage4Maps, PassTheCheckWithCheckpointsBeforeTheMidBossAndItsMachineBetween
   for (int code = 75; code <= 83; ++code) rules.codes.insert(code);
   rules.codes.insert({135, 144, kViewRangeCode});
   rules.checkpoints = 2;
+  rules.closedTopBand = kCeilingBelowTheBar;
   rules.more = [](int difficulty, std::vector<std::string>& problems) {
     int midBoss = -1;
     for (int c = 0; c < MapWidth && midBoss < 0; ++c)

@@ -27,6 +27,7 @@ StageMapRules Stage5MapRules() {
   rules.codes = {3, 4, 11, 18, 19, 20, 75, 76, 77, 78, 79, 81, 82, 83, 84};
   rules.codes.insert({135, 144, 163, 164, 165, 180, 181});
   rules.checkpoints = 2;
+  rules.closedTopBand = kCeilingBelowTheBar;
   rules.more = [](int difficulty, std::vector<std::string>& problems) {
     const std::string map = difficulty >= 2 ? "hard map: " : "easy map: ";
     if (MapHeight - kRepeatedRows > kMostFileRows) problems.push_back(map + "too many rows");

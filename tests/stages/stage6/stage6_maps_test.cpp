@@ -35,6 +35,7 @@ StageMapRules Stage6MapRules() {
   StageMapRules rules;
   rules.stage = 6;
   rules.codes = Stage6MapCodes();
+  rules.closedTopBand = kCeilingBelowTheBar;
   rules.more = [](int difficulty, std::vector<std::string>& problems) {
     const std::string map = difficulty >= 2 ? "hard map: " : "easy map: ";
     std::set<int> kinds;
@@ -44,7 +45,8 @@ StageMapRules Stage6MapRules() {
     for (int column = 0; column < MapWidth; ++column) {
       bool floor = false;
       for (int row = 0; row < MapHeight; ++row) {
-        floor = floor || (row > 0 && CollisionLayer[row][column] != 0);
+        // An empty cell reads -1; the ceiling fills the upper rows.
+        floor = floor || (row > MapHeight / 2 && CollisionLayer[row][column] > 0);
         const int code = EventLayer[row][column] % kVariantStep;
         const int variant = EventLayer[row][column] / kVariantStep - 1;
         const std::string at = " at " + std::to_string(column) + ", " + std::to_string(row);

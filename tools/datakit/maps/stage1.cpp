@@ -218,21 +218,42 @@ std::string BuildMainMap(bool hard) {
   return m.text();
 }
 
+// The near layer's clusters of structures (four chips each, the near sheet's variant that
+// rises from nothing and sinks back to it): the game repeats the layer's 12 columns, the first
+// copy up to the view's left edge at world x 5600, the second from there to x 24000, where the
+// sky's one picture takes the place of both. The first copy holds a cluster at columns 2-5 and
+// another at 7-10, the second only the one at 2-5: at half the scroll the view at x 5600 shows
+// columns 11 to 6, the same in both, and the view at x 24000 columns 6 to 1, open sky in the
+// second, so neither switch is seen (with the margins of a shake and a scroll step).
+constexpr int kBackColumns = 24;
+constexpr int kNearRepeat = 12;
+constexpr int kClusterWidth = 4;
+constexpr int kFirstCopyClusters[] = {2, 7};
+constexpr int kSecondCopyClusters[] = {2};
+
 std::string BuildBackground() {
   std::string d =
       "# Stage 1 background: the far sky of 80-pixel chips from 12-column sheets in the order the\n"
-      "# sheet holds them (so the picture runs on without seams), wreck silhouettes before it.\n"
+      "# sheet holds them (so the picture runs on without seams), clusters of wrecks before it.\n"
       "size 24 5\nlayers 2\npalette 0 12\npalette 1 12\n";
-  for (int layer = 0; layer < 2; ++layer) {
-    for (int r = 0; r < 5; ++r) {
-      for (int c = 0; c < 24; ++c) {
-        const int v = layer == 0 ? r * 12 + c % 12 : r * 12 + c % 4;
-        if (layer == 1 && r < 2) continue;  // open sky above the silhouettes
-        d += "cell " + std::to_string(layer) + " " + std::to_string(c) + " " + std::to_string(r) +
-             " " + std::to_string(v) + "\n";
+  auto cell = [&d](int layer, int c, int r, int v) {
+    d += "cell " + std::to_string(layer) + " " + std::to_string(c) + " " + std::to_string(r) + " " +
+         std::to_string(v) + "\n";
+  };
+  for (int r = 0; r < 5; ++r) {
+    for (int c = 0; c < kBackColumns; ++c) cell(0, c, r, r * 12 + c % 12);
+  }
+  auto clusters = [&cell](int copy, const auto& starts) {
+    for (int start : starts) {
+      // The sheet's rows 2-4: open sky above them.
+      for (int r = 2; r < 5; ++r) {
+        for (int i = 0; i < kClusterWidth; ++i)
+          cell(1, copy * kNearRepeat + start + i, r, r * 12 + i);
       }
     }
-  }
+  };
+  clusters(0, kFirstCopyClusters);
+  clusters(1, kSecondCopyClusters);
   return d;
 }
 

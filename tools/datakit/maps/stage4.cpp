@@ -17,25 +17,28 @@ const std::string& Background() {
 
 // Layers: 0 pictures, 1 foreground, 2 collision and markers, 3 event codes, 4 variants + 1.
 const char* const kMainCommon =
-    R"(# Stage 4 main map, 340 x 15 cells: ceiling rows 0-2 and floor rows 12-14, the view
-# (y 100-500) over the corridor between them.
+    R"(# Stage 4 main map, 340 x 15 cells: ceiling rows 0-4 and floor rows 12-14, the view
+# (y 100-500) over the corridor between them. The screen is black above y 80 of the view, so the
+# ceiling comes down to y 200: its face (chip 80) shows 20 px below the bar, 40 px where the
+# mid-boss lifts the view to y 80, and a ship that climbs meets it there.
 size 340 15
 layers 5
-rect 0 0 0 340 3 1
-rect 2 0 0 340 3 1
+rect 0 0 0 340 5 1
+rect 2 0 0 340 5 1
+rect 0 0 4 340 1 80
 rect 0 0 12 340 3 1
 rect 2 0 12 340 3 1
 # Buttresses into the corridor, clear of the carrier's stretch.
-rect 0 20 3 3 1 2
-rect 2 20 3 3 1 1
+rect 0 20 5 3 1 2
+rect 2 20 5 3 1 1
 rect 0 36 11 3 1 2
 rect 2 36 11 3 1 1
-rect 0 130 3 4 1 2
-rect 2 130 3 4 1 1
+rect 0 130 5 4 1 2
+rect 2 130 5 4 1 1
 rect 0 150 11 4 1 2
 rect 2 150 11 4 1 1
-rect 0 190 3 2 2 2
-rect 2 190 3 2 2 1
+rect 0 190 5 2 2 2
+rect 2 190 5 2 2 1
 rect 0 230 10 2 2 2
 rect 2 230 10 2 2 1
 
@@ -80,14 +83,14 @@ cell 3 244 9 76
 # (77), pod ring (79), piston (80), sliding blocks (81), swoopers (83, variants 1 and 2).
 cell 3 26 6 13
 cell 3 56 8 13
-cell 3 60 4 83
-cell 4 60 4 2
+cell 3 60 5 83
+cell 4 60 5 2
 cell 3 62 10 83
 cell 4 62 10 3
 cell 3 132 11 16
 cell 4 132 11 2
-cell 3 136 3 16
-cell 4 136 3 3
+cell 3 136 5 16
+cell 4 136 5 3
 cell 3 160 7 75
 cell 3 170 7 15
 cell 3 180 7 79

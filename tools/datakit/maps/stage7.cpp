@@ -16,12 +16,16 @@ const std::string& Background() {
 
 // Layers: 0 pictures, 1 foreground, 2 collision and markers, 3 event codes, 4 variants + 1.
 const char* const kMain =
-    R"(# Stage 7 main map, 64 x 10 cells of open sky (the view's height), no terrain and nothing to
-# spawn. The start marker scrolls right (144 below it). The loop's start (leading-edge command
-# 161, map command 32) stands at column 16 and its end (177, command 48) at column 47: each time
-# the view's right edge reaches x 1920 the view jumps back 640 px (to columns 16-31), which show
-# the same empty sky, and the end is met again 40 frames later.
-size 64 10
+    R"(# Stage 7 main map, 64 x 11 cells of open sky, no terrain and nothing to spawn. The start
+# marker scrolls right (144 below it). The loop's start (leading-edge command 161, map command
+# 32) stands at column 16 and its end (177, command 48) at column 47: each time the view's right
+# edge reaches x 1920 the view jumps back 640 px (to columns 16-31), which show the same empty
+# sky, and the end is met again 40 frames later.
+# The marker's row puts the view at y 20 to 420, past the tenth row: row 10 is there so that the
+# shake, which lifts the picture up to 8 px, uncovers map rather than the edge the field blacks
+# out. The view does not move for it: its range was already 20 to 420 (held 400 high when the
+# map's bottom clamped it), and now nothing clamps it.
+size 64 11
 layers 5
 cell 2 4 5 16
 cell 3 4 6 144

@@ -417,7 +417,7 @@ StageKit Stage1Kit() {
            {"data/enemy/stage1/boss1parts.bmp", 2, 256, 64, 1, 2, P::Segment, 0, PaintBossWing},
            {"data/bullet/stage1/b17.bmp", 12, 32, 32, 4, 3, P::Bullet, 0},
            {"data/map/stage1_1/map1b.bmp", 144, 80, 80, 12, 12, P::FarChips, 0},
-           {"data/map/stage1_1/map1b2.bmp", 144, 80, 80, 12, 12, P::NearChips, 0},
+           {"data/map/stage1_1/map1b2.bmp", 144, 80, 80, 12, 12, P::NearChips, 1},
            {"data/map/stage1_1/map1_2.bmp", 256, 40, 40, 16, 16, P::MainChips, 0},
            {"data/map/stage1_1/map1_1.bmp", 256, 40, 40, 16, 16, P::MainChips, 1},
            {"data/map/stage1_1/map1b_2.bmp", 1, 640, 400, 1, 1, P::Skyline, 0},
