@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "port/files/file_internal.h"
@@ -21,8 +23,22 @@ PortFile::~PortFile() {
 
 namespace {
 
-std::atomic<bool> gFileFlushFails{false};
+// Flushes that succeed before the injected failures begin, and how many fail then.
+std::mutex gFlushFailureLock;
+int gFlushesBeforeFailures = 0;
+int gFlushFailures = 0;
 std::atomic<bool> gFolderSyncFails{false};
+
+bool InjectedFlushFailure() {
+  std::lock_guard<std::mutex> hold(gFlushFailureLock);
+  if (gFlushFailures == 0) return false;
+  if (gFlushesBeforeFailures > 0) {
+    --gFlushesBeforeFailures;
+    return false;
+  }
+  if (gFlushFailures != INT_MAX) --gFlushFailures;
+  return true;
+}
 
 void SetErrnoError(int error, bool parentExists) {
   SetLastError(PortErrorFromErrno(error, parentExists));
@@ -262,7 +278,8 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
-  if (gFileFlushFails) {
+  if (InjectedFlushFailure()) {
+    errno = EIO;
     SetLastError(ERROR_IO_DEVICE);
     return FALSE;
   }
@@ -386,6 +403,12 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
   return attributes;
 }
 
-void PortSetFileFlushFails(bool fails) { gFileFlushFails = fails; }
+void PortSetFileFlushFails(bool fails) { PortSetFileFlushFailures(0, fails ? INT_MAX : 0); }
+
+void PortSetFileFlushFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gFlushFailureLock);
+  gFlushesBeforeFailures = succeedFirst;
+  gFlushFailures = failCount;
+}
 
 void PortSetFolderSyncFails(bool fails) { gFolderSyncFails = fails; }

@@ -77,4 +77,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
 // Test switches: FlushFileBuffers, and the folder sync of MoveFileExA's write-through, fail as
 // a disk that cannot be reached would (ERROR_IO_DEVICE). Off by default.
 void PortSetFileFlushFails(bool fails);
+// FlushFileBuffers fails so (errno EIO) for failCount calls once succeedFirst more have passed:
+// the one file of a set that does not reach the disk.
+void PortSetFileFlushFailures(int succeedFirst, int failCount);
 void PortSetFolderSyncFails(bool fails);

@@ -2,8 +2,9 @@
 // file's full path, why, and what the game does about it.
 #pragma once
 
-// "could not read <full path> (<why>); <consequence>". Why is the system's reason when the file
-// does not open, else that its contents were refused.
+// "could not read <full path> (<why>); <consequence>". Why is the system's reason when a plain
+// file does not open, else that its contents were refused; for a file an archive serves, what
+// the archive says of it (no such entry, a damaged entry, contents refused), naming the archive.
 void ReportUnreadableFile(const char* path, const char* consequence);
 // "could not write <full path> (<why>); <consequence>", why from the error number the failed
 // write left (0 when there is none: then a missing folder, if it is one).

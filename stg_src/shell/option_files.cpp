@@ -84,10 +84,15 @@ void ReadOptionFile(const char* path, T* value, int64_t lowest, int64_t highest)
 
 // False when the file could not be written; `unsaved` (when not null) then tells the player
 // what is lost.
+// The file's bytes for a value: the number and a line end. Their length.
+size_t OptionFileText(char* text, size_t size, int64_t value) {
+  return static_cast<size_t>(std::snprintf(text, size, "%" PRId64 "\r\n", value));
+}
+
 bool WriteOptionFile(const char* path, int64_t value, const char* unsaved) {
   char text[32];
-  const int length = std::snprintf(text, sizeof(text), "%" PRId64 "\r\n", value);
-  return SaveFileContents(path, text, static_cast<size_t>(length), unsaved);
+  const size_t length = OptionFileText(text, sizeof(text), value);
+  return SaveFileContents(path, text, length, unsaved);
 }
 
 void ApplyDefaultAssignments() {
@@ -138,22 +143,40 @@ void LoadSettings() {
 
 void SaveSettings() {
   if (ButtonPadBits[kButtonShot] == ButtonPadBits[kButtonChargeWeapon]) return;
-  // Every file is tried; the player hears of the first that fails, not of all sixteen.
-  const char* unsaved = "the settings are not saved";
-  auto write = [&unsaved](const char* path, int64_t value) {
-    if (!WriteOptionFile(path, value, unsaved)) unsaved = nullptr;
-  };
-  write("Option/volumese.dat", static_cast<uint16_t>(SoundEffectVolume));
-  write("Option/volumemusic.dat", static_cast<uint16_t>(MusicVolume));
-  char path[32];
-  for (int i = 0; i < 4; ++i) {
-    SettingFileName(path, sizeof(path), "conf", i);
-    write(path, ButtonPadBits[kButtonShot + i]);
-  }
-  for (int i = 0; i < kRoleCount; ++i) {
-    SettingFileName(path, sizeof(path), "confKey", i);
-    write(path, KeyConfig[kKeyFileRoles[i]]);
-  }
+  // The sixteen files are one setting: a save that stopped part-way would leave assignments
+  // that the next start finds inconsistent, and it would reset them all. So they are replaced
+  // together, or none of them is.
+  constexpr int kFiles = 2 + 4 + kRoleCount;
+  int64_t values[kFiles] = {static_cast<uint16_t>(SoundEffectVolume),
+                            static_cast<uint16_t>(MusicVolume)};
+  for (int i = 0; i < 4; ++i) values[2 + i] = ButtonPadBits[kButtonShot + i];
+  for (int i = 0; i < kRoleCount; ++i) values[6 + i] = KeyConfig[kKeyFileRoles[i]];
+  char paths[kFiles][32];
+  char texts[kFiles][32];
+  std::snprintf(paths[0], sizeof(paths[0]), "Option/volumese.dat");
+  std::snprintf(paths[1], sizeof(paths[1]), "Option/volumemusic.dat");
+  for (int i = 0; i < 4; ++i) SettingFileName(paths[2 + i], sizeof(paths[0]), "conf", i);
+  for (int i = 0; i < kRoleCount; ++i)
+    SettingFileName(paths[6 + i], sizeof(paths[0]), "confKey", i);
+  FileReplacement files[kFiles];
+  for (int i = 0; i < kFiles; ++i)
+    files[i] = {paths[i], texts[i], OptionFileText(texts[i], sizeof(texts[i]), values[i])};
+  int failed = 0, replaced = 0;
+  if (ReplaceFilesContents(files, kFiles, &failed, &replaced) == 0) return;
+  const int error = errno;
+  char unsaved[128];
+  if (replaced == 0)
+    std::snprintf(unsaved, sizeof(unsaved),
+                  "the settings are not saved (all %d settings files keep the old ones)", kFiles);
+  else if (replaced == kFiles)
+    std::snprintf(unsaved, sizeof(unsaved),
+                  "the settings are saved but may not outlive a power cut");
+  else
+    std::snprintf(unsaved, sizeof(unsaved),
+                  "the settings are saved only in part (from %s on, %d settings files keep the "
+                  "old ones)",
+                  paths[replaced], kFiles - replaced);
+  ReportUnwritableFile(files[failed].path, error, unsaved);
 }
 
 void LoadHighScores() {

@@ -2,8 +2,9 @@
 // key assignments, the high score and furthest start stage of each difficulty, and the
 // screenshot counter. Read once at boot; written when the value changes (the counter at exit),
 // each through a temporary file synced and renamed over the old one (ReplaceFileContents), so
-// neither a failed write nor a power cut loses the old value. A file that is missing or holds
-// no number in its value's range keeps the boot value and is logged.
+// neither a failed write nor a power cut loses the old value; the sixteen settings files are
+// replaced together (ReplaceFilesContents). A file that is missing or holds no number in its
+// value's range keeps the boot value and is logged.
 #pragma once
 
 #include <cstddef>
@@ -24,7 +25,8 @@ void LoadHighScores();
 void LoadStartStages();
 void LoadScreenshotCounter();
 
-// All sixteen settings files, unless the Shot and ChargeWeapon pad bits are equal.
+// All sixteen settings files, unless the Shot and ChargeWeapon pad bits are equal: every one
+// replaced, or, when one cannot be written, none (the player is told which and why).
 void SaveSettings();
 // Normal play only.
 void SaveHighScore(int16_t difficulty);

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/platform/files/archive_reader.h"
 #include "runtime/platform/files/lz_block.h"
+#include "tools/lib/archive_writer.h"
 
 namespace archive_fuzz {
 
@@ -82,16 +84,45 @@ inline void ExerciseArchiveImage(const uint8_t* data, size_t size) {
   Require(size == 0 || std::memcmp(image.get(), data, size) == 0);
 }
 
-// One LZ block: a decode either fails or yields exactly the size its header gives, and an
-// output one byte short is refused.
+// One LZ block: a decode either fails or yields exactly the size its header gives, the check
+// that writes nothing agrees with it, and an output one byte short is refused.
 inline void ExerciseLzBlock(const uint8_t* data, size_t size) {
   int decoded = DecodeLzBlock(data, size, nullptr, 0);
+  const int checked = CheckLzBlock(data, size);
+  Require(checked == -1 || checked == decoded);
   if (decoded < 0 || decoded > (1 << 22)) return;
   std::unique_ptr<uint8_t[]> out(new uint8_t[decoded ? decoded : 1]);
   int r = DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded));
   Require(r == -1 || r == decoded);
+  Require(r == checked);
   if (decoded > 0)
     Require(DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded - 1)) == -1);
+}
+
+// Seeds: one small tree (stored and LZ files, nested and empty folders, a double-byte name, an
+// empty file) in each entry layout: version 1, and versions 3 and 4 with LZ blocks.
+inline std::vector<std::vector<uint8_t>> SeedInputs() {
+  auto text = [](size_t size, uint8_t step) {
+    std::vector<uint8_t> bytes(size);
+    for (size_t i = 0; i < size; ++i)
+      bytes[i] = static_cast<uint8_t>("KELVANOR "[i % 9] + i / 64 * step);
+    return bytes;
+  };
+  std::vector<std::vector<uint8_t>> seeds;
+  for (int version : {1, 3, 4}) {
+    std::vector<ArchiveWriterEntry> e(6);
+    e[0].path = "a.txt", e[0].data = text(300, 0), e[0].compress = 0;
+    e[1].path = "IMG\\A.PNG", e[1].data = text(2000, 1);
+    e[2].path = "IMG\\deep\\x.bin", e[2].data = text(700, 3);
+    e[3].path = "IMG\\\x83\x5C", e[3].data = text(50, 0);
+    e[4].path = "empty", e[4].directory = true;
+    e[5].path = "z";
+    for (size_t i = 1; i < e.size(); ++i) e[i].compress = version >= 2 ? 1 : 0;
+    ArchiveWriterOptions options;
+    options.version = version;
+    seeds.push_back(BuildArchiveImage(e, options));
+  }
+  return seeds;
 }
 
 }  // namespace archive_fuzz

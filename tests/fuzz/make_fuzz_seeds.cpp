@@ -1,12 +1,13 @@
 // Writes the seed corpora of the fuzz targets whose seeds come from their own exercise or from the
 // tests' encoders:
-//   make_fuzz_seeds <folder>   makes <folder>/option_files, <folder>/replay, <folder>/wav_parser,
-//                              <folder>/acm_sound and <folder>/filter_graph.
+//   make_fuzz_seeds <folder>   makes <folder>/option_files, <folder>/replay, <folder>/archive,
+//                              <folder>/wav_parser, <folder>/acm_sound and <folder>/filter_graph.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/archive_fuzz_input.h"
 #include "tests/fuzz/option_files_fuzz_input.h"
 #include "tests/fuzz/replay_fuzz_input.h"
 #include "tests/fuzz/sound_fuzz_seeds.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   // The replay target plays a few dozen frames: the bytes past them are never read.
   const Set sets[] = {{"option_files", asBytes(option_fuzz::SeedInputs())},
                       {"replay", asBytes(replay_fuzz::SeedInputs(64))},
+                      {"archive", archive_fuzz::SeedInputs()},
                       {"wav_parser", sound_fuzz::WavParserSeeds()},
                       {"acm_sound", sound_fuzz::AcmSoundSeeds()},
                       {"filter_graph", sound_fuzz::FilterGraphSeeds()}};

@@ -12,13 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "runtime/platform/files/archive_file_functions.h"
+#include "runtime/platform/files/lz_block.h"
 #include "stg_src/game/ending_text.h"
+#include "stg_src/game/file_reports.h"
 #include "stg_src/shell/assets/asset_lists.h"
 #include "stg_src/shell/enemy_assets.h"
 #include "stg_src/shell/scene_assets.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/game_support/game_driver.h"
 #include "tests/shell/asset_test_support.h"
+#include "tests/support/archive_fixtures.h"
 
 namespace {
 
@@ -304,6 +308,72 @@ TEST(EndingText, ReadsLinesUntilTheFirstEmptyOneOrTheSixtyFourth) {
     for (size_t i = 0; i < c.lines.size(); ++i) {
       EXPECT_EQ(std::string(EndingTextLines[i]), c.lines[i]) << c.name << " line " << i;
     }
+  }
+}
+
+// The archive the data folder's files come from: ed.txt (unless left out) and a picture that is
+// no picture.
+enum class EndingEntry { kWhole, kDamaged, kMissing };
+ArchiveBytes DataArchive(EndingEntry ending) {
+  std::vector<ArchiveWriterEntry> entries(1);
+  entries[0].path = "font.png";
+  entries[0].data = MakeArchiveTestData(300, 1, 5);
+  if (ending != EndingEntry::kMissing) {
+    ArchiveWriterEntry text;
+    text.path = "ed.txt";
+    for (int i = 0; i < 40; ++i) text.data.insert(text.data.end(), {'T', 'H', 'E', '\r', '\n'});
+    text.compress = 1;
+    entries.insert(entries.begin(), text);
+  }
+  ArchiveBytes image = BuildArchiveImage(entries);
+  // ed.txt's entry and its block's header both claim all that the block could decode to.
+  if (ending == EndingEntry::kDamaged)
+    PatchArchivePlain(image, ArchiveWriterOptions(), [](ArchiveBytes& p) {
+      const size_t entry = PlainEntryOffset(p, 0);
+      const uint32_t most = static_cast<uint32_t>(LzBlockMaxDecodedSize(GetLe32(p, entry + 40)));
+      PutLe32(p, entry + 36, most);
+      PutLe32(p, PlainArchiveHeader(p).DataStart + GetLe32(p, entry + 32), most);
+    });
+  return image;
+}
+
+// A file that the data archive serves and that did not read is told as the archive has it,
+// naming the archive, not as a loose file the game never looked for.
+TEST(EndingText, AFileTheArchiveServesIsToldAsTheArchiveHasIt) {
+  GameDriver driver;
+  ASSERT_EQ(driver.Start(), 0);
+  const std::string here = std::filesystem::current_path().string();
+  const std::string archive = here + "/data.ARC";
+  const std::string line = "KELVANOR: could not read " + here + "/data/";
+  struct Case {
+    const char* name;
+    ArchiveBytes archive;
+    const char* file;  // ed.txt goes through the ending text; others straight to the report
+    std::string told;
+  };
+  const Case cases[] = {
+      {"a damaged entry", DataArchive(EndingEntry::kDamaged), "ed.txt",
+       line + "ed.txt (its entry in " + archive + " is damaged); the ending shows no text\n"},
+      {"no such entry", DataArchive(EndingEntry::kMissing), "ed.txt",
+       line + "ed.txt (not in " + archive + "); the ending shows no text\n"},
+      {"contents refused", DataArchive(EndingEntry::kWhole), "font.png",
+       line + "font.png (its contents in " + archive +
+           " are damaged or of the wrong kind); the game goes on without this picture\n"},
+      {"not an archive", ArchiveBytes(100, 0x55), "ed.txt",
+       line + "ed.txt (" + archive +
+           " could not be opened as an archive; without it: No such file or directory); the "
+           "ending shows no text\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseUnusedArchives();
+    WriteFileBytes(here + "/data.ARC", c.archive);
+    testing::internal::CaptureStderr();
+    if (std::string(c.file) == "ed.txt")
+      LoadEndingText();
+    else
+      ReportUnreadableFile("data/font.png", "the game goes on without this picture");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
   }
 }
 

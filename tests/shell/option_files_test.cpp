@@ -305,6 +305,102 @@ TEST_F(OptionFiles, ASyncThatFailsCountsAsAFailedWrite) {
   ReplayBuffer[0] = 0;
 }
 
+// The sixteen settings files are one setting: a save whose eleventh file does not reach the
+// disk replaces none of them, leaves no temporary file, and says which file failed and that
+// the settings are not saved. The next start reads the old assignments, not the defaults, and
+// with the disk well again the same save goes through whole. A rename that fails comes too
+// late to keep them all, and the line says so.
+TEST_F(OptionFiles, ASettingsSaveThatFailsPartWayKeepsEveryOldFile) {
+  const char* const old[16] = {"75", "25", "7",  "9",  "4",  "11", "30", "31",
+                               "32", "33", "34", "35", "36", "37", "38", "2"};
+  for (int i = 0; i < 16; ++i) Write(kSettingsFiles[i], std::string(old[i]) + "\r\n");
+  SoundEffectVolume = 50;
+  MusicVolume = 60;
+  for (int i = 0; i < 4; ++i) ButtonPadBits[kButtonShot + i] = 8 + i;
+  for (int role = 0; role < kRoleCount; ++role) KeyConfig[role] = 60 + role;
+  const std::string here = std::filesystem::current_path().string();
+  PortSetFileFlushFailures(10, 1);
+  testing::internal::CaptureStderr();
+  SaveSettings();
+  const std::string lines = testing::internal::GetCapturedStderr();
+  PortSetFileFlushFailures(0, 0);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_EQ(Read(kSettingsFiles[i]), std::string(old[i]) + "\r\n") << kSettingsFiles[i];
+    EXPECT_FALSE(Exists(std::string(kSettingsFiles[i]) + ".tmp")) << kSettingsFiles[i];
+  }
+  EXPECT_EQ(lines, "Tarnu: could not write " + here +
+                       "/Option/confKey4.dat (Input/output error); the settings are not saved "
+                       "(all 16 settings files keep the old ones)\n");
+
+  SetBootValues();
+  LoadSettings();
+  EXPECT_EQ(std::vector<int32_t>(ButtonPadBits + 4, ButtonPadBits + 8),
+            (std::vector<int32_t>{7, 9, 4, 11}));
+  EXPECT_EQ(KeyConfig[kButtonLeft], 30);
+
+  SoundEffectVolume = 50;
+  for (int i = 0; i < 4; ++i) ButtonPadBits[kButtonShot + i] = 8 + i;
+  SaveSettings();
+  EXPECT_EQ(Read("volumese.dat"), "50\r\n");
+  EXPECT_EQ(Read("conf3.dat"), "11\r\n");
+  EXPECT_EQ(Read("confKey4.dat"), std::to_string(KeyConfig[kButtonShot]) + "\r\n");
+
+  // A folder where the twelfth file goes: its rename fails after eleven are done, and the line
+  // says which files keep the old settings.
+  std::remove((folder_.path() + "/Option/confKey5.dat").c_str());
+  folder_.MakeDirectory("Option/confKey5.dat");
+  SoundEffectVolume = 70;
+  testing::internal::CaptureStderr();
+  SaveSettings();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Tarnu: could not write " + here +
+                "/Option/confKey5.dat (Is a directory); the settings are saved only in part (from "
+                "Option/confKey5.dat on, 5 settings files keep the old ones)\n");
+  EXPECT_EQ(Read("volumese.dat"), "70\r\n");
+  for (int i = 11; i < 16; ++i)
+    EXPECT_FALSE(Exists(std::string(kSettingsFiles[i]) + ".tmp")) << kSettingsFiles[i];
+}
+
+// A link left where a save puts its temporary file, pointing out of the folder (to a file, or
+// to nothing yet): the save removes the link and writes a new file of its own, so what the
+// link points to stays as it was and the option file is a regular file with the new bytes.
+TEST_F(OptionFiles, ALinkLeftAtTheTemporaryIsNeverFollowed) {
+  TempFolder outside;
+  outside.WriteFile("theirs.txt", "not the game's");
+  struct Case {
+    const char* name;
+    const char* target;  // in the outside folder
+    void (*save)();
+    const char* file;
+    const char* bytes;
+  };
+  const Case cases[] = {
+      {"a settings file, a link to a file", "theirs.txt", SaveSettings, "volumese.dat", "40\r\n"},
+      {"a settings file, a link to nothing", "nothing.txt", SaveSettings, "confKey9.dat", "16\r\n"},
+      {"the screenshot counter, a link to a file", "theirs.txt", SaveScreenshotCounter,
+       "savess.dat", "42\r\n"},
+  };
+  SoundEffectVolume = 40;
+  ButtonPadBits[kButtonShot] = 4;
+  ButtonPadBits[kButtonChargeWeapon] = 5;
+  KeyConfig[kButtonPause] = 16;
+  ScreenshotCounter = 42;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write(c.file, "1\r\n");
+    const std::string link = folder_.path() + "/Option/" + c.file + ".tmp";
+    ASSERT_EQ(symlink((outside.path() + "/" + c.target).c_str(), link.c_str()), 0);
+    c.save();
+    EXPECT_EQ(outside.ReadFile("theirs.txt"), "not the game's");
+    EXPECT_FALSE(outside.Exists("nothing.txt"));
+    struct stat st;
+    ASSERT_EQ(lstat((folder_.path() + "/Option/" + c.file).c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(Read(c.file), c.bytes);
+    EXPECT_NE(lstat(link.c_str(), &st), 0) << "nothing is left at the temporary's name";
+  }
+}
+
 // The child ends after its writes: it does not return to a folder it may no longer enter.
 TEST(OptionFilesChild, DISABLED_WriteInChild) {
   if (!IsChildRunOf("OptionFilesChild.DISABLED_WriteInChild")) GTEST_SKIP();
@@ -330,7 +426,7 @@ TEST(OptionFilesChild, DISABLED_WriteInChild) {
   Difficulty = 1;
   Score = 0;
   EXPECT_FALSE(SaveReplayFile());
-  // Sixteen settings files fail, and the player reads of the first.
+  // The sixteen settings files fail as one, at the first.
   ButtonPadBits[kButtonShot] = 4;
   ButtonPadBits[kButtonChargeWeapon] = 5;
   SoundEffectVolume = 100;
@@ -353,7 +449,8 @@ TEST(OptionFilesChild, DISABLED_WriteInChild) {
                        here + "/replay/normal/normal_000000000.rpy (" + why +
                        "); the replay is not saved\n"
                        "Tarnu: could not write " +
-                       here + "/Option/volumese.dat (" + why + "); the settings are not saved\n");
+                       here + "/Option/volumese.dat (" + why +
+                       "); the settings are not saved (all 16 settings files keep the old ones)\n");
 }
 
 }  // namespace

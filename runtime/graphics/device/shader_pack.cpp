@@ -19,9 +19,10 @@ IDirect3DVertexDeclaration9* ShaderVertexDeclarations[kShaderDeclarationCount] =
 
 namespace {
 
-// A whole LZ block decoded into a new tracked block; null when it does not decode.
+// A whole LZ block decoded into a new tracked block, allocated once its tokens are checked;
+// null when it does not decode.
 uint8_t* DecodeBlock(const void* block, size_t size, size_t* decodedSize) {
-  const int need = DecodeLzBlock(block, size, nullptr, 0);
+  const int need = CheckLzBlock(block, size);
   if (need < 0) return nullptr;
   auto* out =
       static_cast<uint8_t*>(AllocTracked(need ? static_cast<size_t>(need) : 1, __FILE__, __LINE__));

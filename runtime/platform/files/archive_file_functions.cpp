@@ -221,6 +221,40 @@ ArchiveFindState* FindFirstArchiveEntry(ArchiveRecord* record, const char* patte
   return state;
 }
 
+// Offers each leading directory of a full path in turn, outermost first, as the archive that
+// would serve it ("C:.ARC", "C:\\GAME.ARC", ...) with the length of its directory, until take
+// returns true. A candidate too long for the archive table counts as no archive.
+template <typename Take>
+void WalkArchiveCandidates(const char* full, Take take) {
+  size_t pos = 0;
+  if (full[0] == '\\' && full[1] == '\\') pos = 2;
+  for (;;) {
+    size_t end = pos;
+    while (full[end] != '\0' && !IsSeparator(full[end]))
+      end += IsDoubleByteStart(full + end, CharSetMode) && full[end + 1] != '\0' ? 2 : 1;
+    if (full[end] == '\0' || end == pos) return;
+    char candidate[ARCHIVE_PATH_MAX];
+    if (end + 4 < sizeof candidate) {
+      std::memcpy(candidate, full, end);
+      std::memcpy(candidate + end, ".ARC", 5);
+      if (take(static_cast<const char*>(candidate), end)) return;
+    }
+    pos = end + 1;
+  }
+}
+
+// The number of path components in a path inside an archive.
+int CountArchivePathComponents(const char* path) {
+  int count = 1;
+  for (const char* p = path; *p; ++p) {
+    if (IsDoubleByteStart(p, CharSetMode) && p[1] != '\0')
+      ++p;
+    else if (IsSeparator(*p))
+      ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 int MakeArchiveFullPath(const char* name, char* out, size_t outSize) {
@@ -251,34 +285,22 @@ int FindArchiveForPath(const char* name, char* restBuffer, size_t restSize, cons
     return index;
   }
 
-  // Try each leading directory in turn, outermost first: "C:.ARC", "C:\GAME.ARC", ...
-  size_t pos = 0;
-  if (full[0] == '\\' && full[1] == '\\') pos = 2;
-  for (;;) {
-    size_t end = pos;
-    while (full[end] != '\0' && !IsSeparator(full[end]))
-      end += IsDoubleByteStart(full + end, CharSetMode) && full[end + 1] != '\0' ? 2 : 1;
-    if (full[end] == '\0' || end == pos) return -1;
-    char candidate[ARCHIVE_PATH_MAX];
-    // A candidate too long for the archive table counts as no archive.
-    if (end + 4 < sizeof candidate) {
-      std::memcpy(candidate, full, end);
-      std::memcpy(candidate + end, ".ARC", 5);
-      int index = OpenOrReuseArchive(-1, candidate);
-      if (index >= 0) {
-        if (!CopyBounded(restBuffer, restSize, full + end + 1, fullLength - end - 1)) {
-          DropArchiveReference(index);
-          return -1;
-        }
-        std::strcpy(PathCache.Path, candidate);
-        PathCache.PrefixLength = end;
-        PathCache.Index = index;
-        *rest = restBuffer;
-        return index;
-      }
+  int found = -1;
+  WalkArchiveCandidates(full, [&](const char* candidate, size_t end) {
+    const int index = OpenOrReuseArchive(-1, candidate);
+    if (index < 0) return false;
+    if (!CopyBounded(restBuffer, restSize, full + end + 1, fullLength - end - 1)) {
+      DropArchiveReference(index);
+      return true;
     }
-    pos = end + 1;
-  }
+    std::strcpy(PathCache.Path, candidate);
+    PathCache.PrefixLength = end;
+    PathCache.Index = index;
+    *rest = restBuffer;
+    found = index;
+    return true;
+  });
+  return found;
 }
 
 int MatchArchivePattern(const char* name, const char* pattern, int charSet) {
@@ -466,6 +488,39 @@ int FindCloseWithArchive(FindHandle handle) {
   }
   FreeTracked(h);
   return 0;
+}
+
+ArchivedFileState ExamineArchivedFile(const char* name, int* depth) {
+  *depth = 0;
+  char restBuffer[kFullPathMax];
+  const char* rest = nullptr;
+  const int index = FindArchiveForPath(name, restBuffer, sizeof restBuffer, &rest);
+  if (index < 0) {
+    char full[kFullPathMax];
+    if (MakeArchiveFullPath(name, full, sizeof full) != 0) return kFileNotArchived;
+    ArchivedFileState state = kFileNotArchived;
+    WalkArchiveCandidates(full, [&](const char* candidate, size_t end) {
+      const DWORD attributes = GetFileAttributesA(candidate);
+      if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+      state = kArchiveUnreadable;
+      *depth = CountArchivePathComponents(full + end + 1);
+      return true;
+    });
+    return state;
+  }
+  *depth = CountArchivePathComponents(rest);
+  ArchiveRecord* record = &ArchiveSlots[index]->Archive;
+  ArchivedFileState state = kArchiveEntryMissing;
+  if (LookupArchiveName(rest, record) != nullptr) {
+    // Read as a synchronous open does: the block is checked and decoded whole.
+    ArchiveEntryReader reader;
+    state = OpenFileInArchive(&reader, record, rest, 0) == 0 ? kArchiveEntryReadable
+                                                             : kArchiveEntryDamaged;
+    if (state == kArchiveEntryReadable) CloseFileInArchive(&reader);
+  }
+  DropArchiveReference(index);
+  return state;
 }
 
 int CloseUnusedArchives() {

@@ -63,6 +63,18 @@ extern const FileFunctionTable ArchiveFileFunctions;
 // Closes every archive that no open file or find references. 0.
 int CloseUnusedArchives();
 
+// What the archives say of a file that did not read, so that the player is told the truth.
+enum ArchivedFileState {
+  kFileNotArchived,       // no archive serves the path: it is a plain file
+  kArchiveUnreadable,     // an archive stands where one would serve it but does not open
+  kArchiveEntryMissing,   // the archive that serves it has no such file
+  kArchiveEntryDamaged,   // the archive has it, but its data lies outside or does not decode
+  kArchiveEntryReadable,  // it reads whole: what was refused is its contents
+};
+// The state of name, with *depth the number of its path's last components that lie inside the
+// archive: the archive is the folder above them with ".ARC" added.
+ArchivedFileState ExamineArchivedFile(const char* name, int* depth);
+
 // The pieces below are the set's own steps, open for tests.
 
 // The upper-cased full path that archives are found by: the path made full against the

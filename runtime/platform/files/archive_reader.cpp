@@ -63,7 +63,7 @@ uint64_t EntryDataOffset(const ArchiveRecord* record, const ArchiveEntry* entry)
 
 // The entry's bytes (its LZ block when compressed) lie inside the archive, its size fits the
 // int positions of a reader, and a compressed entry's size is one its block's bytes can decode
-// to, so that a small damaged archive never costs the decoded buffer it claims.
+// to (a claim beyond that is refused before the block is read).
 bool EntryDataFits(const ArchiveRecord* record, const ArchiveEntry* entry) {
   if (entry->Size > static_cast<uint32_t>(INT_MAX)) return false;
   uint64_t stored = entry->Size;
@@ -75,14 +75,16 @@ bool EntryDataFits(const ArchiveRecord* record, const ArchiveEntry* entry) {
   return EntryDataOffset(record, entry) + stored <= record->ArchiveSize;
 }
 
-// Decodes a compressed entry's block into a buffer of its own, allocated only once the block's
-// header agrees with the entry. Null when it does not, when the block does not decode, or when
-// the buffer cannot be had.
+// Decodes a compressed entry's block into a buffer of its own. A damaged block can claim
+// thousands of times its size, so the buffer is allocated only once the block's header agrees
+// with the entry and every token has been walked and found to yield exactly that size. Null
+// when the block does not decode, or when the buffer cannot be had.
 uint8_t* DecodeEntryBlock(const ArchiveEntry* entry, const uint8_t* block) {
   uint32_t decoded, encoded;
   std::memcpy(&decoded, block, 4);
   std::memcpy(&encoded, block + 4, 4);
   if (decoded != entry->Size || encoded != entry->CompressedSize) return nullptr;
+  if (CheckLzBlock(block, entry->CompressedSize) != static_cast<int>(entry->Size)) return nullptr;
   auto* out =
       static_cast<uint8_t*>(AllocTracked(entry->Size ? entry->Size : 1, __FILE__, __LINE__));
   if (out == nullptr) return nullptr;
@@ -383,6 +385,12 @@ int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
 }
 
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
+  const ArchiveEntry* found = LookupArchiveName(path, record);
+  if (found != nullptr && !EntryDataFits(record, found)) return nullptr;
+  return found;
+}
+
+const ArchiveEntry* LookupArchiveName(const char* path, ArchiveRecord* record) {
   if (record == nullptr || record->Source == nullptr || path == nullptr) return nullptr;
   const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
   ArchiveNameKey key;
@@ -402,7 +410,6 @@ const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
     }
   }
   record->CurrentDirectory = saved;
-  if (found != nullptr && !EntryDataFits(record, found)) return nullptr;
   return found;
 }
 
@@ -430,7 +437,7 @@ int OpenFileInArchive(ArchiveEntryReader* reader, ArchiveRecord* record, const c
     return 0;
   }
 
-  // The decoded buffer comes only from DecodeEntryBlock, once the block's header is read: in
+  // The decoded buffer comes only from DecodeEntryBlock, once the block is read and checked: in
   // the background, when the block arrives.
   const uint64_t offset = EntryDataOffset(record, entry);
   const uint32_t blockSize = entry->CompressedSize;

@@ -89,6 +89,9 @@ int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* key
 // null. Directories, files whose data do not lie inside the archive and compressed files larger
 // than their block could decode to are not found.
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record);
+// The same lookup by name alone: an entry whose data does not fit is found too. For telling a
+// damaged entry from a missing one; reading goes through LookupArchiveFile.
+const ArchiveEntry* LookupArchiveName(const char* path, ArchiveRecord* record);
 
 // The file's data offset in the archive (data start + data address) and its size. 0 or -1.
 int FindArchiveEntry(ArchiveRecord* record, const char* path, int* dataOffset, int* size);

@@ -34,3 +34,8 @@ inline constexpr uint64_t LzBlockMaxDecodedSize(uint32_t encodedSize) {
 // the output's start or past the decoded size, a distance field of size code 3, or a payload
 // that ends before the decoded size is reached. The output may hold garbage after a failure.
 int DecodeLzBlock(const void* block, size_t blockCapacity, void* output, size_t outputCapacity);
+// Walks the tokens as DecodeLzBlock does, writing nothing: the decoded size when decoding into
+// an output of that size would succeed, else -1 (for the same reasons). A caller checks a block
+// read from a file with it before it allocates the size the header claims, so a damaged block
+// costs nothing.
+int CheckLzBlock(const void* block, size_t blockCapacity);

@@ -16,19 +16,6 @@
 
 namespace {
 
-std::vector<ArchiveWriterEntry> SeedTree(int version) {
-  std::vector<ArchiveWriterEntry> e(6);
-  e[0].path = "a.txt", e[0].data = MakeArchiveTestData(300, 1, 1);
-  e[1].path = "IMG\\A.PNG", e[1].data = MakeArchiveTestData(2000, 1, 2);
-  e[2].path = "IMG\\deep\\x.bin", e[2].data = MakeArchiveTestData(700, 2, 3);
-  e[3].path = "IMG\\ソ", e[3].data = MakeArchiveTestData(50, 0, 4);
-  e[4].path = "empty", e[4].directory = true;
-  e[5].path = "z", e[5].data = {};
-  for (auto& x : e) x.compress = version >= 2 ? 1 : 0;
-  e[0].compress = 0;
-  return e;
-}
-
 // A mutation of the plain bytes, aimed mostly at the header and the table block where the
 // offsets and counts live.
 void Mutate(ArchiveBytes& plain, std::mt19937& rng) {
@@ -71,16 +58,12 @@ void Mutate(ArchiveBytes& plain, std::mt19937& rng) {
 
 TEST(ArchiveFuzzSmoke, MutatedArchivesInMemory) {
   std::mt19937 rng(0x5EED0001);
-  std::vector<std::pair<ArchiveBytes, ArchiveWriterOptions>> seeds;
-  for (int version : {1, 3, 4}) {
-    ArchiveWriterOptions o;
-    o.version = version;
-    seeds.emplace_back(BuildArchiveImage(SeedTree(version), o), o);
-  }
+  // The libFuzzer target's seeds, of versions 1, 3 and 4, all under the default key.
+  const std::vector<ArchiveBytes> seeds = archive_fuzz::SeedInputs();
+  const ArchiveWriterOptions options;
   int opened = 0;
   for (int round = 0; round < 4000; ++round) {
-    const auto& [seed, options] = seeds[rng() % seeds.size()];
-    ArchiveBytes image = seed;
+    ArchiveBytes image = seeds[rng() % seeds.size()];
     PatchArchivePlain(image, options, [&](ArchiveBytes& plain) { Mutate(plain, rng); });
     ArchiveRecord probe;
     ClearArchiveRecord(&probe);
@@ -98,9 +81,8 @@ TEST(ArchiveFuzzSmoke, MutatedArchivesInMemory) {
 
 TEST(ArchiveFuzzSmoke, MutatedArchiveFiles) {
   std::mt19937 rng(0x5EED0002);
-  ArchiveWriterOptions o;
-  o.version = 4;
-  const ArchiveBytes seed = BuildArchiveImage(SeedTree(4), o);
+  const ArchiveWriterOptions o;
+  const ArchiveBytes seed = archive_fuzz::SeedInputs().back();
   TempFolder folder;
   const auto path = std::filesystem::path(folder.path()) / "fuzz.arc";
   for (int round = 0; round < 400; ++round) {

@@ -516,8 +516,8 @@ uint32_t LargestTrackedRequest(const std::function<void()>& run) {
 }
 
 // A compressed entry that claims more than its block could decode to is not found, and one
-// whose block's header says otherwise is refused before its decoded buffer is allocated: the
-// largest block any open asks for stays below the size of the archive itself.
+// whose block's header or tokens say otherwise is refused before its decoded buffer is
+// allocated: the largest block any open asks for stays below the size of the archive itself.
 TEST(ArchiveReader, ClaimsOfCompressedEntriesCostNoMoreThanTheArchive) {
   Fixture f;
   const ArchiveWriterOptions o = Options(4);
@@ -541,6 +541,14 @@ TEST(ArchiveReader, ClaimsOfCompressedEntriesCostNoMoreThanTheArchive) {
        [&](ArchiveBytes& p) {
          const uint64_t most = LzBlockMaxDecodedSize(GetLe32(p, entry(p) + 40));
          PutLe32(p, entry(p) + 36, static_cast<uint32_t>(most));
+       },
+       true},
+      // The header agrees, but the tokens cannot yield the claim: found out before the buffer.
+      {"entry and block header claim all the block could decode to",
+       [&](ArchiveBytes& p) {
+         const uint64_t most = LzBlockMaxDecodedSize(GetLe32(p, entry(p) + 40));
+         PutLe32(p, entry(p) + 36, static_cast<uint32_t>(most));
+         PutLe32(p, block(p), static_cast<uint32_t>(most));
        },
        true},
   };

@@ -160,7 +160,14 @@ TEST(LzBlock, MalformedBlocksAreRefused) {
   for (const Case& c : cases) {
     Bytes out;
     EXPECT_EQ(Decode(c.block, c.capacity, &out), -1) << c.what;
+    // The check, which writes nothing, refuses every block refused for its own sake.
+    const uint32_t claimed = c.block[0] | c.block[1] << 8;
+    if (c.capacity >= claimed) {
+      EXPECT_EQ(CheckLzBlock(c.block.data(), c.block.size()), -1) << c.what;
+    }
   }
+  EXPECT_EQ(CheckLzBlock(nullptr, 9), -1);
+  EXPECT_EQ(CheckLzBlock(Block(0, 0x10, {}).data(), 8), -1) << "not even a header";
 }
 
 // Random well-formed token streams, every code and field size among them, decode exactly as
@@ -200,6 +207,7 @@ TEST(LzBlock, AgreesWithByteByByteOracle) {
     Bytes out;
     ASSERT_EQ(Decode(block, produced, &out), static_cast<int>(produced)) << "round " << round;
     ASSERT_EQ(out, expected) << "round " << round;
+    ASSERT_EQ(CheckLzBlock(block.data(), block.size()), static_cast<int>(produced));
   }
 }
 
