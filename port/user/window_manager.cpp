@@ -168,12 +168,26 @@ bool StartSdlVideo() {
 }
 
 // With no display SDL falls back by itself on a driver that shows nothing, and a game would run
-// unseen; this one line says why there is no window instead.
+// unseen; this one line says why there is no window instead, naming the displays that were
+// asked for and did not answer.
 void SayNoDisplay(const char* why) {
-  std::fprintf(stderr,
-               "No display to open a window on (%s): set DISPLAY or WAYLAND_DISPLAY, or run "
-               "headless with SDL_VIDEODRIVER=dummy\n",
-               why);
+  std::string named;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 && *x11) named = std::string("the X display \"") + x11 + "\" (DISPLAY)";
+  if (wayland && *wayland)
+    named += std::string(named.empty() ? "" : " or ") + "the Wayland display \"" + wayland +
+             "\" (WAYLAND_DISPLAY)";
+  if (named.empty())
+    std::fprintf(stderr,
+                 "No display to open a window on (%s): set DISPLAY or WAYLAND_DISPLAY, or run "
+                 "headless with SDL_VIDEODRIVER=dummy\n",
+                 why);
+  else
+    std::fprintf(stderr,
+                 "No display to open a window on (%s): could not open %s; name one that "
+                 "answers, or run headless with SDL_VIDEODRIVER=dummy\n",
+                 why, named.c_str());
 }
 
 // Full screen where nothing carries out SDL's request: borderless, over the desktop of the
