@@ -109,6 +109,23 @@ PortWindow* OwnWindow(HWND window) {
   return w;
 }
 
+// Asks SDL for the SDL window's size (at least 1 x 1); where the window system keeps another,
+// SDL is told the size the window has.
+void SizeSdlWindow(PortWindow* w, int width, int height) {
+  if (!w->sdl) return;
+  SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
+  int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
+  if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
+  // A size granted is the window's own: whatever the window system gives next is new to it.
+  if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
+  // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
+  // believing in the size asked for, and its window surface that size. The window has the
+  // size the server gives already, so asking for that moves nothing and puts SDL right.
+  SDL_GetWindowSize(w->sdl, &believed, &believedHeight);
+  if (given != believed || givenHeight != believedHeight)
+    SDL_SetWindowSize(w->sdl, given, givenHeight);
+}
+
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   w->style = style;
   w->exStyle = exStyle;
@@ -128,7 +145,7 @@ void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   RECT c = PortClientScreenRect(w);
   if (w->sdl && !w->sdlFullScreen) {
     SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    PortSizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
+    SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
   }
   PortSyncFullScreen(w);
 }
@@ -328,28 +345,13 @@ void PortSyncFullScreen(PortWindow* w) {
   SDL_SetWindowPosition(w->sdl, c.left, c.top);
 }
 
-void PortSizeSdlWindow(PortWindow* w, int width, int height) {
-  if (!w->sdl) return;
-  SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
-  int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
-  if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
-  // A size granted is the window's own: whatever the window system gives next is new to it.
-  if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
-  // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
-  // believing in the size asked for, and its window surface that size. The window has the
-  // size the server gives already, so asking for that moves nothing and puts SDL right.
-  SDL_GetWindowSize(w->sdl, &believed, &believedHeight);
-  if (given != believed || givenHeight != believedHeight)
-    SDL_SetWindowSize(w->sdl, given, givenHeight);
-}
-
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
   w->rect = rect;
   RECT c = PortClientScreenRect(w);
   int cw = c.right - c.left, ch = c.bottom - c.top;
   if (w->sdl && !w->sdlFullScreen) {
     SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    PortSizeSdlWindow(w, cw, ch);
+    SizeSdlWindow(w, cw, ch);
   }
   PortSyncFullScreen(w);
   bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;

@@ -65,12 +65,10 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 // screen, or, on an X server without a window manager, as a borderless window over the
 // desktop. Leaving gives the SDL window the record's place, size and border again.
 void PortSyncFullScreen(PortWindow* w);
-// Asks SDL for the SDL window's size (at least 1 x 1); where the window system keeps another
-// (a window manager's maximised or tiled window), SDL is told the size the window has.
-void PortSizeSdlWindow(PortWindow* w, int width, int height);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
-// True on an X server where no window manager runs; false there and on other video drivers.
+// True on an X server where no window manager runs; false where one runs and on other video
+// drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);
 void PortInvalidateWholeClient(PortWindow* w);
 
