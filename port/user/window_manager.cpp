@@ -271,8 +271,8 @@ bool PortEnsureVideo() {
     return false;
   }
   // On X11 SDL would stand in for a window surface with a texture of its own, drawn by SDL's
-  // size of the window; a full-screen request on an X server without a window manager leaves
-  // that size larger than the window, which then shows only the surface's bottom rows. The X
+  // size of the window; a full-screen request a window manager refuses, or a size it keeps,
+  // leaves that size other than the window's, which then shows the surface askew. The X
   // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
   // the user still counts.)
   if (driver && std::strcmp(driver, "x11") == 0)
