@@ -139,7 +139,6 @@ std::string UnansweredXDisplay() {
 // two lines on standard error, the first why there is no window and how to run headless: how
 // to name a display when none is named, else which named display did not answer.
 TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   const std::string unanswered = UnansweredXDisplay();
   struct Case {
     std::string display;  // DISPLAY, or unset when empty
@@ -152,6 +151,7 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
                        "SDL_VIDEODRIVER=dummy\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("DISPLAY=" + c.display);
+    if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
     TempFolder folder;
     folder.MakeDirectory("Option");
     const std::string suppressions = folder.path() + "/lsan.supp";
