@@ -54,7 +54,8 @@ SDL_Rect ShownArea(HWND window, const SDL_Surface* surface) {
           std::min(static_cast<int>(shown.cy), surface->h)};
 }
 
-// The client area's place in that part when the window shows it at another size (full screen).
+// The client area's place in that part when the window shows it at another size (full screen,
+// a window a window manager keeps at a size of its own).
 SDL_Rect SurfaceBox(HWND window, const SDL_Surface* surface, int cw, int ch) {
   const SDL_Rect shown = ShownArea(window, surface);
   return PortLetterboxRect(cw, ch, shown.w, shown.h);

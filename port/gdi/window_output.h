@@ -1,10 +1,11 @@
 // How pixels reach a window's client area. An OpenGL-capable window keeps a canvas (a texture
 // of the client size, rows from the top) that presents and DIB output draw into; showing the
-// window copies the canvas to its drawable, scaled when the window is shown full screen, and
+// window copies the canvas to its drawable, scaled when the window shows another size, and
 // swaps. Other windows are written through the SDL window surface. Both go by the size the
 // window really shows (PortWindowShownSize), not by the display mode's or SDL's idea of it: a
-// window of another shape than the client area (full screen on a desktop that is not 4:3) shows
-// the picture at the largest size that keeps its shape, centred, with black bars. Port-internal.
+// window of another shape than the client area (full screen on a desktop that is not 4:3, a
+// window a window manager maximised) shows the picture at the largest size that keeps its
+// shape, centred, with black bars. Port-internal.
 #pragma once
 
 #include <cstddef>

@@ -30,18 +30,18 @@ PortWindow* WindowOf(Uint32 sdlId) {
   return PortLiveWindow(sdlId ? PortFindWindowBySdlId(sdlId) : PortForegroundWindow());
 }
 
-// Client coordinates from SDL window coordinates: a full-screen window shows its client area
-// scaled into a box of its shape between bars; a point on a bar goes to the nearest edge.
+// Client coordinates from SDL window coordinates: a window of another size than its client
+// area (full screen, or as a window manager keeps it) shows the client area scaled into a box
+// of its shape between bars; a point on a bar goes to the nearest edge.
 POINT ClientPoint(PortWindow* w, int x, int y) {
   RECT c = PortClientScreenRect(w);
-  if (w->sdlFullScreen && w->sdl) {
-    const SIZE shown = PortWindowShownSize(reinterpret_cast<HWND>(w));
-    const int cw = c.right - c.left, ch = c.bottom - c.top;
-    const SDL_Rect box = PortLetterboxRect(cw, ch, shown.cx, shown.cy);
-    if (box.w > 0 && box.h > 0 && cw > 0 && ch > 0) {
-      x = std::clamp(static_cast<int>(int64_t{x - box.x} * cw / box.w), 0, cw - 1);
-      y = std::clamp(static_cast<int>(int64_t{y - box.y} * ch / box.h), 0, ch - 1);
-    }
+  const int cw = c.right - c.left, ch = c.bottom - c.top;
+  const SIZE shown = PortWindowShownSize(reinterpret_cast<HWND>(w));
+  if (shown.cx == cw && shown.cy == ch) return {x, y};
+  const SDL_Rect box = PortLetterboxRect(cw, ch, shown.cx, shown.cy);
+  if (box.w > 0 && box.h > 0 && cw > 0 && ch > 0) {
+    x = std::clamp(static_cast<int>(int64_t{x - box.x} * cw / box.w), 0, cw - 1);
+    y = std::clamp(static_cast<int>(int64_t{y - box.y} * ch / box.h), 0, ch - 1);
   }
   return {x, y};
 }
@@ -81,8 +81,18 @@ void Moved(PortWindow* w, int x, int y) {
   PortApplyWindowRect(w, proposed, false);
 }
 
+// The window system gave the window a size: the procedure is offered it (WM_SIZING) and the
+// window asks for what it answers. A window manager may keep its own size all the same
+// (maximised, tiled), which the window then shows its client area in, between bars.
 void Resized(PortWindow* w, int width, int height) {
   if (w->sdlFullScreen) return;
+  // SDL reports the sizes the X server went through one by one; only the present one is
+  // answered, so that a size already left is not asked for again.
+  int given = 0, givenHeight = 0;
+  if (PortX11WindowSize(w->sdl, &given, &givenHeight) && (given != width || givenHeight != height))
+    return;
+  if (width == w->answeredSize.cx && height == w->answeredSize.cy) return;
+  w->answeredSize = {width, height};
   RECT c = PortClientScreenRect(w);
   int cw = c.right - c.left, ch = c.bottom - c.top;
   if (width == cw && height == ch) return;

@@ -21,15 +21,17 @@ SDL_Window* PortGetSdlWindow(HWND window);
 // the old SDL window then stays as it was.
 SDL_Window* PortEnableOpenGL(HWND window);
 bool PortWindowHasOpenGL(HWND window);
-// True while the window covers the whole display and is shown as SDL desktop full screen: its
+// True while the window covers the whole display and is shown full screen (as SDL desktop full
+// screen, or, on an X server without a window manager, borderless over the desktop): its
 // client area (the size of the display mode the port shows) is then scaled to the size the
 // window really shows (PortWindowShownSize).
 bool PortWindowIsFullScreen(HWND window);
-// The size in pixels of what the window really shows. SDL counts a window as covering the
-// desktop from the moment full screen is asked for, and gives that size for its window, drawable
-// and surface; an X server without a window manager leaves the window as it was. So for a
-// window shown full screen the X server's answer counts; otherwise SDL's drawable size (its
-// window size for a window without OpenGL). 0 x 0 for an unknown handle.
+// The size in pixels of what the window really shows, which the client area is shown in at
+// the largest size of its shape. On X11 the X server's answer: SDL counts a window as covering
+// the desktop from the moment full screen is asked for, and a window manager may keep a window
+// at another size than the one asked for (maximised, tiled), while SDL goes on with the size
+// asked for. Elsewhere SDL's drawable size (its window size for a window without OpenGL).
+// 0 x 0 for an unknown handle.
 SIZE PortWindowShownSize(HWND window);
 // The HWND whose SDL window has this SDL id; null when none.
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId);

@@ -109,6 +109,23 @@ PortWindow* OwnWindow(HWND window) {
   return w;
 }
 
+// Asks SDL for the SDL window's size (at least 1 x 1); where the window system keeps another,
+// SDL is told the size the window has.
+void SizeSdlWindow(PortWindow* w, int width, int height) {
+  if (!w->sdl) return;
+  SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
+  int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
+  if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
+  // A size granted is the window's own: whatever the window system gives next is new to it.
+  if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
+  // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
+  // believing in the size asked for, and its window surface that size. The window has the
+  // size the server gives already, so asking for that moves nothing and puts SDL right.
+  SDL_GetWindowSize(w->sdl, &believed, &believedHeight);
+  if (given != believed || givenHeight != believedHeight)
+    SDL_SetWindowSize(w->sdl, given, givenHeight);
+}
+
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   w->style = style;
   w->exStyle = exStyle;
@@ -128,8 +145,7 @@ void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   RECT c = PortClientScreenRect(w);
   if (w->sdl && !w->sdlFullScreen) {
     SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SDL_SetWindowSize(w->sdl, std::max(1, static_cast<int>(c.right - c.left)),
-                      std::max(1, static_cast<int>(c.bottom - c.top)));
+    SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
   }
   PortSyncFullScreen(w);
 }
@@ -169,12 +185,41 @@ bool StartSdlVideo() {
 }
 
 // With no display SDL falls back by itself on a driver that shows nothing, and a game would run
-// unseen; this one line says why there is no window instead.
+// unseen; this one line says why there is no window instead, naming the displays that were
+// asked for and did not answer.
 void SayNoDisplay(const char* why) {
-  std::fprintf(stderr,
-               "No display to open a window on (%s): set DISPLAY or WAYLAND_DISPLAY, or run "
-               "headless with SDL_VIDEODRIVER=dummy\n",
-               why);
+  std::string named;
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (x11 && *x11) named = std::string("the X display \"") + x11 + "\" (DISPLAY)";
+  if (wayland && *wayland)
+    named += std::string(named.empty() ? "" : " or ") + "the Wayland display \"" + wayland +
+             "\" (WAYLAND_DISPLAY)";
+  if (named.empty())
+    std::fprintf(stderr,
+                 "No display to open a window on (%s): set DISPLAY or WAYLAND_DISPLAY, or run "
+                 "headless with SDL_VIDEODRIVER=dummy\n",
+                 why);
+  else
+    std::fprintf(stderr,
+                 "No display to open a window on (%s): could not open %s; name one that "
+                 "answers, or run headless with SDL_VIDEODRIVER=dummy\n",
+                 why, named.c_str());
+}
+
+// Full screen where nothing carries out SDL's request: borderless, over the desktop of the
+// window's display. The X server applies it at once.
+void CoverDesktop(PortWindow* w) {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->sdl)), &desktop) != 0) {
+    const PortDisplayMode mode = PortDesktopDisplayMode();
+    desktop = {0, 0, mode.width, mode.height};
+  }
+  w->coversDesktopItself = true;
+  SDL_SetWindowBordered(w->sdl, SDL_FALSE);
+  SDL_SetWindowPosition(w->sdl, desktop.x, desktop.y);
+  SDL_SetWindowSize(w->sdl, desktop.w, desktop.h);
+  SDL_RaiseWindow(w->sdl);
 }
 
 }  // namespace
@@ -226,8 +271,8 @@ bool PortEnsureVideo() {
     return false;
   }
   // On X11 SDL would stand in for a window surface with a texture of its own, drawn by SDL's
-  // size of the window; a full-screen request on an X server without a window manager leaves
-  // that size larger than the window, which then shows only the surface's bottom rows. The X
+  // size of the window; a full-screen request a window manager refuses, or a size it keeps,
+  // leaves that size other than the window's, which then shows the surface askew. The X
   // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
   // the user still counts.)
   if (driver && std::strcmp(driver, "x11") == 0)
@@ -280,14 +325,24 @@ void PortSyncFullScreen(PortWindow* w) {
     SDL_GetWindowSize(w->sdl, &width, &height);
     w->sizeBeforeFullScreen = {width, height};
     w->fullScreenRefused = gRefuseFullScreen;
+    // SDL's request is a message to the window manager; with none, the window would stay as
+    // it is while SDL counts it as covering the desktop.
+    if (!gRefuseFullScreen && PortX11WithoutWindowManager(w->sdl))
+      CoverDesktop(w);
+    else
+      SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
   }
-  SDL_SetWindowFullscreen(w->sdl, cover ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  if (!cover) {
-    RECT c = PortClientScreenRect(w);
-    SDL_SetWindowSize(w->sdl, std::max(1, static_cast<int>(c.right - c.left)),
-                      std::max(1, static_cast<int>(c.bottom - c.top)));
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
+  if (w->coversDesktopItself) {
+    w->coversDesktopItself = false;
+    SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
+  } else {
+    SDL_SetWindowFullscreen(w->sdl, 0);
   }
+  RECT c = PortClientScreenRect(w);
+  SDL_SetWindowSize(w->sdl, std::max(1, static_cast<int>(c.right - c.left)),
+                    std::max(1, static_cast<int>(c.bottom - c.top)));
+  SDL_SetWindowPosition(w->sdl, c.left, c.top);
 }
 
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
@@ -296,7 +351,7 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
   int cw = c.right - c.left, ch = c.bottom - c.top;
   if (w->sdl && !w->sdlFullScreen) {
     SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SDL_SetWindowSize(w->sdl, std::max(1, cw), std::max(1, ch));
+    SizeSdlWindow(w, cw, ch);
   }
   PortSyncFullScreen(w);
   bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
@@ -750,11 +805,11 @@ bool PortWindowIsFullScreen(HWND window) {
 SIZE PortWindowShownSize(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   if (!w || !w->sdl) return {0, 0};
+  if (w->sdlFullScreen && w->fullScreenRefused) return w->sizeBeforeFullScreen;
+  // A window manager may give a window another size than the one asked for, and SDL believe
+  // in the one asked for until told otherwise: the X server's word counts.
   int width = 0, height = 0;
-  if (w->sdlFullScreen) {
-    if (w->fullScreenRefused) return w->sizeBeforeFullScreen;
-    if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
-  }
+  if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
   if (w->opengl)
     SDL_GL_GetDrawableSize(w->sdl, &width, &height);
   else
@@ -788,6 +843,8 @@ SDL_Window* PortEnableOpenGL(HWND window) {
   w->sdl = replacement;
   bool wasFull = w->sdlFullScreen;
   w->sdlFullScreen = false;
+  w->coversDesktopItself = false;
+  w->answeredSize = {0, 0};
   SyncSdlVisibility(w);
   if (wasFull) PortSyncFullScreen(w);
   return w->sdl;

@@ -39,6 +39,12 @@ struct PortWindow {
   // keeps sizeBeforeFullScreen, SDL's size of it at the request.
   bool fullScreenRefused;
   SIZE sizeBeforeFullScreen;
+  // Full screen on an X server without a window manager, where nothing would carry out SDL's
+  // request: the window itself is made borderless and moved and sized over the desktop.
+  bool coversDesktopItself;
+  // The size the window system last gave the window that the port answered (WM_SIZING), so
+  // that SDL's word of a size already answered is not answered again.
+  SIZE answeredSize;
 };
 
 // Guards the window list, the classes, the queues and the timers. Never held while a window
@@ -55,10 +61,15 @@ void PortFrameSize(DWORD style, DWORD exStyle, RECT* frame);  // left, top, righ
 RECT PortClientScreenRect(const PortWindow* w);
 // Moves and sizes the window and its SDL window; sends WM_MOVE / WM_SIZE for real changes.
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
-// Shows the window as SDL desktop full screen while it covers the whole display mode.
+// Shows the window full screen while it covers the whole display mode: as SDL desktop full
+// screen, or, on an X server without a window manager, as a borderless window over the
+// desktop. Leaving gives the SDL window the record's place, size and border again.
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
+// True on an X server where no window manager runs; false where one runs and on other video
+// drivers.
+bool PortX11WithoutWindowManager(SDL_Window* sdl);
 void PortInvalidateWholeClient(PortWindow* w);
 
 // Message queue.

@@ -127,60 +127,80 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 
+// An X display name that no server answers: a number with no socket.
+std::string UnansweredXDisplay() {
+  for (int n = 4000;; ++n)
+    if (access(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), F_OK) != 0)
+      return ":" + std::to_string(n);
+}
+
 // With no display and no video driver asked for, SDL would fall back on a driver that shows
 // nothing: the game ends at once through start-up's failure (WinMain's -1 is status 255) with
-// one line on standard error that says how to run it headless.
+// two lines on standard error, the first why there is no window and how to run headless: how
+// to name a display when none is named, else which named display did not answer.
 TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
-  TempFolder folder;
-  folder.MakeDirectory("Option");
-  const std::string suppressions = folder.path() + "/lsan.supp";
-  folder.WriteFile("lsan.supp", __lsan_default_suppressions());
-  // Standard error is what the player reads: the leak checker lists no suppressions there.
-  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
-  const std::string errors = folder.path() + "/stderr.txt";
+  const std::string unanswered = UnansweredXDisplay();
+  struct Case {
+    std::string display;  // DISPLAY, or unset when empty
+    std::string how;      // how the first line ends
+  };
+  const Case cases[] = {
+      {"", "set DISPLAY or WAYLAND_DISPLAY, or run headless with SDL_VIDEODRIVER=dummy\n"},
+      {unanswered, "could not open the X display \"" + unanswered +
+                       "\" (DISPLAY); name one that answers, or run headless with "
+                       "SDL_VIDEODRIVER=dummy\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("DISPLAY=" + c.display);
+    if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+    TempFolder folder;
+    folder.MakeDirectory("Option");
+    const std::string suppressions = folder.path() + "/lsan.supp";
+    folder.WriteFile("lsan.supp", __lsan_default_suppressions());
+    // Standard error is what the player reads: the leak checker lists no suppressions there.
+    const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
+    const std::string errors = folder.path() + "/stderr.txt";
 
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("ASAN_OPTIONS", __asan_default_options(), 0);
-    setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-    // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
-      unsetenv(name);
-    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
-      execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      setenv("ASAN_OPTIONS", __asan_default_options(), 0);
+      setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
+      // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
+      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
+        unsetenv(name);
+      if (!c.display.empty()) setenv("DISPLAY", c.display.c_str(), 1);
+      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
+        execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    bool done = false;
+    for (int i = 0; i < 600 && !done; ++i) {
+      done = waitpid(child, &status, WNOHANG) == child;
+      if (!done) usleep(100 * 1000);
+    }
+    if (!done) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      FAIL() << "the game ran on for a minute with no display";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 255);
+    // Two lines and nothing else: why there is no window, and the game's own. SDL's fallback is
+    // "offscreen" here; which one a machine has is SDL's choice.
+    const std::string said = folder.ReadFile("stderr.txt");
+    const std::string why = "No display to open a window on (SDL found only its \"";
+    const std::string how = "\" video driver): " + c.how;
+    const size_t first = said.find('\n') + 1;
+    ASSERT_GT(first, 0u) << said;
+    const std::string line = said.substr(0, first);
+    EXPECT_EQ(line.rfind(why, 0), 0u) << said;
+    EXPECT_TRUE(line.size() > how.size() && line.ends_with(how)) << said;
+    EXPECT_EQ(said.substr(first), "KELVANOR: could not start: the window could not be created\n")
+        << said;
+    EXPECT_FALSE(folder.Exists("Option/savess.dat"));  // no exit sequence: the game never ran
   }
-  int status = 0;
-  bool done = false;
-  for (int i = 0; i < 600 && !done; ++i) {
-    done = waitpid(child, &status, WNOHANG) == child;
-    if (!done) usleep(100 * 1000);
-  }
-  if (!done) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the game ran on for a minute with no display";
-  }
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 255);
-  // Two lines and nothing else: why there is no window, and the game's own. SDL's fallback is
-  // "offscreen" here; which one a machine has is SDL's choice.
-  const std::string said = folder.ReadFile("stderr.txt");
-  const std::string why = "No display to open a window on (SDL found only its \"";
-  const std::string how =
-      "\" video driver): set DISPLAY or WAYLAND_DISPLAY, or run headless "
-      "with SDL_VIDEODRIVER=dummy\n";
-  const size_t first = said.find('\n') + 1;
-  ASSERT_GT(first, 0u) << said;
-  const std::string line = said.substr(0, first);
-  EXPECT_EQ(line.rfind(why, 0), 0u) << said;
-  EXPECT_TRUE(line.size() > how.size() && line.ends_with(how)) << said;
-  EXPECT_EQ(said.substr(first), "KELVANOR: could not start: the window could not be created\n")
-      << said;
-  EXPECT_FALSE(folder.Exists("Option/savess.dat"));  // no exit sequence: the game never ran
 }
 
 }  // namespace

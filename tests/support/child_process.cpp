@@ -92,7 +92,7 @@ XvfbDisplay::~XvfbDisplay() {
   }
 }
 
-bool XvfbDisplay::Start() {
+bool XvfbDisplay::Start(const std::string& screen) {
   const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
   std::string program;
   for (const char* c : candidates)
@@ -106,7 +106,7 @@ bool XvfbDisplay::Start() {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
     std::string display = ":" + std::to_string(n);
-    pid_ = Spawn(program, {display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, true);
+    pid_ = Spawn(program, {display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, true);
     if (pid_ < 0) break;
     std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
     for (int i = 0; i < 100; ++i) {  // up to 10 s

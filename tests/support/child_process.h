@@ -22,14 +22,14 @@ int RunTestInChild(const std::string& test, const std::vector<std::string>& envi
 bool IsChildRunOf(const std::string& test);
 
 // A private Xvfb display. Start() returns false (with the reason in why()) when Xvfb is not
-// installed or does not come up.
+// installed or does not come up; its screen is WIDTHxHEIGHTxDEPTH.
 class XvfbDisplay {
  public:
   XvfbDisplay() = default;
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
   ~XvfbDisplay();
-  bool Start();
+  bool Start(const std::string& screen = "1024x768x24");
   const std::string& name() const { return name_; }  // ":N"
   const std::string& why() const { return why_; }
 

@@ -1,6 +1,6 @@
 // Full screen as the window system answers it, for the tests of both presentation paths: a
-// 640 x 480 window asked for full screen either keeps its size (an X server without a window
-// manager; SDL counts it as covering the desktop all the same) or is given 1280 x 1024 (a
+// 640 x 480 window asked for full screen either keeps its size (a window manager that refuses
+// the request; SDL counts it as covering the desktop all the same) or is given 1280 x 1024 (a
 // window manager on such a desktop), and the frame it shows must follow the size it has.
 #pragma once
 

@@ -1,0 +1,58 @@
+// The one file of the port that speaks to the X server itself, through SDL's own connection:
+// SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
+// window manager runs to carry out its full-screen request.
+#include <cstring>
+
+#include "port/user/window_record.h"
+
+#include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
+
+namespace {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!sdl || !driver || std::strcmp(driver, "x11") != 0) return false;
+  SDL_VERSION(&info->version);
+  return SDL_GetWindowWMInfo(sdl, info) && info->subsystem == SDL_SYSWM_X11;
+}
+#endif
+
+}  // namespace
+
+bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info)) return false;
+  ::Window root;
+  int x = 0, y = 0;
+  unsigned int w = 0, h = 0, border = 0, depth = 0;
+  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
+                    &depth))
+    return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+#else
+  (void)sdl, (void)width, (void)height;
+  return false;
+#endif
+}
+
+bool PortX11WithoutWindowManager(SDL_Window* sdl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info)) return false;
+  // A window manager is the one client that takes the root window's substructure requests;
+  // without it the server applies a window's own requests and nothing else.
+  Display* display = info.info.x11.display;
+  XWindowAttributes attributes;
+  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
+      !XGetWindowAttributes(display, attributes.root, &attributes))
+    return false;
+  return (attributes.all_event_masks & SubstructureRedirectMask) == 0;
+#else
+  (void)sdl;
+  return false;
+#endif
+}
