@@ -165,7 +165,7 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_EQ(e->frameImage.Pitch, (3 * width + 3) / 4 * 4);
 
     RunOnSimulatedClock(e);
-    PlayFramesInStep(handle, kFrames);
+    ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, kFrames));
     // The end comes with the movie's length on the graph's clock.
     MoveStreamTimeTo(e->stopPosition);
     ASSERT_TRUE(UpdateUntil(handle, [e] { return e->playing == 0; }));
@@ -206,7 +206,7 @@ TEST_F(FilterGraphMovies, StopPositionEndsThePlaybackBeforeTheEnd) {
   ASSERT_TRUE(ShowFirstFrame(handle));
   RunOnSimulatedClock(e);
   // Frames 0 to 3 start before the stop position.
-  PlayFramesInStep(handle, 4);
+  ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, 4));
   MoveStreamTimeTo(stop);
   ASSERT_TRUE(UpdateUntil(handle, [e] { return e->playing == 0; }));
   EXPECT_EQ(e->stopped, 1);
