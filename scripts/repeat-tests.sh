@@ -24,7 +24,7 @@ while getopts "n:c:j:bl:" opt; do
     j) jobs=$OPTARG ;;
     b) busy=burn ;;
     l) busy=command load=$OPTARG ;;
-    *) sed -n '5,13p' "$0" >&2; exit 2 ;;
+    *) sed -n '6,13s/^# \{0,1\}//p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
