@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -29,7 +30,7 @@ extern "C" const char* __lsan_default_suppressions();
 
 namespace {
 
-// Notes when any process has read a file of a folder to its end and closed it.
+// Notes when a file of a folder that a process opened for reading is closed again.
 class FileReadWatch {
  public:
   FileReadWatch(const std::string& folder, std::string name)
@@ -46,16 +47,24 @@ class FileReadWatch {
   FileReadWatch& operator=(const FileReadWatch&) = delete;
   bool ok() const { return fd_ >= 0; }
 
-  // True once the file was closed after reading; waits up to `milliseconds` for it.
+  // True once the file was closed; waits up to `milliseconds` for it (other files' closes
+  // do not cut the wait short).
   bool SeenWithin(int milliseconds) const {
-    pollfd p = {fd_, POLLIN, 0};
-    if (poll(&p, 1, milliseconds) <= 0) return false;
-    alignas(inotify_event) char buffer[4096];
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
-    for (ssize_t at = 0; at < n;) {
-      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-      if (event->len > 0 && name_ == event->name) return true;
-      at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    for (int left = milliseconds; left > 0;) {
+      timespec before, after;
+      clock_gettime(CLOCK_MONOTONIC, &before);
+      pollfd p = {fd_, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return false;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+      clock_gettime(CLOCK_MONOTONIC, &after);
+      left -= static_cast<int>((after.tv_sec - before.tv_sec) * 1000 +
+                               (after.tv_nsec - before.tv_nsec) / 1000000);
     }
     return false;
   }
