@@ -52,6 +52,8 @@ other_cores() {
   done
 }
 
+# The burners, the load command and a ctest under way each run in a process group of their own,
+# ended with the script however it ends.
 loaders=()
 stop_load() {
   local pid
@@ -79,7 +81,11 @@ echo "logs in $logs"
 start_load
 for run in $(seq 1 "$runs"); do
   start=$SECONDS
-  "${pin[@]}" ctest --test-dir "$build" -j "$jobs" --output-on-failure "$@" >"$logs/run$run.log" 2>&1 || true
+  setsid "${pin[@]}" ctest --test-dir "$build" -j "$jobs" --output-on-failure "$@" \
+    >"$logs/run$run.log" 2>&1 &
+  loaders+=($!)
+  wait $! || true
+  unset 'loaders[-1]'
   # ctest lists each failed test as "  NUMBER - NAME (Failed)" after "The following tests FAILED:".
   sed -n '/The following tests FAILED:/,$p' "$logs/run$run.log" |
     sed -nE 's/^[[:space:]]*[0-9]+ - (.*) \([^)]*\)$/\1/p' >"$logs/run$run.failed"
