@@ -8,10 +8,9 @@ build=build/tsan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKELVANOR_TSAN=ON -DKELVANOR_BENCH=OFF \
   >/dev/null
 cmake --build "$build" --target test_movie
-# One job for every two cores. Each test is two threads at work together: a decoder or the
-# graph's streaming thread, and the test's own thread waiting on it (or the sound renderer
-# playing an MP3 by the real clock). A pair of cores lets a test's threads run side by side, as
-# in the game, so the clock-driven playback keeps up; the movie tests that step a clock use the
-# port's simulated one and cannot be starved. On two cores this costs about a tenth more time
-# than a job a core (89 s against 81 s on a busy machine).
-ctest --test-dir "$build" --output-on-failure -j "$((($(nproc) + 1) / 2))"
+# One job a core. The movie tests that follow a clock step the port's simulated one, so a test
+# starved of the processor waits for its frames rather than misses them; the one MP3 played by
+# the real clock through the sound renderer is judged by the bytes that reach it, which a delay
+# does not drop. A job for every two cores, tried on two busy cores, took 1.1 to 2 times as
+# long (four runs of each), and no test failed either way.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
