@@ -2,8 +2,11 @@
 // game executable run headless on the data kit until an interrupt closes its window, and the
 // executable's refusal to run unseen where there is no display.
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -26,6 +29,50 @@ extern "C" const char* __asan_default_options();
 extern "C" const char* __lsan_default_suppressions();
 
 namespace {
+
+// Notes when a file of a folder that a process opened for reading is closed again.
+class FileReadWatch {
+ public:
+  FileReadWatch(const std::string& folder, std::string name)
+      : fd_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)), name_(std::move(name)) {
+    if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_CLOSE_NOWRITE) < 0) {
+      close(fd_);
+      fd_ = -1;
+    }
+  }
+  ~FileReadWatch() {
+    if (fd_ >= 0) close(fd_);
+  }
+  FileReadWatch(const FileReadWatch&) = delete;
+  FileReadWatch& operator=(const FileReadWatch&) = delete;
+  bool ok() const { return fd_ >= 0; }
+
+  // True once the file was closed; waits up to `milliseconds` for it (other files' closes
+  // do not cut the wait short).
+  bool SeenWithin(int milliseconds) const {
+    for (int left = milliseconds; left > 0;) {
+      timespec before, after;
+      clock_gettime(CLOCK_MONOTONIC, &before);
+      pollfd p = {fd_, POLLIN, 0};
+      if (poll(&p, 1, left) <= 0) return false;
+      alignas(inotify_event) char buffer[4096];
+      const ssize_t n = read(fd_, buffer, sizeof buffer);
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && name_ == event->name) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+      }
+      clock_gettime(CLOCK_MONOTONIC, &after);
+      left -= static_cast<int>((after.tv_sec - before.tv_sec) * 1000 +
+                               (after.tv_nsec - before.tv_nsec) / 1000000);
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+  std::string name_;
+};
 
 int RunWinMain() {
   return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
@@ -93,6 +140,8 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   // Standard error is what the player reads: the leak checker lists no suppressions there.
   const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
 
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  ASSERT_TRUE(logoWatch.ok());
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
@@ -102,15 +151,22 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
       execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
     _exit(127);
   }
-  // Running after three seconds (the boot and the logo's frames), then interrupted.
+  // Interrupted once it runs its frames: the logo scene, a frame after the boot, has read its
+  // picture. (Earlier, the interrupt could come before the window that it closes.)
   auto ended = [child](int* status) { return waitpid(child, status, WNOHANG) == child; };
   int status = 0;
   bool early = false;
-  for (int i = 0; i < 30 && !early; ++i) {
-    usleep(100 * 1000);
+  bool logoRead = false;
+  for (int i = 0; i < 600 && !early && !logoRead; ++i) {
+    logoRead = logoWatch.SeenWithin(100);
     early = ended(&status);
   }
   ASSERT_FALSE(early) << "the game ended by itself, status " << status;
+  if (!logoRead) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the game did not show its logo within a minute";
+  }
   ASSERT_EQ(kill(child, SIGINT), 0);
   bool done = false;
   for (int i = 0; i < 600 && !done; ++i) {

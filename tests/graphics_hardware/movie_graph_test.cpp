@@ -89,7 +89,7 @@ TEST_P(MovieGraphs, ShowTheFirstFrameAndCloseTheMovieWithTheGraph) {
   EXPECT_EQ(GetMovieEntry(movie), nullptr);
   EXPECT_EQ(MovieHandles.count, 0);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 
@@ -122,7 +122,7 @@ TEST_P(MovieGraphs, FilterGraphMovieShowsItsFirstFrame) {
   EXPECT_EQ(MovieHandles.count, 0);
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 
@@ -175,7 +175,7 @@ TEST_F(MovieGraphsOnDevice, StorageThatCannotBeMadeClosesTheMovie) {
   EXPECT_EQ(MovieHandles.count, 0);
   EXPECT_EQ(GraphHandles.count, graphsBefore);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 

@@ -5,6 +5,7 @@
 // nothing behind, and damaged files are refused with their lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -51,6 +52,7 @@ class FilterGraphMovies : public StartedSound {
     seen_.clear();
   }
   void TearDown() override {
+    PortSetSimulatedTime(false);
     for (int slot = 0; slot < MovieHandles.capacity; ++slot) {
       const int handle = HandleOfSlot(&MovieHandles, slot);
       if (handle != -1) CloseMovie(handle);
@@ -98,7 +100,38 @@ class FilterGraphMovies : public StartedSound {
     return UpdateUntil(handle, [] { return !seen_.empty(); });
   }
 
+  // Runs the graph on the port's simulated clock, which its system clock reads: stream time
+  // moves only with MoveStreamTimeTo, so a frame comes at its time however slowly the machine
+  // decodes it, and the test can wait for it.
+  void RunOnSimulatedClock(MovieEntry* e) {
+    PortSetSimulatedTime(true);
+    streamTime_ = 0;
+    e->playing = 1;
+    e->stopped = 0;
+    ASSERT_EQ(e->control->Run(), S_OK);
+  }
+  void MoveStreamTimeTo(REFERENCE_TIME time) {
+    PortAdvanceSimulatedTime((time - streamTime_) * 100);
+    streamTime_ = time;
+  }
+
+  // Moves stream time to the middle of each frame in turn, from the second on (or to the stop
+  // position, which may come with the last frame's start), and waits for the movie to hand the
+  // frame over: every frame is seen, in order, never before its time, and the movie plays on
+  // until the stop.
+  void PlayFramesInStep(int handle, int frames) {
+    const MovieEntry* e = GetMovieEntry(handle);
+    for (int frame = 1; frame < frames; ++frame) {
+      MoveStreamTimeTo(std::min(frame * kFrameTime + kFrameTime / 2, e->stopPosition));
+      ASSERT_TRUE(UpdateUntil(handle, [frame] { return seen_.back() >= frame; }))
+          << "frame " << frame << " did not come";
+      ASSERT_EQ(seen_.back(), frame);
+      if (streamTime_ < e->stopPosition) { ASSERT_EQ(e->playing, 1) << "ended at frame " << frame; }
+    }
+  }
+
   static inline std::vector<int> seen_;
+  REFERENCE_TIME streamTime_ = 0;
   TempFolder folder_;
 };
 
@@ -120,6 +153,7 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_GE(e->duration, (kFrames - 1) * kFrameTime);
     EXPECT_LE(e->duration, (kFrames + 3) * kFrameTime);
     EXPECT_EQ(e->stopPosition, e->duration);
+    printf("DEBUG %s duration %lld\n", c.file, (long long)e->duration);
     ASSERT_EQ(SetMovieCallback(handle, &RecordFrame, 0), 0);
 
     // Built but not run: nothing to show yet.
@@ -130,17 +164,15 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_EQ(e->currentImage, &e->frameImage);
     EXPECT_EQ(e->frameImage.Pitch, (3 * width + 3) / 4 * 4);
 
-    e->playing = 1;
-    e->stopped = 0;
-    ASSERT_EQ(e->control->Run(), S_OK);
+    RunOnSimulatedClock(e);
+    ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, kFrames));
+    // The end comes with the movie's length on the graph's clock.
+    MoveStreamTimeTo(e->stopPosition);
     ASSERT_TRUE(UpdateUntil(handle, [e] { return e->playing == 0; }));
+    PortSetSimulatedTime(false);
     EXPECT_EQ(e->stopped, 1);
     EXPECT_TRUE(InOrder(seen_));
-    // The end comes by the graph's clock: on a loaded machine the last frame, decoded late, can
-    // arrive after it and is then not shown.
-    EXPECT_GE(seen_.back(), kFrames - 2);
-    EXPECT_LE(seen_.back(), kFrames - 1);
-    EXPECT_GE(seen_.size(), 3u);
+    EXPECT_EQ(seen_.size(), static_cast<size_t>(kFrames));
 
     // The sound track's volume goes to the graph's audio renderer.
     long volume = 0;
@@ -171,16 +203,27 @@ TEST_F(FilterGraphMovies, StopPositionEndsThePlaybackBeforeTheEnd) {
   EXPECT_EQ(reported, stop);
   e->stopPosition = reported;
   ASSERT_EQ(SetMovieCallback(handle, &RecordFrame, 0), 0);
-  e->playing = 1;
-  e->stopped = 0;
-  ASSERT_EQ(e->control->Run(), S_OK);
+  ASSERT_TRUE(ShowFirstFrame(handle));
+  RunOnSimulatedClock(e);
+  // Frames 0 to 3 start before the stop position.
+  ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, 4));
+  MoveStreamTimeTo(stop);
   ASSERT_TRUE(UpdateUntil(handle, [e] { return e->playing == 0; }));
+  EXPECT_EQ(e->stopped, 1);
   EXPECT_GE(e->position, 4 * kFrameTime / 10000);
-  ASSERT_FALSE(seen_.empty());
-  EXPECT_TRUE(InOrder(seen_));
-  // Frames 0 to 3 start before the stop position; none after them is shown. The graph's clock
-  // runs on: on a busy machine it can pass the stop before the last of them is handed over.
-  EXPECT_LE(seen_.back(), 3);
+  // The clock on past the movie's own end (and the sound's last block across the stop): once
+  // the graph has completed, whatever its renderer was given has been handed over, and none
+  // of it lies after the stop.
+  MoveStreamTimeTo(e->duration + 10000000);
+  IMediaEvent* events = nullptr;
+  ASSERT_EQ(e->graph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&events)), S_OK);
+  long code = 0;
+  EXPECT_EQ(events->WaitForCompletion(20000, &code), S_OK);
+  EXPECT_EQ(code, EC_COMPLETE);
+  events->Release();
+  PortSetSimulatedTime(false);
+  EXPECT_EQ(UpdateMovieFrame(handle), 0);
+  EXPECT_EQ(seen_, (std::vector<int>{0, 1, 2, 3}));
 }
 
 TEST_F(FilterGraphMovies, MovieInsideAnArchivePlaysFromATemporaryCopy) {
@@ -224,7 +267,7 @@ TEST_F(FilterGraphMovies, TwentyOpensAndClosesLeaveNothingBehind) {
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.heap.bytes, before.heap.bytes);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "runtime/platform/files/file_functions.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/theora_movie_files.h"
+#include "tests/support/thread_census.h"
 
 struct Rgb {
   int Red;
@@ -66,50 +66,14 @@ inline testing::AssertionResult ShowsFrame(const GraphImage* image, int frame, i
   return testing::AssertionSuccess();
 }
 
-// What a movie may leave behind: tracked blocks, kernel handles and threads.
+// What a movie may leave behind: tracked blocks, kernel handles and threads (compared with
+// NoThreadsBeyond, which waits for the ones still leaving).
 struct LeftBehind {
   TrackedHeapTotals heap;
   int handles;
-  int threads;
+  ThreadSet threads;
 
-  static int ThreadCount() {
-    int n = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
-      (void)entry;
-      ++n;
-    }
-    return n;
-  }
-  // A thread whose routine has returned leaves the process a moment later: the count once it
-  // has stayed the same for 20 looks a millisecond apart.
-  static int SteadyThreadCount() {
-    int n = ThreadCount();
-    for (int same = 0, i = 0; same < 20 && i < 5000; ++i) {
-      Sleep(1);
-      const int now = ThreadCount();
-      same = now == n ? same + 1 : 0;
-      n = now;
-    }
-    return n;
-  }
-
-  static LeftBehind Now() {
-    StartSanitizerThreads();
-    return {GetTrackedHeapTotals(), PortOpenHandleCount(), SteadyThreadCount()};
-  }
-
-  // ThreadSanitizer starts a helper thread of its own with the first thread of the process:
-  // start it before counting.
-  static void StartSanitizerThreads() {
-    static const bool started = [] {
-      HANDLE thread = CreateThread(
-          nullptr, 0, [](LPVOID) -> DWORD { return 0; }, nullptr, 0, nullptr);
-      WaitForSingleObject(thread, INFINITE);
-      CloseHandle(thread);
-      return true;
-    }();
-    (void)started;
-  }
+  static LeftBehind Now() { return {GetTrackedHeapTotals(), PortOpenHandleCount(), LiveThreads()}; }
 };
 
 // The stock entry of the display frame, once the thread has stored it.

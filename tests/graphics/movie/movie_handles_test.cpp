@@ -83,7 +83,7 @@ TEST_F(MovieHandlesTest, OpensATheoraMovieWithItsVorbisTrackAndClosesEverything)
   const LeftBehind after = LeftBehind::Now();
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
 }
 
 TEST_F(MovieHandlesTest, MovieWithoutSoundOrWithoutTrackHasNoSoundTrack) {

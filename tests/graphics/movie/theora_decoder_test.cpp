@@ -255,7 +255,7 @@ TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
     EXPECT_EQ(log.Contents(), "");
     EXPECT_EQ(after.heap.blocks, before.heap.blocks);
     EXPECT_EQ(after.handles, before.handles);
-    EXPECT_EQ(after.threads, before.threads);
+    EXPECT_TRUE(NoThreadsBeyond(before.threads));
   }
 }
 
@@ -287,7 +287,7 @@ TEST_F(MovieFolder, TwentyOpenAndCloseCyclesLeaveNothingBehind) {
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.heap.bytes, before.heap.bytes);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_EQ(after.threads, before.threads);
+  EXPECT_TRUE(NoThreadsBeyond(before.threads));
 }
 
 }  // namespace

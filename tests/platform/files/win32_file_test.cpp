@@ -19,6 +19,7 @@
 #include "runtime/platform/files/win32_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/thread_census.h"
 
 namespace {
 
@@ -318,7 +319,7 @@ int CountEntries(const char* directory) {
 }
 
 TEST_F(Win32File, ThreadedOpenCloseCyclesLeaveNothingBehind) {
-  int threads = CountEntries("/proc/self/task");
+  const ThreadSet threads = LiveThreads();
   int descriptors = CountEntries("/proc/self/fd");
   int handles = PortOpenHandleCount();
   const int kModes[3][2] = {{1, 0}, {0, 1}, {1, 1}};  // cache, asynchronous
@@ -329,10 +330,7 @@ TEST_F(Win32File, ThreadedOpenCloseCyclesLeaveNothingBehind) {
     ASSERT_EQ(ReadWin32File(&c, 1, 1, file), 1u);
     ASSERT_EQ(CloseWin32File(file), 0);
   }
-  // A reader thread has handed over once its routine returns; the system lets the thread
-  // itself go a moment later.
-  for (int i = 0; i < 500 && CountEntries("/proc/self/task") > threads; ++i) Sleep(10);
-  EXPECT_EQ(CountEntries("/proc/self/task"), threads);
+  EXPECT_TRUE(NoThreadsBeyond(threads));
   EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
   EXPECT_EQ(PortOpenHandleCount(), handles);
 }

@@ -31,6 +31,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/thread_census.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -112,23 +113,6 @@ std::vector<int> LibraryLoadCounts() {
   std::vector<int> counts;
   for (const char* name : kLibraries) counts.push_back(PortModuleLoadCount(name));
   return counts;
-}
-
-int ThreadCount() {
-  int n = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-    ++n;
-  return n;
-}
-
-// Threads that ended may take a moment to leave the process.
-int SettledThreadCount(int expected) {
-  int n = ThreadCount();
-  for (int i = 0; i < 200 && n != expected; ++i) {
-    Sleep(10);
-    n = ThreadCount();
-  }
-  return n;
 }
 
 void DrainMessages() {
@@ -412,7 +396,7 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     WindowState.windowModeFlag = 1;
     const std::vector<int> loadsBefore = LibraryLoadCounts();
     const int comBefore = PortComInitCount();
-    const int threadsBefore = ThreadCount();
+    const ThreadSet threadsBefore = LiveThreads();
     const int handlesBefore = PortOpenHandleCount();
     c.arrange(title.c_str());
 
@@ -427,7 +411,7 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     EXPECT_EQ(LibraryLoadCounts(), loadsBefore);
     EXPECT_EQ(PortComInitCount(), comBefore);
     EXPECT_EQ(GetArchiveSlotCount(), 0);
-    EXPECT_EQ(SettledThreadCount(threadsBefore), threadsBefore);
+    EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
     EXPECT_EQ(PortOpenHandleCount(), handlesBefore);
     EXPECT_EQ(InputState.directInput, nullptr);
     EXPECT_EQ(FindWindowA(title.c_str(), nullptr), gForeignWindow);  // the library's own is gone
@@ -448,6 +432,7 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     EXPECT_EQ(EndLibrary(), 0);
     EXPECT_EQ(LibraryLoadCounts(), loadsBefore);
     EXPECT_EQ(PortComInitCount(), comBefore);
+    EXPECT_TRUE(NoThreadsBeyond(threadsBefore));  // so the next case starts from these
     DrainMessages();
   }
 }

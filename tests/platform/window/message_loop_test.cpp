@@ -57,6 +57,10 @@ TEST_F(MessageLoop, PerFrameServicesRunInTheirOrder) {
   }
 }
 
+// While the window is inactive the pump keeps the movies, sounds and sockets going, a pass
+// about every 25 ms, and returns only once the focus is back. The focus comes back after the
+// third inactive pass, however long the machine takes for them; the passes' own sleeps bound
+// how many fit in the time it took.
 TEST_F(MessageLoop, InactiveWindowSleepsUntilFocusComesBack) {
   Open();
   Settle();
@@ -64,20 +68,22 @@ TEST_F(MessageLoop, InactiveWindowSleepsUntilFocusComesBack) {
   gInactivePasses = 0;
   Push(WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
   SDL_Event back = WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
-  int start = GetNowMilliseconds();
-  std::thread other([back] {
-    SDL_Delay(300);
+  std::atomic<bool> focusBack{false};
+  std::thread other([back, &focusBack] {
+    for (int waited = 0; gInactivePasses < 3 && waited < 10000; ++waited) SDL_Delay(1);
+    focusBack = true;
     SDL_Event e = back;
     SDL_PushEvent(&e);
   });
+  const int start = GetNowMilliseconds();
   EXPECT_EQ(ProcessWindowMessages(), 0);
-  int elapsed = GetNowMilliseconds() - start;
+  const bool returnedAfterFocus = focusBack;
+  const int elapsed = GetNowMilliseconds() - start;
   other.join();
+  EXPECT_TRUE(returnedAfterFocus);
   EXPECT_EQ(GetWindowActiveFlag(), 1);
-  EXPECT_GE(elapsed, 290);
-  // Passes of about 25 ms each while inactive: at least a few, and not a busy loop.
   EXPECT_GE(gInactivePasses.load(), 3);
-  EXPECT_LE(gInactivePasses.load(), elapsed / 20 + 1);
+  EXPECT_LE(gInactivePasses.load(), elapsed / 20 + 1) << elapsed << " ms: not a busy loop";
 }
 
 TEST_F(MessageLoop, WithoutAWindowThePumpOnlyReportsTheQuitFlag) {
