@@ -119,6 +119,17 @@ TEST(ProgramEntry, DISABLED_WinMain) {
   PushKey(SDL_SCANCODE_ESCAPE, false);
 }
 
+// Waits up to a minute for the child to end; a child still running then is killed and reaped.
+bool ChildEndedWithinAMinute(pid_t child, int* status) {
+  for (int i = 0; i < 600; ++i) {
+    if (waitpid(child, status, WNOHANG) == child) return true;
+    usleep(100 * 1000);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, status, 0);
+  return false;
+}
+
 // The game executable in a fresh kit folder, headless as every test runs (the environment
 // passes on): it starts, runs its frames, and an interrupt (which closes the window) ends it
 // through the exit sequence with status 0.
@@ -153,13 +164,12 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   }
   // Interrupted once it runs its frames: the logo scene, a frame after the boot, has read its
   // picture. (Earlier, the interrupt could come before the window that it closes.)
-  auto ended = [child](int* status) { return waitpid(child, status, WNOHANG) == child; };
   int status = 0;
   bool early = false;
   bool logoRead = false;
   for (int i = 0; i < 600 && !early && !logoRead; ++i) {
     logoRead = logoWatch.SeenWithin(100);
-    early = ended(&status);
+    early = waitpid(child, &status, WNOHANG) == child;
   }
   ASSERT_FALSE(early) << "the game ended by itself, status " << status;
   if (!logoRead) {
@@ -168,16 +178,8 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
     FAIL() << "the game did not show its logo within a minute";
   }
   ASSERT_EQ(kill(child, SIGINT), 0);
-  bool done = false;
-  for (int i = 0; i < 600 && !done; ++i) {
-    usleep(100 * 1000);
-    done = ended(&status);
-  }
-  if (!done) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
+  if (!ChildEndedWithinAMinute(child, &status))
     FAIL() << "the game did not end within a minute of the interrupt";
-  }
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
@@ -231,16 +233,8 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
       _exit(127);
     }
     int status = 0;
-    bool done = false;
-    for (int i = 0; i < 600 && !done; ++i) {
-      done = waitpid(child, &status, WNOHANG) == child;
-      if (!done) usleep(100 * 1000);
-    }
-    if (!done) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
+    if (!ChildEndedWithinAMinute(child, &status))
       FAIL() << "the game ran on for a minute with no display";
-    }
     ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 255);
     // Two lines and nothing else: why there is no window, and the game's own. SDL's fallback is
