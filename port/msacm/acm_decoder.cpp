@@ -269,6 +269,15 @@ void CloseAcmDecoder(AcmDecoder* d) {
   ff.av_frame_free(&d->frame);
 }
 
+bool RestartAcmDecoder(AcmDecoder* d) {
+  if (!d->ffmpeg) return true;  // PCM keeps no state
+  // A new codec context, as a new stream has: MPEG opens its own at the next frame.
+  d->ffmpeg->avcodec_free_context(&d->codec);
+  d->mpegLayer = 0;
+  const WAVEFORMATEX& s = AcmSourceFormat(*d);
+  return IsMpeg(s.wFormatTag) || OpenCodec(d, CodecOfTag(s.wFormatTag));
+}
+
 void ConvertAcmBlocks(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_t* out,
                       uint32_t outBytes, uint32_t* inUsed, uint32_t* outUsed) {
   const WAVEFORMATEX& s = AcmSourceFormat(*d);
@@ -281,6 +290,10 @@ void ConvertAcmBlocks(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_
   }
   if (IsMpeg(s.wFormatTag)) {
     ConvertMpeg(d, in, inBytes, out, outBytes, inUsed, outUsed);
+    return;
+  }
+  if (!d->codec) {  // a failed restart
+    *inUsed = *outUsed = 0;
     return;
   }
   const uint32_t block = s.nBlockAlign;

@@ -17,11 +17,12 @@ struct AcmDecoder {
   std::vector<uint8_t> source;  // the source format block, WAVEFORMATEX and its extra bytes
   WAVEFORMATEX destination;
   const PortFFmpegApi* ffmpeg;  // null for PCM to PCM
-  AVCodecContext* codec;        // null for PCM to PCM; opened at the first MPEG frame for MPEG
+  // Null for PCM to PCM and after a failed restart; opened at the first MPEG frame for MPEG.
+  AVCodecContext* codec;
   AVPacket* packet;
   AVFrame* frame;
-  int mpegLayer;  // layer of the open MPEG decoder, 0 before the first frame
-  DroppedFrameNote dropped;
+  int mpegLayer;             // layer of the open MPEG decoder, 0 before the first frame
+  DroppedFrameNote dropped;  // kept through restarts
 };
 
 const WAVEFORMATEX& AcmSourceFormat(const AcmDecoder& d);
@@ -35,6 +36,10 @@ bool SuggestAcmDestination(const WAVEFORMATEX& source, int sourceBytes, WAVEFORM
 bool OpenAcmDecoder(AcmDecoder* d, const uint8_t* source, int sourceBytes,
                     const WAVEFORMATEX& destination);
 void CloseAcmDecoder(AcmDecoder* d);
+// Returns the decoder to the state it was opened in, keeping the kinds of frames it has told
+// of leaving out: the stream starts its sound again. False when its codec cannot be opened
+// again; it then converts nothing until a restart succeeds.
+bool RestartAcmDecoder(AcmDecoder* d);
 
 // Converts whole coded blocks from `in` while their PCM fits into `out`; the bytes of each
 // used. A block the decoder rejects is skipped (used, nothing made).

@@ -107,8 +107,11 @@ MMRESULT WINAPI acmStreamUnprepareHeader(HACMSTREAM stream, LPACMSTREAMHEADER he
 MMRESULT WINAPI acmStreamConvert(HACMSTREAM stream, LPACMSTREAMHEADER header, DWORD flags) {
   if (!IsOpen(stream)) return MMSYSERR_INVALHANDLE;
   if (!header || header->cbStruct < sizeof(ACMSTREAMHEADER)) return MMSYSERR_INVALPARAM;
-  if (flags & ~ACM_STREAMCONVERTF_BLOCKALIGN) return MMSYSERR_INVALFLAG;
+  if (flags & ~(ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START))
+    return MMSYSERR_INVALFLAG;
   if (!(header->fdwStatus & ACMSTREAMHEADER_STATUSF_PREPARED)) return ACMERR_UNPREPARED;
+  if ((flags & ACM_STREAMCONVERTF_START) && !RestartAcmDecoder(&stream->decoder))
+    return MMSYSERR_NOMEM;
   // Whole blocks only, with or without the flag: this manager keeps no partial block.
   ConvertAcmBlocks(&stream->decoder, header->pbSrc, header->cbSrcLength, header->pbDst,
                    header->cbDstLength, &header->cbSrcLengthUsed, &header->cbDstLengthUsed);

@@ -58,37 +58,38 @@ void CloseConversion(HACMSTREAM* stream) {
   *stream = nullptr;
 }
 
-// One conversion call of at most kAcmSourceChunk coded bytes from *offset into `out`. The
-// output bytes; *offset moves by the coded bytes used. A failed call gives nothing.
-int ConvertChunk(SoundConverter* c, HACMSTREAM stream, int* offset, uint8_t* out, int outBytes) {
+// One conversion call of at most kAcmSourceChunk coded bytes from the source offset into the
+// block. The output bytes; the offset moves by the coded bytes used. A failed call gives
+// nothing.
+int ConvertChunk(SoundConverter* c) {
   AcmConverterArea& a = c->Acm;
-  if (!stream || *offset >= a.CodedSize) return 0;
+  if (!a.Stream || a.SourceOffset >= a.CodedSize) return 0;
   const AcmCalls calls = Calls();
   ACMSTREAMHEADER h = {};
   h.cbStruct = sizeof h;
-  h.pbSrc = a.Coded + *offset;
-  h.cbSrcLength = static_cast<DWORD>(std::min(kAcmSourceChunk, a.CodedSize - *offset));
-  h.pbDst = out;
-  h.cbDstLength = static_cast<DWORD>(outBytes);
-  if (calls.prepareHeader(stream, &h, 0) != MMSYSERR_NOERROR) return 0;
-  const MMRESULT r = calls.convert(stream, &h, ACM_STREAMCONVERTF_BLOCKALIGN);
-  calls.unprepareHeader(stream, &h, 0);
+  h.pbSrc = a.Coded + a.SourceOffset;
+  h.cbSrcLength = static_cast<DWORD>(std::min(kAcmSourceChunk, a.CodedSize - a.SourceOffset));
+  h.pbDst = c->Block;
+  h.cbDstLength = static_cast<DWORD>(c->BlockSize);
+  if (calls.prepareHeader(a.Stream, &h, 0) != MMSYSERR_NOERROR) return 0;
+  const DWORD flags = ACM_STREAMCONVERTF_BLOCKALIGN | (a.Restart ? ACM_STREAMCONVERTF_START : 0);
+  const MMRESULT r = calls.convert(a.Stream, &h, flags);
+  calls.unprepareHeader(a.Stream, &h, 0);
   if (r != MMSYSERR_NOERROR) return 0;
+  a.Restart = 0;
   // The counts come from the driver: never beyond the ranges it was given.
-  *offset += static_cast<int>(std::min(h.cbSrcLengthUsed, h.cbSrcLength));
+  a.SourceOffset += static_cast<int>(std::min(h.cbSrcLengthUsed, h.cbSrcLength));
   return static_cast<int>(std::min(h.cbDstLengthUsed, h.cbDstLength));
 }
 
 int StepAcm(SoundConverter* c) {
   AcmConverterArea& a = c->Acm;
-  // Only the active stream converts: the spare waits at the rewind point, which is the start
-  // of the data here, until a move back takes it.
   // A chunk may give no PCM and still be taken (damaged bytes, or frames of another kind that
   // the manager leaves out): the data goes on after it. Only a chunk the manager cannot take
   // at all ends it.
   while (a.SourceOffset < a.CodedSize) {
     const int before = a.SourceOffset;
-    const int made = ConvertChunk(c, a.Active, &a.SourceOffset, c->Block, c->BlockSize);
+    const int made = ConvertChunk(c);
     if (made > 0) {
       c->BlockFill = made;
       return 0;
@@ -113,25 +114,10 @@ int MoveAcm(SoundConverter* c, int target) {
     return 0;
   }
   if (target < c->Position) {
-    if (a.Spare && target >= a.SparePosition) {
-      // The spare stands at the start already: it takes over, and the old stream becomes
-      // the new spare.
-      HACMSTREAM old = a.Active;
-      a.Active = a.Spare;
-      a.SourceOffset = a.SpareSourceOffset;
-      c->Position = a.SparePosition;
-      a.Spare = nullptr;
-      CloseConversion(&old);
-      OpenConversion(c, &a.Spare);
-      a.SpareSourceOffset = 0;
-      a.SparePosition = 0;
-    } else {
-      CloseConversion(&a.Active);
-      OpenConversion(c, &a.Active);
-      c->Stream.Functions.Seek(c->Stream.Handle, c->DataPosition, 0);
-      a.SourceOffset = 0;
-      c->Position = 0;
-    }
+    // Back to the start of the data; the stream converts from there as a new one would.
+    a.Restart = 1;
+    a.SourceOffset = 0;
+    c->Position = 0;
     c->BlockFill = 0;
     c->BlockOffset = 0;
   }
@@ -155,7 +141,7 @@ int SizeAcm(SoundConverter* c) {
     bytes = static_cast<int64_t>(a.TotalFrames) * align;
   } else {
     DWORD estimate = 0;
-    if (a.Active && Calls().streamSize(a.Active, static_cast<DWORD>(a.CodedSize), &estimate,
+    if (a.Stream && Calls().streamSize(a.Stream, static_cast<DWORD>(a.CodedSize), &estimate,
                                        ACM_STREAMSIZEF_SOURCE) == MMSYSERR_NOERROR)
       bytes = estimate;
   }
@@ -164,8 +150,7 @@ int SizeAcm(SoundConverter* c) {
 
 void ReleaseAcm(SoundConverter* c) {
   AcmConverterArea& a = c->Acm;
-  CloseConversion(&a.Active);
-  CloseConversion(&a.Spare);
+  CloseConversion(&a.Stream);
   FreeTracked(a.SourceFormat);
   FreeTracked(a.Coded);
   a.SourceFormat = nullptr;
@@ -174,7 +159,7 @@ void ReleaseAcm(SoundConverter* c) {
 }
 
 // With the source format and the coded data in place: the PCM format the manager suggests,
-// and the active and the spare conversion. Releases everything on failure.
+// and the conversion stream. Releases everything on failure.
 int FinishAcmOpen(SoundConverter* c, bool mp3) {
   AcmConverterArea& a = c->Acm;
   WaveFormat out = {};
@@ -186,13 +171,12 @@ int FinishAcmOpen(SoundConverter* c, bool mp3) {
     return -1;
   }
   c->OutputFormat = out;
-  if (!OpenConversion(c, &a.Active) || !OpenConversion(c, &a.Spare)) {
+  if (!OpenConversion(c, &a.Stream)) {
     ReleaseAcm(c);
     return -1;
   }
   a.SourceOffset = 0;
-  a.SpareSourceOffset = 0;
-  a.SparePosition = 0;
+  a.Restart = 0;
   c->BlockSize = mp3 ? static_cast<int>(static_cast<int64_t>(out.nAvgBytesPerSec) * 4 / 3)
                      : static_cast<int>(out.nAvgBytesPerSec);
   if (a.TotalFrames >= 0 && static_cast<int64_t>(a.TotalFrames) * out.nBlockAlign > INT_MAX) {

@@ -30,18 +30,17 @@ enum SoundDecoderBit {
 
 struct OggVorbis_File;
 
-// Conversion through the audio compression manager. The spare stream stands ready at the
-// start of the data, so a move back to the start needs no reopen.
+// Conversion through the audio compression manager: one stream for the converter's life, which
+// a move back starts again at the start of the data, so that what the manager remembers of
+// the stream (the kinds of frames it told of leaving out) lasts as long as the sound.
 struct AcmConverterArea {
   WaveFormat* SourceFormat;  // tracked block: the fmt chunk, or the built MP3 format
-  HACMSTREAM Active;
-  HACMSTREAM Spare;
+  HACMSTREAM Stream;
   uint8_t* Coded;  // all of the coded data, a tracked block
   int CodedSize;
-  int SourceOffset;  // of the active stream in the coded data
+  int SourceOffset;  // of the stream in the coded data
   int TotalFrames;   // -1 when not counted
-  int SpareSourceOffset;
-  int SparePosition;
+  int Restart;       // the next conversion starts the stream again
 };
 
 struct VorbisConverterArea {

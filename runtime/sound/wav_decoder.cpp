@@ -41,12 +41,13 @@ int OpenPcmWavDecoder(SoundConverter* c) {
   WaveFormat f = layout.Format;
   // Zero fields would divide by zero further on; only whole 8- or 16-bit frames are PCM here.
   if (f.wFormatTag != WAVE_FORMAT_PCM || f.nChannels == 0 || f.nSamplesPerSec == 0 ||
-      f.nAvgBytesPerSec == 0 || f.nBlockAlign == 0)
+      f.nBlockAlign == 0)
     return -1;
   if ((f.wBitsPerSample != 8 && f.wBitsPerSample != 16) ||
       f.nBlockAlign != f.nChannels * f.wBitsPerSample / 8)
     return -1;
-  // The byte rate only sizes buffers; writers round it, so it follows from the frames.
+  // The byte rate only sizes buffers; writers round it or leave it at 0, so it follows from
+  // the frames.
   f.nAvgBytesPerSec = f.nSamplesPerSec * f.nBlockAlign;
 
   c->Kind = SoundConverterPcmWav;

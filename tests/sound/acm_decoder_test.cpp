@@ -1,7 +1,8 @@
 // Compressed WAV and MP3 through a stand-in compression manager installed in the sound
 // system's table, as a platform with "msacm32.dll" would provide it. The stand-in knows three
 // source formats: PCM (copied), a test codec of one unsigned byte per 16-bit sample, and MPEG
-// Layer 3, whose frames it turns into 16-bit frames that all carry the frame's number.
+// Layer 3, whose frames it turns into 16-bit frames that all carry the frame's number since the
+// stream was opened or started again.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,6 +28,7 @@ struct FakeAcmStream {
 
 struct FakeAcm {
   static inline std::set<FakeAcmStream*> open;
+  static inline int opens = 0;                // streams opened
   static inline int opensBeforeFailure = -1;  // -1: opens never fail
   static inline Bytes lastSuggestSource;
 
@@ -60,6 +62,7 @@ struct FakeAcm {
     if (flags != ACM_STREAMOPENF_NONREALTIME) return kAcmError;
     if (opensBeforeFailure == 0) return kAcmError;
     if (opensBeforeFailure > 0) --opensBeforeFailure;
+    ++opens;
     const uint8_t* raw = reinterpret_cast<const uint8_t*>(src);
     auto* s = new FakeAcmStream{Bytes(raw, raw + FormatBytes(src)), *dst, 0};
     open.insert(s);
@@ -93,8 +96,10 @@ struct FakeAcm {
 
   static MMRESULT WINAPI Convert(HACMSTREAM stream, LPACMSTREAMHEADER h, DWORD flags) {
     auto* s = reinterpret_cast<FakeAcmStream*>(stream);
-    if (!open.count(s) || !(h->fdwStatus & 0x20000) || flags != ACM_STREAMCONVERTF_BLOCKALIGN)
+    if (!open.count(s) || !(h->fdwStatus & 0x20000) ||
+        (flags & ~ACM_STREAMCONVERTF_START) != ACM_STREAMCONVERTF_BLOCKALIGN)
       return kAcmError;
+    if (flags & ACM_STREAMCONVERTF_START) s->frameNumber = 0;
     const auto* src = reinterpret_cast<const WAVEFORMATEX*>(s->source.data());
     DWORD in = 0, out = 0;
     if (src->wFormatTag == WAVE_FORMAT_PCM) {
@@ -154,6 +159,7 @@ class AcmDecoder : public testing::Test {
         reinterpret_cast<FARPROC>(&FakeAcm::Size),
     };
     FakeAcm::opensBeforeFailure = -1;
+    FakeAcm::opens = 0;
     heapBefore_ = GetTrackedHeapTotals();
   }
 
@@ -193,7 +199,7 @@ Bytes ExpandByteCodec(const Bytes& coded) {
   return out;
 }
 
-TEST_F(AcmDecoder, CompressedWavConvertsAndMovesBackThroughTheSpareStream) {
+TEST_F(AcmDecoder, CompressedWavConvertsAndMovesBackThroughItsOneStream) {
   Bytes coded(60000);
   for (size_t i = 0; i < coded.size(); ++i) coded[i] = static_cast<uint8_t>(i * 13 + i / 300);
   const Bytes expected = ExpandByteCodec(coded);
@@ -201,7 +207,7 @@ TEST_F(AcmDecoder, CompressedWavConvertsAndMovesBackThroughTheSpareStream) {
   SoundConverter conv;
   ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
   EXPECT_EQ(conv.Kind, SoundConverterAcm);
-  EXPECT_EQ(FakeAcm::open.size(), 2u);  // the active and the spare conversion
+  EXPECT_EQ(FakeAcm::open.size(), 1u);
   // The whole fmt chunk, codec data included, is the source format.
   ASSERT_EQ(FakeAcm::lastSuggestSource.size(), 20u);
   EXPECT_EQ(FakeAcm::lastSuggestSource[18], 0xAB);
@@ -236,6 +242,8 @@ TEST_F(AcmDecoder, CompressedWavConvertsAndMovesBackThroughTheSpareStream) {
   ASSERT_EQ(DecodeWholeSound(&conv, &f, &whole, &size), 0);
   EXPECT_EQ(Bytes(static_cast<uint8_t*>(whole), static_cast<uint8_t*>(whole) + size), expected);
   FreeTracked(whole);
+  // Every move back started the same stream again.
+  EXPECT_EQ(FakeAcm::opens, 1);
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
@@ -264,8 +272,7 @@ TEST_F(AcmDecoder, RefusalsLeaveNothingOpen) {
   } cases[] = {
       {"no channels", zeroChannels, -1},
       {"no suggestion", unknownTag, -1},
-      {"active stream does not open", ByteCodecWav(coded, 22050), 0},
-      {"spare stream does not open", ByteCodecWav(coded, 22050), 1},
+      {"stream does not open", ByteCodecWav(coded, 22050), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,6 +324,7 @@ TEST_F(AcmDecoder, Mp3DecodesTheFramesBetweenTheTags) {
   EXPECT_EQ(ReadAll(&conv), expected);
   ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
   EXPECT_EQ(ReadAll(&conv, 4099), expected);
+  EXPECT_EQ(FakeAcm::opens, 1);
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 

@@ -248,6 +248,29 @@ TEST_F(CompressedSound, Mp3WhoseStreamChangesBetweenFramesNeverGivesMismatchedPc
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }
 
+// A sound tells of each kind of frames it leaves out once, however often it starts again (a
+// stream sound decodes from the start on every play from the top); each loaded sound tells
+// its own.
+TEST_F(CompressedSound, ASoundTellsOfTheFramesItLeavesOutOnceHoweverOftenItStartsAgain) {
+  const Bytes file = EncodeJoinedMp3(
+      {{2, 44100, 6000, {440, 1250}}, {1, 44100, 6000, {660, 0}}, {2, 44100, 6000, {550, 990}}});
+  ASSERT_FALSE(file.empty());
+  const std::string line =
+      "port: the audio compression manager leaves out audio frames of 1 channel(s) at 44100 Hz "
+      "(the stream has 2 at 44100 Hz)\n";
+  testing::internal::CaptureStderr();
+  // Loading primes three quarters of a second, more than the whole file.
+  const int sounds[] = {LoadStream(file), LoadStream(file)};
+  for (int press = 0; press < 20; ++press) {
+    for (int h : sounds) ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+    RenderStereo(kStep);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, line + line);
+  for (int h : sounds) EXPECT_EQ(DeleteSoundHandle(h), 0);
+  EXPECT_EQ(PortOpenAcmStreamCount(), 0);
+}
+
 // Where an MP3's frames start, from its first header to the last whole frame.
 std::vector<size_t> Mp3FrameStarts(const Bytes& file) {
   std::vector<size_t> starts;

@@ -1,11 +1,13 @@
 // Loading sound files into handles by the creation type: whole sounds in normal buffers, the
-// length rule that streams long sounds, stream sounds from files and images, and failures.
+// length rule that streams long sounds, stream sounds from files and images, a PCM WAV that
+// leaves its block align and byte rate at 0, and failures.
 #include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "tests/sound/stream_sound_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/sound_signals.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -100,6 +102,52 @@ TEST_F(StreamSoundTest, OggFilesStreamTheirDecodedPcmFromMemoryOrFromTheOpenFile
   const int h = LoadSoundFromMemory(ogg.data(), static_cast<int>(ogg.size()), 3, -1);
   ASSERT_NE(h, -1);
   EXPECT_EQ(GetSoundEntry(h)->stream.sources[0].type, StreamSourceImage);
+}
+
+// Some writers leave the block align and the byte rate of a 16-byte fmt chunk at 0: such a
+// sound has its length, plays every frame whole and streamed, loops to its first frame and
+// moves to any frame.
+TEST_F(StreamSoundTest, PcmWavWithoutBlockAlignAndByteRatePlaysEveryFrame) {
+  constexpr int kFrames = 8374;
+  Bytes samples(kFrames);
+  std::vector<int16_t> heard;
+  for (int i = 0; i < kFrames; ++i) {
+    // Never 128, so silence shows.
+    const uint8_t v = static_cast<uint8_t>(i * 7 % 255 == 128 ? 127 : i * 7 % 255);
+    samples[static_cast<size_t>(i)] = v;
+    heard.push_back(static_cast<int16_t>((v - 128) * 256));
+  }
+  const Bytes wav = RiffWave(
+      {WavChunk("fmt ", FmtBody(WAVE_FORMAT_PCM, 1, 44100, 0, 0, 8)), WavChunk("data", samples)});
+  TempFolder folder;
+  folder.WriteFile("key.wav", std::string(wav.begin(), wav.end()));
+  const std::string path = folder.WindowsPath() + "\\key.wav";
+
+  MemoryDataStream stream(wav);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_EQ(GetSoundConverterSize(&conv), kFrames);
+  ASSERT_EQ(SeekSoundConverter(&conv, 5000), 0);
+  Bytes rest(kFrames);
+  ASSERT_EQ(ReadSoundConverter(&conv, rest.data(), kFrames), kFrames - 5000);
+  rest.resize(kFrames - 5000);
+  EXPECT_EQ(rest, Bytes(samples.begin() + 5000, samples.end()));
+  EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+
+  for (int type : {0, 2, 3}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(SetSoundCreateType(type), 0);
+    const int h = LoadSoundFile(path.c_str(), 3, -1);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundEntry(h)->format.nAvgBytesPerSec, 44100u);
+    EXPECT_EQ(GetSoundTotalSamples(h), kFrames);
+    EXPECT_EQ(GetSoundTotalMs(h), kFrames * 1000 / 44100);
+    ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
+    EXPECT_TRUE(SameSamples(
+        Render(2 * kFrames + 1000),
+        Concat({heard, heard, std::vector<int16_t>(heard.begin(), heard.begin() + 1000)})));
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
 }
 
 TEST_F(StreamSoundTest, FailedLoadsLogWhyAndLeaveNoHandle) {

@@ -3,6 +3,7 @@
 
 #include "port/ffmpeg/ffmpeg_api.h"
 #include "port/win32.h"
+#include "tests/support/encoded_media.h"
 
 namespace {
 
@@ -120,6 +121,59 @@ TEST(AcmStreams, ConvertsPreparedHeadersWholeBlocksAtATime) {
   EXPECT_EQ(acmStreamClose(s, 0), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(acmStreamPrepareHeader(s, &h, 0), MMSYSERR_INVALHANDLE);
   EXPECT_EQ(acmStreamSize(s, 100, &bytes, 0), MMSYSERR_INVALHANDLE);
+}
+
+// A conversion started again (ACM_STREAMCONVERTF_START) gives what a new stream would, where
+// one carried on from the middle of a tone does not; the kinds of frames the stream told of
+// leaving out stay told.
+TEST(AcmStreams, StartFlagConvertsAfreshAndKeepsWhatWasTold) {
+  const Bytes file = EncodeJoinedMp3(
+      {{2, 44100, 3000, {440, 1250}}, {1, 44100, 3000, {660, 0}}, {2, 44100, 3000, {550, 990}}});
+  ASSERT_GT(file.size(), 10u);
+  // The frames follow the ID3v2 tag: its 10 bytes and its sync-safe size.
+  const size_t start = 10 + (file[6] << 21 | file[7] << 14 | file[8] << 7 | file[9]);
+  ASSERT_LT(start, file.size());
+  const DWORD whole = static_cast<DWORD>(file.size() - start);
+  MPEGLAYER3WAVEFORMAT src = {};
+  src.wfx = Format(WAVE_FORMAT_MPEGLAYER3, 2, 44100, 1, 0, 12);
+  WAVEFORMATEX dst = {};
+  ASSERT_EQ(acmFormatSuggest(nullptr, &src.wfx, &dst, sizeof dst, 0), MMSYSERR_NOERROR);
+  HACMSTREAM s = nullptr;
+  ASSERT_EQ(acmStreamOpen(&s, nullptr, &src.wfx, &dst, nullptr, 0, 0, 0), MMSYSERR_NOERROR);
+  // The PCM of the first `bytes` coded bytes.
+  const auto convert = [&](DWORD bytes, DWORD flags) {
+    std::vector<int16_t> out(100000);
+    ACMSTREAMHEADER h = {};
+    h.cbStruct = sizeof h;
+    h.pbSrc = const_cast<BYTE*>(file.data() + start);
+    h.cbSrcLength = bytes;
+    h.pbDst = reinterpret_cast<BYTE*>(out.data());
+    h.cbDstLength = static_cast<DWORD>(out.size() * 2);
+    EXPECT_EQ(acmStreamPrepareHeader(s, &h, 0), MMSYSERR_NOERROR);
+    EXPECT_EQ(acmStreamConvert(s, &h, flags), MMSYSERR_NOERROR);
+    EXPECT_EQ(acmStreamUnprepareHeader(s, &h, 0), MMSYSERR_NOERROR);
+    out.resize(h.cbDstLengthUsed / 2);
+    return out;
+  };
+  testing::internal::CaptureStderr();
+  const std::vector<int16_t> fresh = convert(whole, ACM_STREAMCONVERTF_BLOCKALIGN);
+  convert(whole / 5, ACM_STREAMCONVERTF_BLOCKALIGN);
+  const std::vector<int16_t> carriedOn = convert(whole, ACM_STREAMCONVERTF_BLOCKALIGN);
+  convert(whole / 5, ACM_STREAMCONVERTF_BLOCKALIGN);
+  const std::vector<int16_t> again =
+      convert(whole, ACM_STREAMCONVERTF_BLOCKALIGN | ACM_STREAMCONVERTF_START);
+  convert(whole / 5, 0);
+  const std::vector<int16_t> alone = convert(whole, ACM_STREAMCONVERTF_START);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_GT(fresh.size(), 2u * 6000);
+  EXPECT_EQ(carriedOn.size(), fresh.size());
+  EXPECT_NE(carriedOn, fresh);
+  EXPECT_EQ(again, fresh);
+  EXPECT_EQ(alone, fresh);
+  EXPECT_EQ(err,
+            "port: the audio compression manager leaves out audio frames of 1 channel(s) at 44100 "
+            "Hz (the stream has 2 at 44100 Hz)\n");
+  EXPECT_EQ(acmStreamClose(s, 0), MMSYSERR_NOERROR);
 }
 
 // Without FFmpeg a coded format cannot be converted, though it is still suggested (the suggestion
