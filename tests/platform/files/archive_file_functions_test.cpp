@@ -209,6 +209,47 @@ TEST_F(ArchiveFiles, CandidateThatDoesNotOpenGivesWayToTheNext) {
   }
 }
 
+// The archive is named by the path that opened it, as the disk spells it: a double-byte folder
+// name whose trail byte is a backslash, letters in another case, a file beside no archive.
+TEST_F(ArchiveFiles, ExaminingAFileNamesTheArchiveAsTheDiskSpellsIt) {
+  const std::string table = "表";  // 0x95 0x5C
+  std::vector<ArchiveWriterEntry> entries(2);
+  entries[0].path = "x.bin";
+  entries[0].data = MakeArchiveTestData(40, 0, 51);
+  entries[1].path = table + "/y.bin";
+  entries[1].data = MakeArchiveTestData(50, 0, 52);
+  WriteFileBytes(root / ShiftJisToUtf8(table + ".arc"), BuildArchiveImage(entries));
+  WriteFileBytes(root / "Pack/Inner.Arc", BuildArchiveImage(entries));
+  WriteFileBytes(root / "bad.ARC", ArchiveBytes(100, 0x55));
+  WriteFileBytes(root / "plain/x.txt", ArchiveBytes(3, 'x'));
+  struct Case {
+    std::string path;
+    ArchivedFileState state;
+    std::string archive;  // the host path told, empty for none
+  };
+  const Case cases[] = {
+      {table + "/x.bin", kArchiveEntryReadable, (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {table + "/" + table + "/y.bin", kArchiveEntryReadable,
+       (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {table + "/" + table + "/x.bin", kArchiveEntryMissing,
+       (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {"pack/sub/../inner/x.bin", kArchiveEntryReadable, (root / "Pack/Inner.Arc").string()},
+      {"BAD/x.bin", kArchiveUnreadable, (root / "bad.ARC").string()},
+      {"plain/x.txt", kFileNotArchived, ""},
+  };
+  for (const Case& c : cases) {
+    CloseUnusedArchives();
+    char told[ARCHIVE_HOST_PATH_MAX];
+    EXPECT_EQ(ExamineArchivedFile(c.path.c_str(), told, sizeof told), c.state) << c.path;
+    EXPECT_EQ(told, c.archive) << c.path;
+  }
+  // A buffer too small for the host's path gets what fits of the set's own.
+  char small[8];
+  EXPECT_EQ(ExamineArchivedFile("pack/inner/x.bin", small, sizeof small), kArchiveEntryReadable);
+  EXPECT_EQ(std::string(small).substr(0, 3), "Z:\\");
+  EXPECT_EQ(std::strlen(small), sizeof small - 1);
+}
+
 TEST_F(ArchiveFiles, ArchivePathTooLongCountsAsNoArchive) {
   // The archive's full path passes 255 bytes: the plain file is served instead.
   std::string deep = std::string(150, 'd') + "/" + std::string(110, 'e');
