@@ -50,6 +50,9 @@ void ReportUnreadableFile(const char* path, const char* consequence) {
     case kArchiveEntryMissing:
       why = "not in " + std::string(archive);
       break;
+    case kArchiveRecordDamaged:
+      why = "its record in " + std::string(archive) + " is damaged";
+      break;
     case kArchiveEntryDamaged:
       why = "its entry in " + std::string(archive) + " is damaged";
       break;

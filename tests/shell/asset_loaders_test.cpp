@@ -313,7 +313,7 @@ TEST(EndingText, ReadsLinesUntilTheFirstEmptyOneOrTheSixtyFourth) {
 
 // The archive the data folder's files come from: ed.txt (unless left out) and a picture that is
 // no picture.
-enum class EndingEntry { kWhole, kDamaged, kMissing };
+enum class EndingEntry { kWhole, kDamaged, kMissing, kRootRecordDamaged };
 ArchiveBytes DataArchive(EndingEntry ending) {
   std::vector<ArchiveWriterEntry> entries(1);
   entries[0].path = "font.png";
@@ -333,6 +333,11 @@ ArchiveBytes DataArchive(EndingEntry ending) {
       const uint32_t most = static_cast<uint32_t>(LzBlockMaxDecodedSize(GetLe32(p, entry + 40)));
       PutLe32(p, entry + 36, most);
       PutLe32(p, PlainArchiveHeader(p).DataStart + GetLe32(p, entry + 32), most);
+    });
+  // The root's run of entries passes the end of the table block.
+  if (ending == EndingEntry::kRootRecordDamaged)
+    PatchArchivePlain(image, ArchiveWriterOptions(), [](ArchiveBytes& p) {
+      PutLe32(p, PlainDirectoryOffset(p, 0) + 8, 0x10000000);
     });
   return image;
 }
@@ -360,6 +365,8 @@ TEST(EndingText, AFileTheArchiveServesIsToldAsTheArchiveHasIt) {
   const Case cases[] = {
       {"a damaged entry", DataArchive(EndingEntry::kDamaged), "data.ARC", "data/ed.txt",
        line + "ed.txt (its entry in " + archive + " is damaged)" + noText},
+      {"a damaged directory record", DataArchive(EndingEntry::kRootRecordDamaged), "data.ARC",
+       "data/ed.txt", line + "ed.txt (its record in " + archive + " is damaged)" + noText},
       {"no such entry", DataArchive(EndingEntry::kMissing), "data.ARC", "data/ed.txt",
        line + "ed.txt (not in " + archive + ")" + noText},
       {"contents refused", DataArchive(EndingEntry::kWhole), "data.ARC", "data/font.png",

@@ -507,13 +507,22 @@ ArchivedFileState ExamineArchivedFile(const char* name, char* archivePath, size_
   }
   HostArchivePath(ArchiveSlots[index]->Path, archivePath, archivePathSize);
   ArchiveRecord* record = &ArchiveSlots[index]->Archive;
+  const ArchiveEntry* entry = nullptr;
   ArchivedFileState state = kArchiveEntryMissing;
-  if (LookupArchiveName(rest, record) != nullptr) {
-    // Read as a synchronous open does: the block is checked and decoded whole.
-    ArchiveEntryReader reader;
-    state = OpenFileInArchive(&reader, record, rest, 0) == 0 ? kArchiveEntryReadable
-                                                             : kArchiveEntryDamaged;
-    if (state == kArchiveEntryReadable) CloseFileInArchive(&reader);
+  switch (LookupArchiveName(rest, record, &entry)) {
+    case kArchiveNameAbsent:
+      break;
+    case kArchiveNameUnreachable:
+      state = kArchiveRecordDamaged;
+      break;
+    case kArchiveNameFound: {
+      // Read as a synchronous open does: the block is checked and decoded whole.
+      ArchiveEntryReader reader;
+      state = OpenFileInArchive(&reader, record, rest, 0) == 0 ? kArchiveEntryReadable
+                                                               : kArchiveEntryDamaged;
+      if (state == kArchiveEntryReadable) CloseFileInArchive(&reader);
+      break;
+    }
   }
   DropArchiveReference(index);
   return state;

@@ -68,6 +68,7 @@ enum ArchivedFileState {
   kFileNotArchived,       // no archive serves the path: it is a plain file
   kArchiveUnreadable,     // an archive stands where one would serve it but does not open
   kArchiveEntryMissing,   // the archive that serves it has no such file
+  kArchiveRecordDamaged,  // a directory on its way in the archive has a record that does not fit
   kArchiveEntryDamaged,   // the archive has it, but its data lies outside or does not decode
   kArchiveEntryReadable,  // it reads whole: what was refused is its contents
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -206,6 +207,68 @@ TEST_F(ArchiveFiles, CandidateThatDoesNotOpenGivesWayToTheNext) {
     EXPECT_EQ(ReadThrough(f, 0, 64), entries[0].data);
     EXPECT_EQ(GetArchiveSlotCount(), 1) << "the slot of the failed candidate is empty again";
     CloseStreamFile(f);
+  }
+}
+
+// What the archive says of a file, one damaged record at a time. Root: img/, music/, ed.txt;
+// img: a.png, b.png; music: s.ogg. File table: 0 img, 1 music, 2 ed.txt, 3 a.png, 4 b.png,
+// 5 s.ogg; directory records: 0 root, 1 img, 2 music. On the disk the archive is "Data.arc".
+TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
+  std::vector<ArchiveWriterEntry> entries(4);
+  entries[0].path = "img/a.png", entries[0].data = MakeArchiveTestData(900, 1, 41);
+  entries[1].path = "img/b.png", entries[1].data = MakeArchiveTestData(500, 0, 42);
+  entries[2].path = "music/s.ogg", entries[2].data = MakeArchiveTestData(700, 1, 43);
+  entries[3].path = "ed.txt", entries[3].data = MakeArchiveTestData(30, 1, 44);
+  const ArchiveBytes intact = BuildArchiveImage(entries);
+  using Told = std::vector<std::pair<const char*, ArchivedFileState>>;
+  struct Case {
+    const char* what;
+    std::function<void(ArchiveBytes&)> patch;
+    Told told;  // path -> state
+  };
+  const Case cases[] = {
+      {"intact",
+       nullptr,
+       {{"data/img/a.png", kArchiveEntryReadable},
+        {"DATA\\MUSIC\\S.OGG", kArchiveEntryReadable},
+        {"data/img/../ed.txt", kArchiveEntryReadable},
+        {"data/img/c.png", kArchiveEntryMissing},
+        {"data/sound/s.ogg", kArchiveEntryMissing},
+        {"data/img", kArchiveEntryMissing}}},
+      {"img's run of entries passes the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 8, 0x10000000); },
+       {{"data/img/a.png", kArchiveRecordDamaged},
+        {"data/img/c.png", kArchiveRecordDamaged},  // it may be among the unread entries
+        {"data/music/s.ogg", kArchiveEntryReadable},
+        {"data/ed.txt", kArchiveEntryReadable},
+        {"data/sound/s.ogg", kArchiveEntryMissing}}},
+      {"img's first entry lies past the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 12, 0xFFFFFF00u); },
+       {{"data/img/b.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+      {"img's record lies past the directory table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainEntryOffset(p, 0) + 32, 0x7FFFFFF0); },
+       {{"data/img/a.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+      {"the root's run of entries passes the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 0) + 8, 0x05D1745E); },
+       {{"data/ed.txt", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveRecordDamaged}}},
+      {"a.png's data lies past the end",
+       [](ArchiveBytes& p) {
+         PutLe32(p, PlainEntryOffset(p, 3) + 32, static_cast<uint32_t>(p.size()));
+       },
+       {{"data/img/a.png", kArchiveEntryDamaged}, {"data/img/b.png", kArchiveEntryReadable}}},
+  };
+  const std::string archive = (root / "Data.arc").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseUnusedArchives();
+    ArchiveBytes image = intact;
+    if (c.patch) PatchArchivePlain(image, ArchiveWriterOptions(), c.patch);
+    WriteFileBytes(root / "Data.arc", image);
+    for (const auto& [path, state] : c.told) {
+      char told[ARCHIVE_HOST_PATH_MAX];
+      EXPECT_EQ(ExamineArchivedFile(path, told, sizeof told), state) << path;
+      EXPECT_EQ(told, archive) << path;
+    }
   }
 }
 
