@@ -403,6 +403,15 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
   return attributes;
 }
 
+DWORD PortGetHostPath(LPCSTR windowsPath, LPSTR buffer, DWORD bufferLength) {
+  PortHostPath host;
+  if (!Translate(windowsPath, &host)) return 0;
+  if (!buffer || bufferLength < host.path.size() + 1)
+    return static_cast<DWORD>(host.path.size() + 1);
+  std::memcpy(buffer, host.path.c_str(), host.path.size() + 1);
+  return static_cast<DWORD>(host.path.size());
+}
+
 void PortSetFileFlushFails(bool fails) { PortSetFileFlushFailures(0, fails ? INT_MAX : 0); }
 
 void PortSetFileFlushFailures(int succeedFirst, int failCount) {

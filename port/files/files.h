@@ -73,6 +73,11 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES attributes);
 // FILE_ATTRIBUTE_DIRECTORY or FILE_ATTRIBUTE_ARCHIVE, with FILE_ATTRIBUTE_READONLY when the
 // owner may not write; INVALID_FILE_ATTRIBUTES when the path does not exist.
 DWORD WINAPI GetFileAttributesA(LPCSTR fileName);
+// The Linux path a Windows path names, as the player finds it: UTF-8, each component that
+// exists spelled as the file system has it. The length written without its NUL; when the
+// buffer is too small, the size it needs with the NUL, and nothing written; 0 for a path that
+// names nothing on drive Z: (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND).
+DWORD PortGetHostPath(LPCSTR windowsPath, LPSTR buffer, DWORD bufferLength);
 
 // Test switches: FlushFileBuffers, and the folder sync of MoveFileExA's write-through, fail as
 // a disk that cannot be reached would (ERROR_IO_DEVICE). Off by default.

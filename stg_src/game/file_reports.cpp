@@ -1,7 +1,5 @@
 #include "stg_src/game/file_reports.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,29 +21,6 @@ std::string FullPath(const char* path) {
   return error ? std::string(path) : full.lexically_normal().string();
 }
 
-// The archive that serves the last `depth` components of path: the folder above them with
-// ".ARC", its letters in any case as the file functions find it.
-std::string ArchivePath(const char* path, int depth) {
-  std::filesystem::path folder = FullPath(path);
-  for (int i = 0; i < depth; ++i) folder = folder.parent_path();
-  std::string name = folder.filename().string() + ".ARC";
-  auto sameLetters = [](char a, char b) {
-    return std::toupper(static_cast<unsigned char>(a)) ==
-           std::toupper(static_cast<unsigned char>(b));
-  };
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(folder.parent_path(), error), end;
-       !error && it != end; it.increment(error)) {
-    const std::string found = it->path().filename().string();
-    if (found.size() == name.size() &&
-        std::equal(found.begin(), found.end(), name.begin(), sameLetters)) {
-      name = found;
-      break;
-    }
-  }
-  return (folder.parent_path() / name).string();
-}
-
 // Why a plain file did not read: the system's reason when it does not open.
 std::string WhyPlainFileFailed(const char* path) {
   errno = 0;
@@ -61,25 +36,28 @@ std::string WhyPlainFileFailed(const char* path) {
 void ReportUnreadableFile(const char* path, const char* consequence) {
   // The game reads through the archive-aware file functions: a path under a folder with an
   // archive beside it is the archive's, and a loose file there is never opened.
-  int depth = 0;
-  const ArchivedFileState state = ExamineArchivedFile(path, &depth);
+  char archive[ARCHIVE_HOST_PATH_MAX];
+  const ArchivedFileState state = ExamineArchivedFile(path, archive, sizeof archive);
   std::string why;
   switch (state) {
     case kFileNotArchived:
       why = WhyPlainFileFailed(path);
       break;
     case kArchiveUnreadable:
-      why = ArchivePath(path, depth) +
+      why = std::string(archive) +
             " could not be opened as an archive; without it: " + WhyPlainFileFailed(path);
       break;
     case kArchiveEntryMissing:
-      why = "not in " + ArchivePath(path, depth);
+      why = "not in " + std::string(archive);
+      break;
+    case kArchiveRecordDamaged:
+      why = "its record in " + std::string(archive) + " is damaged";
       break;
     case kArchiveEntryDamaged:
-      why = "its entry in " + ArchivePath(path, depth) + " is damaged";
+      why = "its entry in " + std::string(archive) + " is damaged";
       break;
     case kArchiveEntryReadable:
-      why = "its contents in " + ArchivePath(path, depth) + " are damaged or of the wrong kind";
+      why = "its contents in " + std::string(archive) + " are damaged or of the wrong kind";
       break;
   }
   ReportToUser("could not read %s (%s); %s", FullPath(path).c_str(), why.c_str(), consequence);

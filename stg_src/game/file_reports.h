@@ -4,7 +4,8 @@
 
 // "could not read <full path> (<why>); <consequence>". Why is the system's reason when a plain
 // file does not open, else that its contents were refused; for a file an archive serves, what
-// the archive says of it (no such entry, a damaged entry, contents refused), naming the archive.
+// the archive says of it (no such entry, a damaged record on its way, a damaged entry, contents
+// refused), naming the archive by its path on the disk.
 void ReportUnreadableFile(const char* path, const char* consequence);
 // "could not write <full path> (<why>); <consequence>", why from the error number the failed
 // write left (0 when there is none: then a missing folder, if it is one).

@@ -58,7 +58,13 @@ inline void WalkArchive(ArchiveRecord* record, const ArchiveDirectoryRecord* dir
         ChangeArchiveDirectory(record, "..", 0, nullptr);
       record->CurrentDirectory = saved;
     } else {
-      LookupArchiveFile(path.c_str(), record);
+      // A file that reads is one its name finds; a name found is an entry of a file.
+      const ArchiveEntry* named = nullptr;
+      const ArchiveNameState state = LookupArchiveName(path.c_str(), record, &named);
+      Require((state == kArchiveNameFound) == (named != nullptr));
+      Require(named == nullptr || !(named->Attributes & kArchiveDirectoryAttribute));
+      const ArchiveEntry* readable = LookupArchiveFile(path.c_str(), record);
+      Require(readable == nullptr || readable == named);
       ReadArchivedFile(record, path, 0);
       ReadArchivedFile(record, path, 1);
     }

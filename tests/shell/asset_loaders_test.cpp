@@ -313,7 +313,7 @@ TEST(EndingText, ReadsLinesUntilTheFirstEmptyOneOrTheSixtyFourth) {
 
 // The archive the data folder's files come from: ed.txt (unless left out) and a picture that is
 // no picture.
-enum class EndingEntry { kWhole, kDamaged, kMissing };
+enum class EndingEntry { kWhole, kDamaged, kMissing, kRootRecordDamaged };
 ArchiveBytes DataArchive(EndingEntry ending) {
   std::vector<ArchiveWriterEntry> entries(1);
   entries[0].path = "font.png";
@@ -334,45 +334,61 @@ ArchiveBytes DataArchive(EndingEntry ending) {
       PutLe32(p, entry + 36, most);
       PutLe32(p, PlainArchiveHeader(p).DataStart + GetLe32(p, entry + 32), most);
     });
+  // The root's run of entries passes the end of the table block.
+  if (ending == EndingEntry::kRootRecordDamaged)
+    PatchArchivePlain(image, ArchiveWriterOptions(), [](ArchiveBytes& p) {
+      PutLe32(p, PlainDirectoryOffset(p, 0) + 8, 0x10000000);
+    });
   return image;
 }
 
 // A file that the data archive serves and that did not read is told as the archive has it,
-// naming the archive, not as a loose file the game never looked for.
+// naming the archive as it lies on the disk, not as a loose file the game never looked for.
 TEST(EndingText, AFileTheArchiveServesIsToldAsTheArchiveHasIt) {
   GameDriver driver;
   ASSERT_EQ(driver.Start(), 0);
   const std::string here = std::filesystem::current_path().string();
   const std::string archive = here + "/data.ARC";
   const std::string line = "KELVANOR: could not read " + here + "/data/";
+  const std::string noText = "; the ending shows no text\n";
+  const std::string noPicture = "; the game goes on without this picture\n";
+  // "表" (0x95 0x5C: its trail byte is a backslash) names a folder whose archive holds no font.
+  const std::string table = "\x95\x5C";
+  const std::string tableArchive = here + "/" + ShiftJisToUtf8(table) + ".ARC";
   struct Case {
     const char* name;
     ArchiveBytes archive;
-    const char* file;  // ed.txt goes through the ending text; others straight to the report
+    std::string archiveFile;  // its name on the disk, beside the game
+    std::string path;  // data/ed.txt goes through the ending text; others straight to the report
     std::string told;
   };
   const Case cases[] = {
-      {"a damaged entry", DataArchive(EndingEntry::kDamaged), "ed.txt",
-       line + "ed.txt (its entry in " + archive + " is damaged); the ending shows no text\n"},
-      {"no such entry", DataArchive(EndingEntry::kMissing), "ed.txt",
-       line + "ed.txt (not in " + archive + "); the ending shows no text\n"},
-      {"contents refused", DataArchive(EndingEntry::kWhole), "font.png",
-       line + "font.png (its contents in " + archive +
-           " are damaged or of the wrong kind); the game goes on without this picture\n"},
-      {"not an archive", ArchiveBytes(100, 0x55), "ed.txt",
+      {"a damaged entry", DataArchive(EndingEntry::kDamaged), "data.ARC", "data/ed.txt",
+       line + "ed.txt (its entry in " + archive + " is damaged)" + noText},
+      {"a damaged directory record", DataArchive(EndingEntry::kRootRecordDamaged), "data.ARC",
+       "data/ed.txt", line + "ed.txt (its record in " + archive + " is damaged)" + noText},
+      {"no such entry", DataArchive(EndingEntry::kMissing), "data.ARC", "data/ed.txt",
+       line + "ed.txt (not in " + archive + ")" + noText},
+      {"contents refused", DataArchive(EndingEntry::kWhole), "data.ARC", "data/font.png",
+       line + "font.png (its contents in " + archive + " are damaged or of the wrong kind)" +
+           noPicture},
+      {"not an archive", ArchiveBytes(100, 0x55), "data.ARC", "data/ed.txt",
        line + "ed.txt (" + archive +
-           " could not be opened as an archive; without it: No such file or directory); the "
-           "ending shows no text\n"},
+           " could not be opened as an archive; without it: No such file or directory)" + noText},
+      {"a double-byte folder", DataArchive(EndingEntry::kWhole), ShiftJisToUtf8(table) + ".ARC",
+       table + "/font/x.png",
+       "KELVANOR: could not read " + here + "/" + table + "/font/x.png (not in " + tableArchive +
+           ")" + noPicture},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CloseUnusedArchives();
-    WriteFileBytes(here + "/data.ARC", c.archive);
+    WriteFileBytes(here + "/" + c.archiveFile, c.archive);
     testing::internal::CaptureStderr();
-    if (std::string(c.file) == "ed.txt")
+    if (c.path == "data/ed.txt")
       LoadEndingText();
     else
-      ReportUnreadableFile("data/font.png", "the game goes on without this picture");
+      ReportUnreadableFile(c.path.c_str(), "the game goes on without this picture");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.told);
   }
 }

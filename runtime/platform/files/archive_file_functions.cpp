@@ -243,16 +243,12 @@ void WalkArchiveCandidates(const char* full, Take take) {
   }
 }
 
-// The number of path components in a path inside an archive.
-int CountArchivePathComponents(const char* path) {
-  int count = 1;
-  for (const char* p = path; *p; ++p) {
-    if (IsDoubleByteStart(p, CharSetMode) && p[1] != '\0')
-      ++p;
-    else if (IsSeparator(*p))
-      ++count;
-  }
-  return count;
+// The archive at path (the set's full path of it) as the file system spells it.
+void HostArchivePath(const char* path, char* out, size_t outSize) {
+  if (outSize == 0) return;
+  const DWORD size = outSize > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<DWORD>(outSize);
+  const DWORD length = PortGetHostPath(path, out, size);
+  if (length == 0 || length >= size) CopyTextBounded(out, outSize, path);
 }
 
 }  // namespace
@@ -490,8 +486,8 @@ int FindCloseWithArchive(FindHandle handle) {
   return 0;
 }
 
-ArchivedFileState ExamineArchivedFile(const char* name, int* depth) {
-  *depth = 0;
+ArchivedFileState ExamineArchivedFile(const char* name, char* archivePath, size_t archivePathSize) {
+  if (archivePathSize > 0) archivePath[0] = '\0';
   char restBuffer[kFullPathMax];
   const char* rest = nullptr;
   const int index = FindArchiveForPath(name, restBuffer, sizeof restBuffer, &rest);
@@ -499,25 +495,34 @@ ArchivedFileState ExamineArchivedFile(const char* name, int* depth) {
     char full[kFullPathMax];
     if (MakeArchiveFullPath(name, full, sizeof full) != 0) return kFileNotArchived;
     ArchivedFileState state = kFileNotArchived;
-    WalkArchiveCandidates(full, [&](const char* candidate, size_t end) {
+    WalkArchiveCandidates(full, [&](const char* candidate, size_t) {
       const DWORD attributes = GetFileAttributesA(candidate);
       if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
         return false;
       state = kArchiveUnreadable;
-      *depth = CountArchivePathComponents(full + end + 1);
+      HostArchivePath(candidate, archivePath, archivePathSize);
       return true;
     });
     return state;
   }
-  *depth = CountArchivePathComponents(rest);
+  HostArchivePath(ArchiveSlots[index]->Path, archivePath, archivePathSize);
   ArchiveRecord* record = &ArchiveSlots[index]->Archive;
+  const ArchiveEntry* entry = nullptr;
   ArchivedFileState state = kArchiveEntryMissing;
-  if (LookupArchiveName(rest, record) != nullptr) {
-    // Read as a synchronous open does: the block is checked and decoded whole.
-    ArchiveEntryReader reader;
-    state = OpenFileInArchive(&reader, record, rest, 0) == 0 ? kArchiveEntryReadable
-                                                             : kArchiveEntryDamaged;
-    if (state == kArchiveEntryReadable) CloseFileInArchive(&reader);
+  switch (LookupArchiveName(rest, record, &entry)) {
+    case kArchiveNameAbsent:
+      break;
+    case kArchiveNameUnreachable:
+      state = kArchiveRecordDamaged;
+      break;
+    case kArchiveNameFound: {
+      // Read as a synchronous open does: the block is checked and decoded whole.
+      ArchiveEntryReader reader;
+      state = OpenFileInArchive(&reader, record, rest, 0) == 0 ? kArchiveEntryReadable
+                                                               : kArchiveEntryDamaged;
+      if (state == kArchiveEntryReadable) CloseFileInArchive(&reader);
+      break;
+    }
   }
   DropArchiveReference(index);
   return state;

@@ -68,12 +68,16 @@ enum ArchivedFileState {
   kFileNotArchived,       // no archive serves the path: it is a plain file
   kArchiveUnreadable,     // an archive stands where one would serve it but does not open
   kArchiveEntryMissing,   // the archive that serves it has no such file
+  kArchiveRecordDamaged,  // a directory on its way in the archive has a record that does not fit
   kArchiveEntryDamaged,   // the archive has it, but its data lies outside or does not decode
   kArchiveEntryReadable,  // it reads whole: what was refused is its contents
 };
-// The state of name, with *depth the number of its path's last components that lie inside the
-// archive: the archive is the folder above them with ".ARC" added.
-ArchivedFileState ExamineArchivedFile(const char* name, int* depth);
+// A buffer this size holds the host path of any archive the set serves.
+#define ARCHIVE_HOST_PATH_MAX 1024
+// The state of name. archivePath (archivePathSize bytes) gets the path of the archive the state
+// is about, as the file system spells it (the set's own upper-cased path should the host not
+// give one, cut to fit), or an empty string for a plain file.
+ArchivedFileState ExamineArchivedFile(const char* name, char* archivePath, size_t archivePathSize);
 
 // The pieces below are the set's own steps, open for tests.
 

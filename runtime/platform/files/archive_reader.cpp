@@ -106,21 +106,58 @@ bool HasSeparator(const ArchiveRecord* record, const char* path) {
   return false;
 }
 
+// How entering a subdirectory ended: entered, no such subdirectory, or stopped by a directory
+// record that does not fit (the current one's run of entries, or the one named).
+enum class Entered { kYes, kNo, kDamaged };
+
 // Enters the first subdirectory of the current directory, in table order, named by key.
-int EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* key) {
+Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* key) {
   const ArchiveDirectoryRecord* dir = record->CurrentDirectory;
   for (uint32_t i = 0; i < dir->EntryCount; ++i) {
     const ArchiveEntry* entry = GetArchiveDirectoryEntry(record, dir, i);
-    if (entry == nullptr) return -1;
+    if (entry == nullptr) return Entered::kDamaged;
     if ((entry->Attributes & kArchiveDirectoryAttribute) &&
         ArchiveEntryMatchesKey(record, entry, key)) {
       const ArchiveDirectoryRecord* sub = GetArchiveDirectory(record, entry->DataAddress);
-      if (sub == nullptr) return -1;
+      if (sub == nullptr) return Entered::kDamaged;
       record->CurrentDirectory = sub;
-      return 0;
+      return Entered::kYes;
     }
   }
-  return -1;
+  return Entered::kNo;
+}
+
+// WalkArchivePath, with *damaged set when a component before the last was not entered because
+// of a directory record that does not fit.
+int WalkArchiveComponents(ArchiveRecord* record, const char* path, ArchiveNameKey* keyOut,
+                          bool* damaged) {
+  *damaged = false;
+  const char* p = path;
+  for (;;) {
+    if (IsSeparator(static_cast<uint8_t>(*p))) {
+      record->CurrentDirectory =
+          reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+      if (*++p == 0) return 0;
+      continue;
+    }
+    ArchiveNameKey key;
+    int n = MakeArchiveNameKey(&key, record, p);
+    if (n < 0) return -1;
+    const char* q = p + n;
+    bool last = *q == 0 || q[1] == 0;
+    const Entered entered = EnterArchiveSubdirectory(record, &key);
+    if (entered != Entered::kYes) {
+      if (keyOut) *keyOut = key;
+      if (last) return 1;
+      *damaged = entered == Entered::kDamaged;
+      return -1;
+    }
+    if (last) {
+      if (keyOut) *keyOut = key;
+      return 0;
+    }
+    p = q + 1;
+  }
 }
 
 void FinishPendingRead(ArchiveEntryReader* reader) {
@@ -329,29 +366,8 @@ bool ArchiveEntryMatchesKey(const ArchiveRecord* record, const ArchiveEntry* ent
 }
 
 int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* keyOut) {
-  const char* p = path;
-  for (;;) {
-    if (IsSeparator(static_cast<uint8_t>(*p))) {
-      record->CurrentDirectory =
-          reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
-      if (*++p == 0) return 0;
-      continue;
-    }
-    ArchiveNameKey key;
-    int n = MakeArchiveNameKey(&key, record, p);
-    if (n < 0) return -1;
-    const char* q = p + n;
-    bool last = *q == 0 || q[1] == 0;
-    if (EnterArchiveSubdirectory(record, &key) != 0) {
-      if (keyOut) *keyOut = key;
-      return last ? 1 : -1;
-    }
-    if (last) {
-      if (keyOut) *keyOut = key;
-      return 0;
-    }
-    p = q + 1;
-  }
+  bool damaged;
+  return WalkArchiveComponents(record, path, keyOut, &damaged);
 }
 
 int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
@@ -374,7 +390,7 @@ int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
   if (!HasSeparator(record, path)) {
     ArchiveNameKey key;
     if (MakeArchiveNameKey(&key, record, path) < 0) return -1;
-    if (EnterArchiveSubdirectory(record, &key) == 0) return 0;
+    if (EnterArchiveSubdirectory(record, &key) == Entered::kYes) return 0;
     if (keyOut) *keyOut = key;
     return -1;
   }
@@ -385,32 +401,41 @@ int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
 }
 
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
-  const ArchiveEntry* found = LookupArchiveName(path, record);
+  const ArchiveEntry* found = nullptr;
+  LookupArchiveName(path, record, &found);
   if (found != nullptr && !EntryDataFits(record, found)) return nullptr;
   return found;
 }
 
-const ArchiveEntry* LookupArchiveName(const char* path, ArchiveRecord* record) {
-  if (record == nullptr || record->Source == nullptr || path == nullptr) return nullptr;
+ArchiveNameState LookupArchiveName(const char* path, ArchiveRecord* record,
+                                   const ArchiveEntry** entryOut) {
+  *entryOut = nullptr;
+  if (record == nullptr || record->Source == nullptr || path == nullptr) return kArchiveNameAbsent;
   const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
   ArchiveNameKey key;
-  const ArchiveEntry* found = nullptr;
-  bool haveKey = HasSeparator(record, path) ? WalkArchivePath(record, path, &key) == 1
-                                            : MakeArchiveNameKey(&key, record, path) >= 0;
+  bool damaged = false;
+  bool haveKey = HasSeparator(record, path)
+                     ? WalkArchiveComponents(record, path, &key, &damaged) == 1
+                     : MakeArchiveNameKey(&key, record, path) >= 0;
+  ArchiveNameState state = damaged ? kArchiveNameUnreachable : kArchiveNameAbsent;
   if (haveKey) {
     const ArchiveDirectoryRecord* dir = record->CurrentDirectory;
     for (uint32_t i = 0; i < dir->EntryCount; ++i) {
       const ArchiveEntry* entry = GetArchiveDirectoryEntry(record, dir, i);
-      if (entry == nullptr) break;
+      if (entry == nullptr) {
+        state = kArchiveNameUnreachable;
+        break;
+      }
       if (!(entry->Attributes & kArchiveDirectoryAttribute) &&
           ArchiveEntryMatchesKey(record, entry, &key)) {
-        found = entry;
+        *entryOut = entry;
+        state = kArchiveNameFound;
         break;
       }
     }
   }
   record->CurrentDirectory = saved;
-  return found;
+  return state;
 }
 
 int FindArchiveEntry(ArchiveRecord* record, const char* path, int* dataOffset, int* size) {

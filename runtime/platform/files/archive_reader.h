@@ -2,7 +2,10 @@
 // reading an archived file synchronously or in the background.
 //
 // Every offset and count taken from an archive is checked against the table block and the
-// archive's size before it is used; a record that does not fit is treated as absent.
+// archive's size before it is used; a record that does not fit is treated as absent (only
+// LookupArchiveName tells a directory record that does not fit from a name that is not there).
+// A directory whose run of entries passes the table block is read as none of its entries: the
+// part of the run that fits could hold other directories' entries.
 #pragma once
 
 #include <cstddef>
@@ -89,9 +92,16 @@ int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* key
 // null. Directories, files whose data do not lie inside the archive and compressed files larger
 // than their block could decode to are not found.
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record);
-// The same lookup by name alone: an entry whose data does not fit is found too. For telling a
-// damaged entry from a missing one; reading goes through LookupArchiveFile.
-const ArchiveEntry* LookupArchiveName(const char* path, ArchiveRecord* record);
+// What the records say of a path, so that a damaged archive is told from a file it lacks.
+enum ArchiveNameState {
+  kArchiveNameFound,        // a file's entry has the name (its data may still not fit)
+  kArchiveNameAbsent,       // the records on the way read whole, and no file has the name
+  kArchiveNameUnreachable,  // a directory on the way has a record that does not fit
+};
+// The same lookup by name alone, for telling why a file does not open: *entry gets the file's
+// entry (one whose data does not fit too) or null. Reading goes through LookupArchiveFile.
+ArchiveNameState LookupArchiveName(const char* path, ArchiveRecord* record,
+                                   const ArchiveEntry** entry);
 
 // The file's data offset in the archive (data start + data address) and its size. 0 or -1.
 int FindArchiveEntry(ArchiveRecord* record, const char* path, int* dataOffset, int* size);

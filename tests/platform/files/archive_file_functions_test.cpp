@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -207,6 +208,109 @@ TEST_F(ArchiveFiles, CandidateThatDoesNotOpenGivesWayToTheNext) {
     EXPECT_EQ(GetArchiveSlotCount(), 1) << "the slot of the failed candidate is empty again";
     CloseStreamFile(f);
   }
+}
+
+// What the archive says of a file, one damaged record at a time. Root: img/, music/, ed.txt;
+// img: a.png, b.png; music: s.ogg. File table: 0 img, 1 music, 2 ed.txt, 3 a.png, 4 b.png,
+// 5 s.ogg; directory records: 0 root, 1 img, 2 music. On the disk the archive is "Data.arc".
+TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
+  std::vector<ArchiveWriterEntry> entries(4);
+  entries[0].path = "img/a.png", entries[0].data = MakeArchiveTestData(900, 1, 41);
+  entries[1].path = "img/b.png", entries[1].data = MakeArchiveTestData(500, 0, 42);
+  entries[2].path = "music/s.ogg", entries[2].data = MakeArchiveTestData(700, 1, 43);
+  entries[3].path = "ed.txt", entries[3].data = MakeArchiveTestData(30, 1, 44);
+  const ArchiveBytes intact = BuildArchiveImage(entries);
+  using Told = std::vector<std::pair<const char*, ArchivedFileState>>;
+  struct Case {
+    const char* what;
+    std::function<void(ArchiveBytes&)> patch;
+    Told told;  // path -> state
+  };
+  const Case cases[] = {
+      {"intact",
+       nullptr,
+       {{"data/img/a.png", kArchiveEntryReadable},
+        {"DATA\\MUSIC\\S.OGG", kArchiveEntryReadable},
+        {"data/img/../ed.txt", kArchiveEntryReadable},
+        {"data/img/c.png", kArchiveEntryMissing},
+        {"data/sound/s.ogg", kArchiveEntryMissing},
+        {"data/img", kArchiveEntryMissing}}},
+      {"img's run of entries passes the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 8, 0x10000000); },
+       {{"data/img/a.png", kArchiveRecordDamaged},
+        {"data/img/c.png", kArchiveRecordDamaged},  // it may be among the unread entries
+        {"data/music/s.ogg", kArchiveEntryReadable},
+        {"data/ed.txt", kArchiveEntryReadable},
+        {"data/sound/s.ogg", kArchiveEntryMissing}}},
+      {"img's first entry lies past the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 12, 0xFFFFFF00u); },
+       {{"data/img/b.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+      {"img's record lies past the directory table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainEntryOffset(p, 0) + 32, 0x7FFFFFF0); },
+       {{"data/img/a.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+      {"the root's run of entries passes the table",
+       [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 0) + 8, 0x05D1745E); },
+       {{"data/ed.txt", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveRecordDamaged}}},
+      {"a.png's data lies past the end",
+       [](ArchiveBytes& p) {
+         PutLe32(p, PlainEntryOffset(p, 3) + 32, static_cast<uint32_t>(p.size()));
+       },
+       {{"data/img/a.png", kArchiveEntryDamaged}, {"data/img/b.png", kArchiveEntryReadable}}},
+  };
+  const std::string archive = (root / "Data.arc").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CloseUnusedArchives();
+    ArchiveBytes image = intact;
+    if (c.patch) PatchArchivePlain(image, ArchiveWriterOptions(), c.patch);
+    WriteFileBytes(root / "Data.arc", image);
+    for (const auto& [path, state] : c.told) {
+      char told[ARCHIVE_HOST_PATH_MAX];
+      EXPECT_EQ(ExamineArchivedFile(path, told, sizeof told), state) << path;
+      EXPECT_EQ(told, archive) << path;
+    }
+  }
+}
+
+// The archive is named by the path that opened it, as the disk spells it: a double-byte folder
+// name whose trail byte is a backslash, letters in another case, a file beside no archive.
+TEST_F(ArchiveFiles, ExaminingAFileNamesTheArchiveAsTheDiskSpellsIt) {
+  const std::string table = "表";  // 0x95 0x5C
+  std::vector<ArchiveWriterEntry> entries(2);
+  entries[0].path = "x.bin";
+  entries[0].data = MakeArchiveTestData(40, 0, 51);
+  entries[1].path = table + "/y.bin";
+  entries[1].data = MakeArchiveTestData(50, 0, 52);
+  WriteFileBytes(root / ShiftJisToUtf8(table + ".arc"), BuildArchiveImage(entries));
+  WriteFileBytes(root / "Pack/Inner.Arc", BuildArchiveImage(entries));
+  WriteFileBytes(root / "bad.ARC", ArchiveBytes(100, 0x55));
+  WriteFileBytes(root / "plain/x.txt", ArchiveBytes(3, 'x'));
+  struct Case {
+    std::string path;
+    ArchivedFileState state;
+    std::string archive;  // the host path told, empty for none
+  };
+  const Case cases[] = {
+      {table + "/x.bin", kArchiveEntryReadable, (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {table + "/" + table + "/y.bin", kArchiveEntryReadable,
+       (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {table + "/" + table + "/x.bin", kArchiveEntryMissing,
+       (root / ShiftJisToUtf8(table + ".arc")).string()},
+      {"pack/sub/../inner/x.bin", kArchiveEntryReadable, (root / "Pack/Inner.Arc").string()},
+      {"BAD/x.bin", kArchiveUnreadable, (root / "bad.ARC").string()},
+      {"plain/x.txt", kFileNotArchived, ""},
+  };
+  for (const Case& c : cases) {
+    CloseUnusedArchives();
+    char told[ARCHIVE_HOST_PATH_MAX];
+    EXPECT_EQ(ExamineArchivedFile(c.path.c_str(), told, sizeof told), c.state) << c.path;
+    EXPECT_EQ(told, c.archive) << c.path;
+  }
+  // A buffer too small for the host's path gets what fits of the set's own.
+  char small[8];
+  EXPECT_EQ(ExamineArchivedFile("pack/inner/x.bin", small, sizeof small), kArchiveEntryReadable);
+  EXPECT_EQ(std::string(small).substr(0, 3), "Z:\\");
+  EXPECT_EQ(std::strlen(small), sizeof small - 1);
 }
 
 TEST_F(ArchiveFiles, ArchivePathTooLongCountsAsNoArchive) {

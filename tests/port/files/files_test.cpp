@@ -251,6 +251,24 @@ TEST_F(PortFiles, CurrentDirectoryIsShownOnDriveZ) {
   EXPECT_EQ(GetCurrentDirectoryA(sizeof(buffer), buffer), folder.WindowsPath().size());
 }
 
+// The host path is the one the file functions open: each existing component as the tree spells
+// it, a double-byte name in UTF-8 (its CP932 trail byte 0x5C no separator).
+TEST_F(PortFiles, HostPathIsTheTreesOwnSpelling) {
+  folder.MakeDirectory("Game/\xE8\xA1\xA8");  // "表", 0x95 0x5C in CP932
+  folder.WriteFile("Game/\xE8\xA1\xA8/Data.arc", "x");
+  const std::string expected = folder.path() + "/Game/\xE8\xA1\xA8/Data.arc";
+  const std::string windows = folder.WindowsPath() + "\\GAME\\\x95\x5C\\sub\\..\\DATA.ARC";
+  char buffer[MAX_PATH];
+  EXPECT_EQ(PortGetHostPath(windows.c_str(), buffer, sizeof buffer), expected.size());
+  EXPECT_EQ(std::string(buffer), expected);
+  // Too small: the size needed, NUL included, and the buffer untouched.
+  char small[4] = {'x', 'x', 'x', 'x'};
+  EXPECT_EQ(PortGetHostPath(windows.c_str(), small, sizeof small), expected.size() + 1);
+  EXPECT_EQ(small[0], 'x');
+  EXPECT_EQ(PortGetHostPath("C:\\GAME", buffer, sizeof buffer), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
 TEST_F(PortFiles, ShiftJisNamesAreStoredAsUtf8) {
   // "ログ.txt" in CP932 bytes.
   const std::string name = folder.WindowsPath() + "\\\x83\x8D\x83\x4F.txt";
