@@ -2,13 +2,16 @@
 // enemies apart from the player's ship, backgrounds that join down their rows, weapon icons
 // inside their frames, the unlock banner clear of the icon and item drawn with it, a boss
 // thruster that is a flame, a boss flash that stays smooth enlarged, a ceiling's face in sight
-// below the top bar, and stage 1's sky strips that join and arrive unseen.
+// below the top bar with an uneven lit edge that runs on across the chips the maps lay, and stage
+// 1's sky strips that join and arrive unseen.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,8 +73,8 @@ TEST(KitLook, TheCommonEnemiesDoNotReadAsTheShip) {
   }
 }
 
-// A background map as the game reads it: each layer's chips by cell, -1 where empty.
-struct BackgroundMap {
+// A map as the game reads it: each layer's chips by cell, -1 where empty.
+struct ChipMap {
   int width = 0, height = 0;
   std::vector<std::vector<int>> layers;
   int Chip(int layer, int column, int row) const {
@@ -79,12 +82,13 @@ struct BackgroundMap {
   }
 };
 
-// The FMF bytes (a 20-byte header, then 16-bit cells, layer by layer) of a 12-column sheet.
-BackgroundMap ReadBackgroundMap(const std::vector<uint8_t>& fmf) {
+// The FMF bytes (a 20-byte header, then 16-bit cells, layer by layer) of a map whose chip sheets
+// are `columns` chips wide (a background's 12, a main map's 16).
+ChipMap ReadChipMap(const std::vector<uint8_t>& fmf, int columns) {
   auto le32 = [&](size_t at) {
     return static_cast<int>(fmf[at] | fmf[at + 1] << 8 | fmf[at + 2] << 16 | fmf[at + 3] << 24);
   };
-  BackgroundMap map;
+  ChipMap map;
   map.width = le32(8), map.height = le32(12);
   const int layers = fmf[18];
   size_t at = 20;
@@ -92,7 +96,7 @@ BackgroundMap ReadBackgroundMap(const std::vector<uint8_t>& fmf) {
     std::vector<int> chips;
     for (int i = 0; i < map.width * map.height; ++i, at += 2) {
       const int raw = fmf[at] | fmf[at + 1] << 8;
-      chips.push_back(raw == 0xFFFF ? -1 : (raw >> 8) * 12 + (raw & 255));
+      chips.push_back(raw == 0xFFFF ? -1 : (raw >> 8) * columns + (raw & 255));
     }
     map.layers.push_back(std::move(chips));
   }
@@ -135,14 +139,14 @@ TEST(KitLook, BackgroundsJoinDownTheirRowsAndFromTheLastRowIntoTheFirst) {
     std::string sheet;
     std::vector<int> columns;  // the columns checked
   };
-  std::vector<std::pair<BackgroundMap, std::vector<Layer>>> stages;
+  std::vector<std::pair<ChipMap, std::vector<Layer>>> stages;
   std::string pattern;
   for (int stage = 1; stage <= 7; ++stage) {
     const std::string n = std::to_string(stage);
     const std::string folder = "data/map/stage" + n + "_1/map" + n;
-    BackgroundMap map;
+    ChipMap map;
     for (const KitMapFile& file : StageMapFiles(stage))
-      if (file.path == folder + "b.fmf") map = ReadBackgroundMap(BuildFmfMap(file.description));
+      if (file.path == folder + "b.fmf") map = ReadChipMap(BuildFmfMap(file.description), 12);
     ASSERT_EQ(map.layers.size(), 2u) << stage;
     std::vector<Layer> layers;
     for (int layer = 0; layer < 2; ++layer) {
@@ -281,11 +285,34 @@ TEST(KitLook, TheBossFlashHasNoStepThatShowsWhenEnlarged) {
   EXPECT_LE(steepest, 10);
 }
 
+// The face chips of a stage's main sheet (row 5, chips 80-95), the maps' ceilings' lower faces:
+// for each chip and column, the lowest row of rock (-1 where the column holds none).
+constexpr int kMainChip = 40;
+constexpr int kFirstFaceChip = 80, kFaceChips = 16;
+
+std::vector<std::vector<int>> FaceChipBottoms(DecodedPicture& sheet) {
+  std::vector<std::vector<int>> bottoms(kFaceChips, std::vector<int>(kMainChip, -1));
+  for (int chip = 0; chip < kFaceChips; ++chip)
+    for (int x = 0; x < kMainChip; ++x)
+      for (int y = 0; y < kMainChip; ++y) {
+        uint32_t rgb;
+        if (sheet.Visible(chip * kMainChip + x, 5 * kMainChip + y, &rgb)) bottoms[chip][x] = y;
+      }
+  return bottoms;
+}
+
+std::string FaceSheetPath(int stage) {
+  const std::string n = std::to_string(stage);
+  return "data/map/stage" + n + "_1/map" + n + "_2.bmp";
+}
+
 TEST(KitLook, ACeilingsFaceShowsJustBelowTheTopBar) {
   // From stage 3 on the screen is black above y 80 and the kit's ceilings come down to 20 px
   // below it: the bars' soft edge (drawn centred on y 80) darkens no more than 6 px of the field,
-  // and a ceiling's face chip (sheet row 5) is rock down to its lower edge, where a ship meets it.
-  constexpr int kSoftEdge = 6;
+  // and a ceiling's face chip reaches its lower edge, where the collision tile ends and a ship
+  // meets it, and rises nowhere more than a few px above it, less than the ship's body stands
+  // above its centre.
+  constexpr int kSoftEdge = 6, kDeepestRecess = 8;
   const auto files = BuildLookFiles("data/demo/alphablack.png,data/map/stage*_1/map*_2.bmp");
   DecodedPicture edge(files.at("data/demo/alphablack.png"), false);
   ASSERT_TRUE(edge.ok);
@@ -298,18 +325,93 @@ TEST(KitLook, ACeilingsFaceShowsJustBelowTheTopBar) {
     }
   EXPECT_EQ(darkened, 0) << "pixels of the bars' edge more than 6 px from its line";
   for (int stage = 3; stage <= 6; ++stage) {
-    const std::string path =
-        "data/map/stage" + std::to_string(stage) + "_1/map" + std::to_string(stage) + "_2.bmp";
-    SCOPED_TRACE(path);
-    DecodedPicture sheet(files.at(path), true);
+    SCOPED_TRACE(FaceSheetPath(stage));
+    DecodedPicture sheet(files.at(FaceSheetPath(stage)), true);
     ASSERT_TRUE(sheet.ok);
-    int open = 0;
-    for (int chip = 0; chip < 16; ++chip)
-      for (int x = 0; x < 40; ++x) {
-        uint32_t rgb;
-        if (!sheet.Visible(chip * 40 + x, 5 * 40 + 39, &rgb)) ++open;
+    const auto bottoms = FaceChipBottoms(sheet);
+    std::vector<int> shortChips, deepChips;
+    for (int chip = 0; chip < kFaceChips; ++chip) {
+      const auto [lowest, highest] =
+          std::minmax_element(bottoms[chip].begin(), bottoms[chip].end());
+      if (*highest != kMainChip - 1) shortChips.push_back(kFirstFaceChip + chip);
+      if (*lowest < kMainChip - 1 - kDeepestRecess) deepChips.push_back(kFirstFaceChip + chip);
+    }
+    EXPECT_THAT(shortChips, testing::IsEmpty()) << "face chips whose rock misses the lower edge";
+    EXPECT_THAT(deepChips, testing::IsEmpty()) << "face chips whose edge rises too far";
+  }
+}
+
+TEST(KitLook, CeilingFacesHaveAnUnevenLitEdgeThatRunsOnWhereTheMapsLayThem) {
+  // A ceiling reads as rock or hull, not a trim: along each face chip the rock's edge rises and
+  // falls by several px, a lit lip brighter than the rock above it runs along the edge, as along
+  // a floor's top, and the edge runs on across the join from each chip into the next (no step
+  // larger than one inside a chip), in the order the stage's maps lay them side by side.
+  constexpr int kLeastRise = 4, kBody = 6;
+  constexpr double kLipOverBody = 1.3;
+  std::string pattern;
+  for (int stage = 3; stage <= 6; ++stage) pattern += (stage > 3 ? "," : "") + FaceSheetPath(stage);
+  const auto files = BuildLookFiles(pattern);
+  for (int stage = 3; stage <= 6; ++stage) {
+    SCOPED_TRACE(FaceSheetPath(stage));
+    DecodedPicture sheet(files.at(FaceSheetPath(stage)), true);
+    ASSERT_TRUE(sheet.ok);
+    const auto bottoms = FaceChipBottoms(sheet);
+    auto luminance = [&](int chip, int x, int y) {
+      int light[4];
+      sheet.Light(chip * kMainChip + x, 5 * kMainChip + y, light);
+      return 0.3 * light[0] + 0.59 * light[1] + 0.11 * light[2];
+    };
+    std::vector<std::string> flat, unlit;
+    std::vector<int> innerStep(kFaceChips, 0);
+    for (int chip = 0; chip < kFaceChips; ++chip) {
+      const std::vector<int>& bottom = bottoms[chip];
+      const auto [lowest, highest] = std::minmax_element(bottom.begin(), bottom.end());
+      if (*highest - *lowest < kLeastRise)
+        flat.push_back(std::to_string(kFirstFaceChip + chip) + " rises " +
+                       std::to_string(*highest - *lowest) + " px");
+      // The lip: the edge's lowest pixel in each column; the body: the rock from the chip's top
+      // down to kBody px above the edge.
+      double lip = 0, body = 0;
+      int bodyPixels = 0;
+      for (int x = 0; x < kMainChip; ++x) {
+        lip += luminance(chip, x, bottom[x]) / kMainChip;
+        for (int y = 0; y + kBody < bottom[x]; ++y, ++bodyPixels) body += luminance(chip, x, y);
+        if (x > 0) innerStep[chip] = std::max(innerStep[chip], std::abs(bottom[x] - bottom[x - 1]));
       }
-    EXPECT_EQ(open, 0) << "pixels of the face chips' lowest row left open";
+      body /= std::max(bodyPixels, 1);
+      if (lip < kLipOverBody * body)
+        unlit.push_back(std::to_string(kFirstFaceChip + chip) + ": lip " + std::to_string(lip) +
+                        ", body " + std::to_string(body));
+    }
+    EXPECT_THAT(flat, testing::IsEmpty()) << "face chips whose edge is level";
+    EXPECT_THAT(unlit, testing::IsEmpty()) << "face chips without a lit lip";
+    // The edge runs on from each chip into the next in sheet order, the last into the first.
+    std::vector<std::string> seams;
+    for (int chip = 0; chip < kFaceChips; ++chip) {
+      const int next = (chip + 1) % kFaceChips;
+      const int step = std::abs(bottoms[chip][kMainChip - 1] - bottoms[next][0]);
+      if (step > std::max(innerStep[chip], innerStep[next]))
+        seams.push_back(std::to_string(kFirstFaceChip + chip) + " into " +
+                        std::to_string(kFirstFaceChip + next) + ": " + std::to_string(step) +
+                        " px");
+    }
+    EXPECT_THAT(seams, testing::IsEmpty()) << "face chips with a step into the next";
+    // So the maps lay them in that order wherever two stand side by side.
+    std::set<std::string> outOfOrder;
+    for (const KitMapFile& file : StageMapFiles(stage)) {
+      if (file.path.find("b.fmf") != std::string::npos) continue;
+      const ChipMap map = ReadChipMap(BuildFmfMap(file.description), 16);
+      for (int row = 0; row < map.height; ++row)
+        for (int column = 0; column + 1 < map.width; ++column) {
+          const int left = map.Chip(0, column, row) - kFirstFaceChip;
+          const int right = map.Chip(0, column + 1, row) - kFirstFaceChip;
+          if (left < 0 || left >= kFaceChips || right < 0 || right >= kFaceChips) continue;
+          if (right != (left + 1) % kFaceChips)
+            outOfOrder.insert(std::to_string(kFirstFaceChip + left) + " before " +
+                              std::to_string(kFirstFaceChip + right));
+        }
+    }
+    EXPECT_THAT(outOfOrder, testing::IsEmpty()) << "face chips the maps lay out of order";
   }
 }
 

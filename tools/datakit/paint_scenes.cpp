@@ -1,7 +1,9 @@
 // Backgrounds and scene pictures: the title intro's art, menu panels and frames, skies and the
 // map chip sheets of every stage (which join without seams and tile sideways).
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "tools/datakit/painters.h"
 
@@ -47,18 +49,20 @@ void SpaceField(Canvas& c, int x0, int y0, int w, int h, int periodX, int period
   }
 }
 
+// Stages whose terrain is rock; the others' is plating.
+bool RockyStage(int stage) { return stage == 3 || stage == 5 || stage == 7; }
+
 // The tileable surface texture of a stage's terrain, repeating every 40 pixels.
 Rgb TerrainColour(const Palette& pal, int stage, float x, float y, uint32_t seed) {
   const float n = TiledFbm(x / 10, y / 10, 4, 4, seed, 3);
-  const bool rocky = stage == 3 || stage == 5 || stage == 7;
-  Rgb base = rocky ? Mix(pal.rock, pal.hull, 0.25f) : Mix(pal.hull, pal.rock, 0.3f);
+  Rgb base = RockyStage(stage) ? Mix(pal.rock, pal.hull, 0.25f) : Mix(pal.hull, pal.rock, 0.3f);
   return base * (0.55f + 0.35f * n);
 }
 
 void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& pal, int stage,
                  uint32_t seed) {
-  // kind: 0 fill, 1 top surface, 2 bottom, 3 left, 4 right, 5 outer corners, 6 slopes,
-  // 7 girder, 8 pipe, 9 lights, 10 machinery.
+  // kind: 0 fill, 1 top surface, 3 left, 4 right, 5 outer corners, 6 slopes, 7 girder, 8 pipe,
+  // 9 lights, 10 machinery (the bottom faces are CeilingFaces).
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x) {
       float cover = 1;
@@ -66,10 +70,6 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
       switch (kind) {
         case 1:
           cover = y >= 10 ? 1 : 0, edge = y - 10;
-          break;
-        case 2:
-          // A ceiling's face comes down to the cell's lower edge, where a climbing ship meets it.
-          edge = 39 - y;
           break;
         case 3:
           cover = x >= 10 ? 1 : 0, edge = x - 10;
@@ -131,6 +131,163 @@ void TerrainChip(Canvas& c, int ox, int oy, int kind, int index, const Palette& 
     FillCircle(c, cx, cy, 7 + (index % 3), pal.panel * 0.9f);
     FillCircle(c, cx, cy, 3, pal.accent);
   }
+}
+
+// A ceiling's lower face: the sixteen chips of a sheet row whose edge runs on from each into the
+// next in sheet order (the last into the first), so that a map laying them by column draws an edge
+// that repeats only every 640 px. Its collision tile is the whole cell, so the rock comes down to
+// the cell's lower edge, where a climbing ship dies, somewhere in every chip, and between rises at
+// most kCeilingRecess px above it: less than the ship's body stands above its centre, so it dies
+// touching rock wherever it climbs.
+constexpr int kFaceChips = 16;
+constexpr int kFaceRow = kFaceChips * 40;
+constexpr float kCeilingRecess = 7;
+
+// A face row's shape: how far above the cells' lower edge the rock ends at each column, and on
+// rock the relief the light falls on, per pixel.
+struct FaceShape {
+  std::vector<float> depth = std::vector<float>(kFaceRow);
+  std::vector<float> relief;
+};
+
+// Rock hangs in lumps that end in points over hollows, boulders bulging above them; plating
+// hangs in plates of a few depths.
+FaceShape CeilingShape(int stage, uint32_t seed) {
+  FaceShape f;
+  std::vector<float>& depth = f.depth;
+  if (RockyStage(stage)) {
+    for (int x = 0; x < kFaceRow; ++x) {
+      const float n = TiledFbm(x / 16.0f, 0.5f, kFaceRow / 16, 1, seed + 41, 3);
+      depth[x] = kCeilingRecess * (0.6f + 0.4f * Clamp01((n - 0.3f) / 0.4f));
+    }
+    // Each lump: its centre and half sizes. One or two a chip end in points at the edge, well
+    // inside the chip; three more bulge higher up, clear of the chip's top rows, so the fill above
+    // meets a flat face.
+    struct Lump {
+      float x, y, rx, ry;
+    };
+    std::vector<Lump> lumps;
+    for (int chip = 0; chip < kFaceChips; ++chip) {
+      KitRandom r(seed + chip * 31 + 5);
+      const int points = 1 + r.Below(2);
+      for (int k = 0; k < points; ++k) {
+        const float centre = chip * 40 + r.Range(9, 31);
+        const float half = r.Range(4, 9);
+        for (int x = static_cast<int>(centre - half); x <= static_cast<int>(centre + half); ++x) {
+          const float t = std::fabs(x + 0.5f - centre) / half;
+          depth[x] = std::fmin(depth[x], kCeilingRecess * std::pow(t, 1.4f));
+        }
+        lumps.push_back({centre, 34, half * 1.4f, 9});
+      }
+      for (int k = 0; k < 3; ++k) {
+        const float x = chip * 40 + r.Range(0, 40);
+        const float y = r.Range(19, 30);
+        const float rx = r.Range(6, 12);
+        lumps.push_back({x, y, rx, std::fmin(rx * 0.7f, 8.0f)});
+      }
+    }
+    // Broken rock: a pixel's roughness on the slopes and hollows, none at the points.
+    for (int x = 0; x < kFaceRow; ++x) {
+      const float rough = static_cast<float>(HashCoords(x, 3, seed) % 3) * 0.6f;
+      if (depth[x] > 1) depth[x] = std::fmin(depth[x] + rough, kCeilingRecess);
+    }
+    f.relief.assign(static_cast<size_t>(kFaceRow) * 40, 0);
+    for (const Lump& l : lumps)
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < kFaceRow; ++x) {
+          // The row's ends meet, so a lump near one reaches across into the other.
+          const float dx = std::remainder(x + 0.5f - l.x, static_cast<float>(kFaceRow)) / l.rx;
+          const float dy = (y + 0.5f - l.y) / l.ry;
+          const float s = 1 - dx * dx - dy * dy;
+          if (s > 0) f.relief[static_cast<size_t>(y) * kFaceRow + x] += l.ry * 0.8f * s * s;
+        }
+    return f;
+  }
+  // Plates 6 to 12 px wide at 0, 2, 4 or 6 px up, each chip's own. A chip starts at the level
+  // the one before it ends at, so the edge runs on across every join, and one of its inner plates
+  // comes down to the edge and one stands 4 px or more up where its draws gave none.
+  KitRandom r(seed + 43);
+  float joins[kFaceChips];
+  for (float& level : joins) level = static_cast<float>(r.Below(4) * 2);
+  for (int chip = 0; chip < kFaceChips; ++chip) {
+    std::vector<int> starts;
+    for (int x = 0; x < 40;) {
+      int width = std::min(6 + r.Below(7), 40 - x);
+      if (40 - x - width > 0 && 40 - x - width < 6) width = 40 - x >= 12 ? 40 - x - 6 : 40 - x;
+      starts.push_back(x);
+      x += width;
+    }
+    const size_t plates = starts.size();
+    starts.push_back(40);
+    std::vector<float> levels(plates);
+    for (size_t k = 1; k + 1 < plates; ++k) levels[k] = static_cast<float>(r.Below(4) * 2);
+    levels.front() = joins[chip];
+    levels.back() = joins[(chip + 1) % kFaceChips];
+    auto uneven = [&] {
+      return *std::min_element(levels.begin(), levels.end()) == 0 &&
+             *std::max_element(levels.begin(), levels.end()) >= 4;
+    };
+    for (size_t k = 1; k + 1 < plates && !uneven(); ++k)
+      for (float level : {0.0f, 6.0f}) {
+        const float drawn = levels[k];
+        levels[k] = level;
+        if (uneven()) break;
+        levels[k] = drawn;
+      }
+    if (!uneven()) levels[1] = 0, levels[2] = 6;
+    for (size_t k = 0; k < plates; ++k)
+      std::fill(depth.begin() + chip * 40 + starts[k], depth.begin() + chip * 40 + starts[k + 1],
+                levels[k]);
+  }
+  return f;
+}
+
+// The face row at oy: the stage's terrain down to the edge, lit from the top left over its
+// relief, darkening toward the edge as it turns under, and along the edge the lit lip a floor has
+// along its top.
+void CeilingFaces(Canvas& c, int oy, const Palette& pal, int stage, uint32_t seed) {
+  const FaceShape shape = CeilingShape(stage, seed);
+  const std::vector<float>& depth = shape.depth;
+  const bool rocky = RockyStage(stage);
+  auto relief = [&](int x, int y) {
+    const int wrapped = (x + kFaceRow) % kFaceRow, inside = std::clamp(y, 0, 39);
+    return shape.relief[static_cast<size_t>(inside) * kFaceRow + wrapped];
+  };
+  for (int x = 0; x < kFaceRow; ++x)
+    for (int y = 0; y < 40; ++y) {
+      const float bottom = 40 - depth[x];
+      if (y + 0.5f >= bottom) continue;
+      // The distance to the open space under the edge, across the neighbouring columns (the
+      // row's ends meet, as the maps lay the last chip before the first).
+      float edge = bottom - (y + 0.5f);
+      for (int dx = -3; dx <= 3; ++dx) {
+        const float open = 40 - depth[(x + dx + kFaceRow) % kFaceRow];
+        const float down = std::fmax(open - (y + 0.5f), 0.0f);
+        if (dx != 0) edge = std::fmin(edge, std::hypot(std::abs(dx) - 0.5f, down));
+      }
+      Rgb col = TerrainColour(pal, stage, static_cast<float>(x % 40), static_cast<float>(y), seed);
+      if (rocky) {
+        // Lit where the relief rises toward the right and down: a lump's upper left.
+        const float slope =
+            (relief(x + 1, y) - relief(x - 1, y) + relief(x, y + 1) - relief(x, y - 1)) / 2;
+        col = col * std::clamp(1 + 0.3f * slope, 0.6f, 1.4f);
+      }
+      // The plating's seams run up from each step, a dark line with its lit side to the right.
+      const float before = depth[(x + kFaceRow - 1) % kFaceRow];
+      const float twoBefore = depth[(x + kFaceRow - 2) % kFaceRow];
+      const bool seam = !rocky && depth[x] != before;
+      const bool seamSide = !rocky && !seam && before != twoBefore;
+      if (edge < 2.5f) {
+        col = Mix(col, pal.accent, 0.55f) + Rgb{0.1f, 0.1f, 0.1f};
+      } else if (seam) {
+        col = col * 0.45f;
+      } else if (seamSide) {
+        col = col * 1.25f;
+      } else if (edge < 7) {
+        col = col * (0.75f + 0.25f * (edge - 2.5f) / 4.5f);
+      }
+      BlendOver(c, x, oy + y, col, 1);
+    }
 }
 
 // A background map lays five rows of 80-pixel chips and repeats them down the view: its sheets
@@ -345,15 +502,20 @@ void PaintNearChips(Canvas& c, const PaintCell& p) {
 
 void PaintMainChips(Canvas& c, const PaintCell& p) {
   // 16 x 16 chips of 40 x 40. Rows: 0-3 solid fill (plain, riveted, seamed), 4 top surfaces,
-  // 5 bottom surfaces, 6 left faces, 7 right faces, 8 rounded outer corners (four turns),
-  // 9 slopes (four turns), 10 girders, 11 pipes, 12 lamps, 13-15 machinery blocks. Fill and
-  // edge textures repeat every 40 pixels, so chips join wherever they are placed.
+  // 5 ceilings' lower faces (laid in order), 6 left faces, 7 right faces, 8 rounded outer corners
+  // (four turns), 9 slopes (four turns), 10 girders, 11 pipes, 12 lamps, 13-15 machinery blocks.
+  // Fill and edge textures repeat every 40 pixels, so chips join wherever they are placed.
   const Palette& pal = StagePalette(p.stage);
   static const int kinds[16] = {0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10, 10};
-  for (int row = 0; row < 16; ++row)
+  const uint32_t seed = p.seed + p.variant * 977;
+  for (int row = 0; row < 16; ++row) {
+    if (kinds[row] == 2) {
+      CeilingFaces(c, row * 40, pal, p.stage, seed);
+      continue;
+    }
     for (int col = 0; col < 16; ++col)
-      TerrainChip(c, col * 40, row * 40, kinds[row], row * 16 + col, pal, p.stage,
-                  p.seed + p.variant * 977);
+      TerrainChip(c, col * 40, row * 40, kinds[row], row * 16 + col, pal, p.stage, seed);
+  }
 }
 
 void PaintSkyline(Canvas& c, const PaintCell& p) {

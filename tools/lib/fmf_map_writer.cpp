@@ -242,6 +242,20 @@ std::vector<uint8_t> BuildFmfMap(const std::string& description) {
       for (long long y = y0; y < y0 + h; ++y) {
         for (long long x = x0; x < x0 + w; ++x) Place(d, layer, x, y, v, line);
       }
+    } else if (op == "cycle") {
+      NeedWords(words, 8, line);
+      const int layer = static_cast<int>(ParseNumber(words[1], line));
+      const long long x0 = ParseNumber(words[2], line), y0 = ParseNumber(words[3], line);
+      const long long w = ParseNumber(words[4], line), h = ParseNumber(words[5], line);
+      const CellValue first = ParseValue(words[6], line);
+      const long long count = ParseNumber(words[7], line);
+      if (first.kind != CellValue::Logical) Fail(line, "cycle starts at a chip number");
+      if (count < 1) Fail(line, "cycle over 1 or more chips");
+      for (long long y = y0; y < y0 + h; ++y) {
+        for (long long x = x0; x < x0 + w; ++x) {
+          Place(d, layer, x, y, CellValue{CellValue::Logical, first.number + x % count}, line);
+        }
+      }
     } else if (op == "cell") {
       NeedWords(words, 5, line);
       Place(d, static_cast<int>(ParseNumber(words[1], line)), ParseNumber(words[2], line),

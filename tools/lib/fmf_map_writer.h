@@ -14,6 +14,8 @@
 //                          their cell unless they have a legend, any other character needs one
 //   rect L X Y W H V       a rectangle of layer L
 //   cell L X Y V           one cell
+//   cycle L X Y W H V N    a rectangle of layer L whose cells in column x hold V + x % N: chips
+//                          laid by column in the order they join, from each into the next
 //   damage WHAT [N]        the file lies: "magic TEXT", "size N", "width N", "height N",
 //                          "layers N", "bits N", "chipw N", "chiph N" set the header field;
 //                          "cut N" ends the file after N bytes; "extend N" adds N bytes of 0

@@ -146,6 +146,9 @@ TEST(FmfMapFileTest, TheWriterRefusesWhatItCannotWrite) {
       "cell 0 0 0 1\nsize 3 2\nlayers 1\n",
       "size 3 2\n",
       "size 3 2\nlayers 1\ncell 0 0 0 -3\n",
+      "size 3 2\nlayers 1\ncycle 0 0 0 3 1 - 2\n",
+      "size 3 2\nlayers 1\ncycle 0 0 0 3 1 4 0\n",
+      "size 3 2\nlayers 1\ncycle 0 1 0 3 1 4 2\n",
   };
   for (const char* text : bad) EXPECT_THROW(BuildFmfMap(text), std::invalid_argument) << text;
   // A grid writes every layer its legend names; '.' and ' ' leave a cell.
@@ -158,6 +161,14 @@ TEST(FmfMapFileTest, TheWriterRefusesWhatItCannotWrite) {
   EXPECT_EQ(GetMapFileCell(&map, 1, 0, 0), 0xFFFF);
   EXPECT_EQ(GetMapFileCell(&map, 1, 1, 0), 2);
   EXPECT_EQ(GetMapFileCell(&map, 0, 2, 0), 0xFFFF);
+  DestroyMapFile(&map);
+  // A cycle lays its chips by column, whichever column it starts in: 17 + x % 3.
+  const std::vector<uint8_t> cycled = BuildFmfMap("size 5 2\nlayers 1\ncycle 0 1 1 4 1 17 3\n");
+  InitMapFile(&map);
+  ASSERT_EQ(LoadMapFileFromMemory(&map, cycled.data(), cycled.size(), "cycle.fmf"), 1);
+  const int expected[5] = {0xFFFF, 0x102, 0x103, 0x101, 0x102};
+  for (int x = 0; x < 5; ++x) EXPECT_EQ(GetMapFileCell(&map, 0, x, 1), expected[x]) << x;
+  EXPECT_EQ(GetMapFileCell(&map, 0, 1, 0), 0xFFFF);
   DestroyMapFile(&map);
 }
 

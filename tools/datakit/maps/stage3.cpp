@@ -19,7 +19,8 @@ namespace {
 // 45-50 from column 228). The screen is black above y 80 of the view, so every ceiling comes down
 // to 20-40 px below that line where the view stands (y 20-420 in the upper run, 80-480 in the
 // lair, 1680-2080 on the floor run): a ship that climbs meets a ceiling it sees. Chips: row 4 of
-// the sheet holds the floors' top faces, row 5 the ceilings' lower faces.
+// the sheet holds the floors' top faces, row 5 the ceilings' lower faces (laid by column, which
+// joins their uneven edge from each into the next).
 const char* const kCave = R"(size 300 52
 layers 5
 rect 0 0 0 300 52 1
@@ -30,24 +31,24 @@ rect 0 213 5 39 6 -
 rect 2 213 5 39 6 -
 rect 0 228 45 72 6 -
 rect 2 228 45 72 6 -
-rect 0 0 2 213 1 80
+cycle 0 0 2 213 1 80 16
 rect 0 0 9 213 1 64
-rect 0 213 4 39 1 80
+cycle 0 213 4 39 1 80 16
 rect 0 213 11 39 1 64
-rect 0 228 44 72 1 80
+cycle 0 228 44 72 1 80 16
 rect 0 228 51 72 1 64
 
 # Outcrops of the upper run: floors that rise a row, ceilings that hang one lower.
 rect 0 36 8 6 1 64
 rect 2 36 8 6 1 1
 rect 0 36 9 6 1 1
-rect 0 88 3 5 1 80
+cycle 0 88 3 5 1 80 16
 rect 2 88 3 5 1 1
 rect 0 88 2 5 1 1
 rect 0 142 8 8 1 64
 rect 2 142 8 8 1 1
 rect 0 142 9 8 1 1
-rect 0 184 3 6 1 80
+cycle 0 184 3 6 1 80 16
 rect 2 184 3 6 1 1
 rect 0 184 2 6 1 1
 rect 0 268 50 6 1 64

@@ -19,13 +19,13 @@ const std::string& Background() {
 const char* const kMainCommon =
     R"(# Stage 4 main map, 340 x 15 cells: ceiling rows 0-4 and floor rows 12-14, the view
 # (y 100-500) over the corridor between them. The screen is black above y 80 of the view, so the
-# ceiling comes down to y 200: its face (chip 80) shows 20 px below the bar, 40 px where the
-# mid-boss lifts the view to y 80, and a ship that climbs meets it there.
+# ceiling comes down to y 200: its face (chips 80-95 by column) shows 20 px below the bar, 40 px
+# where the mid-boss lifts the view to y 80, and a ship that climbs meets it there.
 size 340 15
 layers 5
 rect 0 0 0 340 5 1
 rect 2 0 0 340 5 1
-rect 0 0 4 340 1 80
+cycle 0 0 4 340 1 80 16
 rect 0 0 12 340 3 1
 rect 2 0 12 340 3 1
 # Buttresses into the corridor, clear of the carrier's stretch.

@@ -23,16 +23,16 @@ const char* const kMainCommon =
     R"(# Stage 5 main map, 240 x 24 cells (34 rows once the loader has repeated the top ten):
 # rock with the corridor in rows 10-16 (the view, y 300-700, over it) and the shaft in columns
 # 110-149 open over every row. The screen is black above y 80 of the view, so the corridor's
-# ceiling comes down to y 400: its face (chip 80) shows 20 px below the bar, and a ship that
-# climbs meets it there.
+# ceiling comes down to y 400: its face (chips 80-95 by column) shows 20 px below the bar,
+# and a ship that climbs meets it there.
 size 240 24
 layers 5
 rect 0 0 0 240 24 1
 rect 2 0 0 240 24 1
 rect 0 0 10 240 7 -
 rect 2 0 10 240 7 -
-rect 0 0 9 110 1 80
-rect 0 150 9 90 1 80
+cycle 0 0 9 110 1 80 16
+cycle 0 150 9 90 1 80 16
 rect 0 110 0 40 24 -
 rect 2 110 0 40 24 -
 # Buttresses for the wall guns: two on the floor, one from the ceiling.

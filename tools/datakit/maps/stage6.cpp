@@ -22,13 +22,13 @@ const std::string& Background() {
 const char* const kMainCommon =
     R"(# Stage 6 main map, 392 x 12 cells: a ceiling in rows 0-3 and the floor in rows 9-11, the
 # view (y 60-460) over the hall between them. The screen is black above y 80 of the view, so the
-# ceiling comes down to y 160: its face (chip 80) shows 20 px below the bar, and a ship that
-# climbs meets it there.
+# ceiling comes down to y 160: its face (chips 80-95 by column) shows 20 px below the bar,
+# and a ship that climbs meets it there.
 size 392 12
 layers 5
 rect 0 0 0 392 4 1
 rect 2 0 0 392 4 1
-rect 0 0 3 392 1 80
+cycle 0 0 3 392 1 80 16
 rect 0 0 9 392 3 2
 rect 2 0 9 392 3 1
 # The club walker's stretch sinks two rows, so that a view the ship has pulled low still shows the
