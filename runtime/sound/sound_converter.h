@@ -47,6 +47,9 @@ struct VorbisConverterArea {
   int Opened;
   OggVorbis_File* File;  // the reader's state, a tracked block
   int SampleWidth;       // bytes per sample delivered
+  int Seekable;          // the reader knows the links' lengths: the sound ends at their sum
+  int StreamEnd;  // the reader sees the stream up to here (a damaged link begins); -1 all of it
+  int EndsAtDamagedLink;
 };
 
 // PCM decoded whole by the filter graph: a tracked block that the graph's thread fills while
@@ -92,6 +95,8 @@ int ReadSoundConverter(SoundConverter* converter, void* buffer, int bytes);
 int SeekSoundConverter(SoundConverter* converter, int frame);
 // Total PCM bytes, or -1 when not valid.
 int GetSoundConverterSize(SoundConverter* converter);
+// Whether the sound ends early, before a damaged link of a chained Ogg Vorbis file.
+bool SoundEndsAtDamagedLink(const SoundConverter* converter);
 int GetSoundConverterFormat(const SoundConverter* converter, WaveFormat* format);
 // Releases everything the converter holds (not the caller's stream); -1 when not valid.
 int TerminateSoundConverter(SoundConverter* converter);

@@ -55,13 +55,21 @@ int ReadWholeStream(const DataStream* stream, void** data, int* size) {
                  "ストリームの読み込みに必要なメモリの確保に失敗しました");
 }
 
+void LogSoundEndsAtDamagedLink(const char* fileName) {
+  if (fileName)
+    LogPrintf("右記の音声ファイルは壊れたリンクの手前で終わります：%s", fileName);
+  else
+    LogPrintf("音声ファイルのイメージは壊れたリンクの手前で終わります");
+}
+
 namespace {
 
 constexpr int kLongestNormalSoundSeconds = 180;
 
-// A new handle as a stream sound of the given type over the file image.
-int MakeStreamSoundFromMemory(int handle, const void* image, int size, int type, int shareHandle) {
-  if (AddStreamSoundMemory(image, size, 0, handle, type, shareHandle) != 0) {
+// A new handle as a stream sound over the image of the named file (null: a file image).
+int MakeStreamSoundFromMemory(int handle, const void* image, int size, int shareHandle,
+                              const char* fileName) {
+  if (AddStreamSoundFileImage(fileName, image, size, 0, handle, shareHandle) != 0) {
     DeleteSoundHandle(handle);
     return -1;
   }
@@ -91,7 +99,8 @@ int FillNormalBuffers(SoundEntry* e, const void* pcm, int size) {
   return 0;
 }
 
-int LoadNormalSound(int handle, const void* image, int size, int bufferCount, int shareHandle) {
+int LoadNormalSound(int handle, const void* image, int size, int bufferCount, int shareHandle,
+                    const char* fileName) {
   MemoryStream* memory = OpenMemoryStream(image, size);
   SoundConverter converter;
   const DataStream stream = {*GetMemoryStreamFunctions(), reinterpret_cast<FileHandle>(memory)};
@@ -101,6 +110,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     DeleteSoundHandle(handle);
     return -1;
   }
+  const bool endsAtDamagedLink = SoundEndsAtDamagedLink(&converter);
   WaveFormat format;
   void* pcm = nullptr;
   int pcmSize = 0;
@@ -119,8 +129,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     FreeTracked(pcm);
     const int saved = gSoundSystem.creationType;
     gSoundSystem.creationType = StreamSourceImage;
-    const int result =
-        MakeStreamSoundFromMemory(handle, image, size, StreamSourceImage, shareHandle);
+    const int result = MakeStreamSoundFromMemory(handle, image, size, shareHandle, fileName);
     gSoundSystem.creationType = saved;
     return result;
   }
@@ -143,15 +152,18 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     DeleteSoundHandle(handle);
     return -1;
   }
+  if (endsAtDamagedLink) LogSoundEndsAtDamagedLink(fileName);
   return handle;
 }
 
-int LoadSoundFromMemoryLocked(const void* image, int size, int bufferCount, int shareHandle) {
+int LoadSoundFromMemoryLocked(const void* image, int size, int bufferCount, int shareHandle,
+                              const char* fileName) {
   const int handle = AddSoundData(-1);
   if (handle == -1) return -1;
-  const int type = gSoundSystem.creationType;
-  if (type != 0) return MakeStreamSoundFromMemory(handle, image, size, type, shareHandle);
-  return LoadNormalSound(handle, image, size, bufferCount, shareHandle);
+  // An image is held in memory whichever stream type is asked for.
+  if (gSoundSystem.creationType != 0)
+    return MakeStreamSoundFromMemory(handle, image, size, shareHandle, fileName);
+  return LoadNormalSound(handle, image, size, bufferCount, shareHandle, fileName);
 }
 
 }  // namespace
@@ -167,7 +179,7 @@ int GetSoundCreateType() { return gSoundSystem.creationType; }
 int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareHandle) {
   if (!IsSoundStarted() || bufferCount > kSoundBufferMax) return -1;
   EnterSoundLock();
-  const int handle = LoadSoundFromMemoryLocked(image, size, bufferCount, shareHandle);
+  const int handle = LoadSoundFromMemoryLocked(image, size, bufferCount, shareHandle, nullptr);
   LeaveSoundLock();
   return handle;
 }
@@ -194,7 +206,7 @@ int LoadSoundFile(const char* fileName, int bufferCount, int shareHandle) {
     if (LoadWholeFile(fileName, &image, &size) != 0) {
       LogPrintf("右記の音声ファイルのロードに失敗しました_1：%s", fileName);
     } else {
-      handle = LoadSoundFromMemoryLocked(image, size, bufferCount, -1);
+      handle = LoadSoundFromMemoryLocked(image, size, bufferCount, -1, fileName);
       if (handle == -1) LogPrintf("右記の音声ファイルのロードに失敗しました_2：%s", fileName);
       FreeTracked(image);
     }

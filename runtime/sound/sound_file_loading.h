@@ -17,6 +17,10 @@ int LoadSoundFile(const char* fileName, int bufferCount, int shareHandle);
 // The same from a file image the caller keeps; -1 also for a bufferCount above 10.
 int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareHandle);
 
+// Logs that a sound ends before a damaged link of the named file (of a file image when the
+// name is null).
+void LogSoundEndsAtDamagedLink(const char* fileName);
+
 // Reads a whole file (through the file functions), or a whole DataStream from its start,
 // into a new tracked block. 0, or -1 with the failure logged.
 int LoadWholeFile(const char* fileName, void** data, int* size);

@@ -18,6 +18,10 @@ int AddStreamSoundFile(const char* fileName, int repeatCount, int handle, int ty
                        int shareHandle);
 int AddStreamSoundMemory(const void* image, int size, int repeatCount, int handle, int type,
                          int shareHandle);
+// AddStreamSoundMemory for the image of a named file (null: a file image), which a line about
+// damage in it names.
+int AddStreamSoundFileImage(const char* fileName, const void* image, int size, int repeatCount,
+                            int handle, int shareHandle);
 
 // The first fill of a stopped stream sound. 0, or -1 for a bad handle.
 int PrimeStreamSound(int handle);

@@ -67,7 +67,7 @@ int BecomeStreamSound(int handle, SoundEntry* e, int shareHandle) {
 }
 
 int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, int type,
-                        int* keepsStream, int shareHandle) {
+                        int* keepsStream, int shareHandle, const char* fileName) {
   SoundEntry* e = GetSoundEntry(handle);
   if (!e || !stream) return -1;
   StreamSoundState& s = e->stream;
@@ -130,19 +130,26 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
   for (int i = 0; i < s.sourceCount; ++i)
     frames += GetSoundConverterSize(&s.sources[i].converter) / e->format.nBlockAlign;
   s.totalFrames = frames > INT_MAX ? INT_MAX : static_cast<int>(frames);
+  if (SoundEndsAtDamagedLink(&source->converter)) LogSoundEndsAtDamagedLink(fileName);
   return 0;
+}
+
+// AddSreamSound with the name of the file the stream reads (null: none), for the log.
+int AddSource(const DataStream* stream, int repeatCount, int handle, int type, int* keepsStream,
+              int shareHandle, const char* fileName) {
+  InstallStreamSoundOperations();
+  int keeps = 0;
+  const int result = WithSoundLock(AddSreamSoundLocked, stream, repeatCount, handle, type, &keeps,
+                                   shareHandle, fileName);
+  if (keepsStream) *keepsStream = keeps;
+  return result;
 }
 
 }  // namespace
 
 int AddSreamSound(const DataStream* stream, int repeatCount, int handle, int type, int* keepsStream,
                   int shareHandle) {
-  InstallStreamSoundOperations();
-  int keeps = 0;
-  const int result =
-      WithSoundLock(AddSreamSoundLocked, stream, repeatCount, handle, type, &keeps, shareHandle);
-  if (keepsStream) *keepsStream = keeps;
-  return result;
+  return AddSource(stream, repeatCount, handle, type, keepsStream, shareHandle, nullptr);
 }
 
 int AddStreamSoundFile(const char* fileName, int repeatCount, int handle, int type,
@@ -156,7 +163,7 @@ int AddStreamSoundFile(const char* fileName, int repeatCount, int handle, int ty
   const DataStream stream = {*GetFileStreamFunctions(), file};
   int keepsStream = 0;
   EnterSoundLock();
-  if (AddSreamSound(&stream, repeatCount, handle, type, &keepsStream, shareHandle) != 0) {
+  if (AddSource(&stream, repeatCount, handle, type, &keepsStream, shareHandle, fileName) != 0) {
     LeaveSoundLock();
     CloseStreamFile(file);
     LogPrintf("右記のＷＡＶファイルのセットアップに失敗しました：%s ", fileName);
@@ -171,6 +178,12 @@ int AddStreamSoundFile(const char* fileName, int repeatCount, int handle, int ty
 
 int AddStreamSoundMemory(const void* image, int size, int repeatCount, int handle, int type,
                          int shareHandle) {
+  (void)type;  // an image already in memory is always held as one
+  return AddStreamSoundFileImage(nullptr, image, size, repeatCount, handle, shareHandle);
+}
+
+int AddStreamSoundFileImage(const char* fileName, const void* image, int size, int repeatCount,
+                            int handle, int shareHandle) {
   if (!IsSoundStarted()) return -1;
   MemoryStream* memory = OpenMemoryStream(image, size);
   if (!memory) {
@@ -180,14 +193,13 @@ int AddStreamSoundMemory(const void* image, int size, int repeatCount, int handl
   const DataStream stream = {*GetMemoryStreamFunctions(), reinterpret_cast<FileHandle>(memory)};
   int keepsStream = 0;
   EnterSoundLock();
-  if (AddSreamSound(&stream, repeatCount, handle, StreamSourceImage, &keepsStream, shareHandle) !=
-      0) {
+  if (AddSource(&stream, repeatCount, handle, StreamSourceImage, &keepsStream, shareHandle,
+                fileName) != 0) {
     LeaveSoundLock();
     CloseMemoryStream(stream.Handle);
     WriteLogText("ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n");
     return -1;
   }
-  (void)type;  // an image already in memory is always held as one
   if (keepsStream) CloseMemoryStream(stream.Handle);
   SoundEntry* e = GetSoundEntry(handle);
   e->stream.openedFlags[e->stream.sourceCount - 1] = 1;

@@ -4,6 +4,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/platform/core/tracked_heap.h"
@@ -13,14 +14,30 @@
 namespace {
 
 constexpr int kVorbisBlockSize = 4096;
+constexpr int kPageReadBytes = 4096;
 
+// The reader sees the stream up to Vorbis.StreamEnd, or all of it when that is -1.
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
-  const DataStream& s = static_cast<SoundConverter*>(source)->Stream;
+  const SoundConverter* c = static_cast<SoundConverter*>(source);
+  const DataStream& s = c->Stream;
+  if (c->Vorbis.StreamEnd >= 0 && size > 0) {
+    const int at = s.Functions.Tell(s.Handle);
+    const size_t left = at >= 0 && at < c->Vorbis.StreamEnd
+                            ? static_cast<size_t>(c->Vorbis.StreamEnd - at) / size
+                            : 0;
+    if (count > left) count = left;
+    if (count == 0) return 0;
+  }
   return s.Functions.Read(buffer, size, count, s.Handle);
 }
 
 int SeekCallback(void* source, ogg_int64_t offset, int origin) {
-  const DataStream& s = static_cast<SoundConverter*>(source)->Stream;
+  const SoundConverter* c = static_cast<SoundConverter*>(source);
+  const DataStream& s = c->Stream;
+  if (origin == SEEK_END && c->Vorbis.StreamEnd >= 0) {
+    offset += c->Vorbis.StreamEnd;
+    origin = SEEK_SET;
+  }
   return s.Functions.Seek(s.Handle, static_cast<int>(offset), origin);
 }
 
@@ -34,7 +51,184 @@ long TellCallback(void* source) {
 
 const ov_callbacks kStreamCallbacks = {&ReadCallback, &SeekCallback, &CloseCallback, &TellCallback};
 
-int StepVorbis(SoundConverter* c) {
+// The pages of the stream between two offsets, read past the reader (whose position the caller
+// puts back).
+struct PageWalk {
+  ogg_sync_state sync;
+  const DataStream* stream;
+  long long at;   // where the next page or skipped byte begins
+  long long end;  // -1: the end of the stream
+  long long read;
+};
+
+void StartPageWalk(PageWalk* w, const DataStream& s, long long from, long long end) {
+  ogg_sync_init(&w->sync);
+  w->stream = &s;
+  w->at = from;
+  w->end = end;
+  w->read = from;
+  s.Functions.Seek(s.Handle, static_cast<int>(from), SEEK_SET);
+}
+
+// The next whole page and where it begins; false at the end.
+bool NextPage(PageWalk* w, ogg_page* page, long long* pageAt) {
+  for (;;) {
+    const long n = ogg_sync_pageseek(&w->sync, page);
+    if (n > 0) {
+      *pageAt = w->at;
+      w->at += n;
+      return true;
+    }
+    if (n < 0) {
+      w->at -= n;
+      continue;
+    }
+    long long want = kPageReadBytes;
+    if (w->end >= 0 && w->end - w->read < want) want = w->end - w->read;
+    if (want <= 0) return false;
+    char* buffer = ogg_sync_buffer(&w->sync, static_cast<long>(want));
+    if (!buffer) return false;
+    const size_t got =
+        w->stream->Functions.Read(buffer, 1, static_cast<size_t>(want), w->stream->Handle);
+    if (got == 0) return false;
+    ogg_sync_wrote(&w->sync, static_cast<long>(got));
+    w->read += static_cast<long long>(got);
+  }
+}
+
+// The headers of the link being walked: whether its Vorbis stream has begun and how many of
+// its three header packets have decoded.
+struct LinkHeaders {
+  ogg_stream_state stream;
+  vorbis_info info;
+  vorbis_comment comment;
+  bool vorbis;
+  int count;
+};
+
+void StartLinkHeaders(LinkHeaders* h) {
+  ogg_stream_init(&h->stream, 0);
+  vorbis_info_init(&h->info);
+  vorbis_comment_init(&h->comment);
+  h->vorbis = false;
+  h->count = 0;
+}
+
+void EndLinkHeaders(LinkHeaders* h) {
+  ogg_stream_clear(&h->stream);
+  vorbis_comment_clear(&h->comment);
+  vorbis_info_clear(&h->info);
+}
+
+// Takes one page of the link; false when its headers cannot all decode.
+bool TakeHeaderPage(LinkHeaders* h, ogg_page* page) {
+  if (h->count == 3) return true;
+  ogg_packet packet;
+  if (!h->vorbis) {
+    // The link's Vorbis stream is the first whose opening page holds an identification header.
+    if (!ogg_page_bos(page)) return true;
+    ogg_stream_reset_serialno(&h->stream, ogg_page_serialno(page));
+    ogg_stream_pagein(&h->stream, page);
+    if (ogg_stream_packetout(&h->stream, &packet) <= 0 || !vorbis_synthesis_idheader(&packet))
+      return true;
+    h->vorbis = true;
+    h->count = 1;
+    return vorbis_synthesis_headerin(&h->info, &h->comment, &packet) == 0;
+  }
+  if (ogg_page_serialno(page) != h->stream.serialno) return true;
+  ogg_stream_pagein(&h->stream, page);
+  while (h->count < 3) {
+    const int got = ogg_stream_packetout(&h->stream, &packet);
+    if (got == 0) break;
+    if (got < 0 || vorbis_synthesis_headerin(&h->info, &h->comment, &packet) != 0) return false;
+    ++h->count;
+  }
+  return true;
+}
+
+// Where the first link whose Vorbis headers do not all decode begins (0: the first link), or
+// -1 when every link's do. A link begins at an opening page that follows a page of the link
+// before; its opening pages come together.
+long long FindDamagedLink(const DataStream& s) {
+  PageWalk walk;
+  StartPageWalk(&walk, s, 0, -1);
+  LinkHeaders headers;
+  StartLinkHeaders(&headers);
+  long long linkStart = -1;
+  long long damaged = -1;
+  bool afterOpeningPage = false;
+  ogg_page page;
+  long long pageAt = 0;
+  while (damaged < 0 && NextPage(&walk, &page, &pageAt)) {
+    const bool opening = ogg_page_bos(&page) != 0;
+    if (opening && !afterOpeningPage) {
+      if (linkStart >= 0 && headers.count < 3) {
+        damaged = linkStart;
+        break;
+      }
+      EndLinkHeaders(&headers);
+      StartLinkHeaders(&headers);
+      linkStart = pageAt;
+    }
+    afterOpeningPage = opening;
+    if (linkStart < 0 || !TakeHeaderPage(&headers, &page)) damaged = linkStart < 0 ? 0 : linkStart;
+  }
+  if (damaged < 0 && (linkStart < 0 || headers.count < 3)) damaged = linkStart < 0 ? 0 : linkStart;
+  EndLinkHeaders(&headers);
+  ogg_sync_clear(&walk.sync);
+  return damaged;
+}
+
+// Where a link lies in the stream, and, when its last header page also holds sound, where
+// that page begins: the reader's own seek starts such a link on the page after it, passing that
+// sound over, for targets up to the link's first granule position after it.
+struct LinkPlace {
+  long long linkAt;
+  long long soundPageAt;  // -1: no sound on a header page
+  ogg_int64_t lateUpTo;   // samples into the link
+};
+
+LinkPlace FindLinkPlace(SoundConverter* c, int link) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  LinkPlace place = {0, -1, 0};
+  for (int i = 0; i < link; ++i) place.linkAt += ov_raw_total(vf, i);
+  // The reader's end of its last link is where that link's last page begins.
+  const long long linkEnd =
+      link + 1 < ov_streams(vf) ? place.linkAt + ov_raw_total(vf, link) : c->Vorbis.StreamEnd;
+  const long serial = ov_serialnumber(vf, link);
+  const DataStream& s = c->Stream;
+  const int readerAt = s.Functions.Tell(s.Handle);
+  PageWalk walk;
+  StartPageWalk(&walk, s, place.linkAt, linkEnd);
+  ogg_page page;
+  long long pageAt = 0;
+  int packetsEnded = 0;
+  bool done = false;
+  while (!done && NextPage(&walk, &page, &pageAt)) {
+    if (ogg_page_serialno(&page) != serial) continue;
+    if (place.soundPageAt >= 0) {
+      place.lateUpTo = ogg_page_granulepos(&page);
+      done = place.lateUpTo != -1;
+      continue;
+    }
+    const int segments = page.header[26];
+    for (int i = 0; i < segments && packetsEnded < 3; ++i) {
+      if (page.header[27 + i] == 255) continue;
+      if (++packetsEnded == 3 && i + 1 < segments) place.soundPageAt = pageAt;
+    }
+    if (place.soundPageAt >= 0)
+      place.lateUpTo = LLONG_MAX;
+    else
+      done = packetsEnded == 3;
+  }
+  ogg_sync_clear(&walk.sync);
+  s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
+  return place;
+}
+
+// One read of the reader into the block: 0, or -1 at the end, at an error, or at a link of
+// another channel count.
+int ReadVorbisBlock(SoundConverter* c) {
   OggVorbis_File* vf = c->Vorbis.File;
   const int width = c->Vorbis.SampleWidth;
   for (;;) {
@@ -47,30 +241,104 @@ int StepVorbis(SoundConverter* c) {
     // A chained link with other channels would break the frames apart.
     const vorbis_info* info = ov_info(vf, link);
     if (!info || info->channels != c->OutputFormat.nChannels) return -1;
+    c->BlockOffset = 0;
     c->BlockFill = static_cast<int>(got);
     return 0;
   }
+}
+
+// The sound ends at its length (DataSize), whatever the reader has beyond it.
+void KeepWithinLength(SoundConverter* c) {
+  if (!c->Vorbis.Seekable) return;
+  const int left = c->DataSize - c->Position;
+  if (c->BlockFill > left) c->BlockFill = left > 0 ? left : 0;
+}
+
+int StepVorbis(SoundConverter* c) {
+  if (ReadVorbisBlock(c) != 0) return -1;
+  KeepWithinLength(c);
+  return c->BlockFill > 0 ? 0 : -1;
+}
+
+// The reader's link of a sample position, as its own seek chooses it: the last link that
+// begins at or before it. Its first sample goes to `linkStart`.
+int LinkOfSample(OggVorbis_File* vf, ogg_int64_t sample, ogg_int64_t* linkStart) {
+  ogg_int64_t total = ov_pcm_total(vf, -1);
+  int link = static_cast<int>(ov_streams(vf)) - 1;
+  for (; link > 0; --link) {
+    total -= ov_pcm_total(vf, link);
+    if (sample >= total) break;
+  }
+  *linkStart = link > 0 ? total : 0;
+  return link;
+}
+
+// Starts the reader on a page and decodes up to the target, keeping in the block what follows
+// it.
+int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  if (ov_raw_seek(vf, pageAt) != 0) return -1;
+  ogg_int64_t at = ov_pcm_tell(vf);
+  if (at < 0) return -1;
+  const int align = c->OutputFormat.nBlockAlign;
+  while (at < frame) {
+    if (ReadVorbisBlock(c) != 0) return -1;
+    const ogg_int64_t frames = c->BlockFill / align;
+    if (at + frames > frame) {
+      c->BlockOffset = static_cast<int>((frame - at) * align);
+      c->BlockFill -= c->BlockOffset;
+      KeepWithinLength(c);
+      return 0;
+    }
+    at += frames;
+    c->BlockFill = 0;
+  }
+  return 0;
 }
 
 int MoveVorbis(SoundConverter* c, int target) {
   c->BlockFill = 0;
   c->BlockOffset = 0;
   c->Position = target;
-  return ov_pcm_seek(c->Vorbis.File, target / c->OutputFormat.nBlockAlign) == 0 ? 0 : -1;
+  OggVorbis_File* vf = c->Vorbis.File;
+  const ogg_int64_t frame = target / c->OutputFormat.nBlockAlign;
+  if (!c->Vorbis.Seekable) return ov_pcm_seek(vf, frame) == 0 ? 0 : -1;
+  ogg_int64_t linkStart = 0;
+  const int link = LinkOfSample(vf, frame, &linkStart);
+  const LinkPlace place = FindLinkPlace(c, link);
+  if (place.soundPageAt >= 0 && frame - linkStart <= place.lateUpTo)
+    return MoveByDecoding(c, place.soundPageAt, frame);
+  if (ov_pcm_seek(vf, frame) == 0) return 0;
+  // The reader's own seek fails in some damaged links (one whose pages after the headers are
+  // lost, say): decoding from the link's start gets there all the same.
+  return MoveByDecoding(c, place.linkAt, frame);
 }
 
-int SizeVorbis(SoundConverter* c) {
+// The links the sound plays: from the first that holds samples on, up to one of another
+// channel count that holds samples (a link without samples plays nothing, whatever its
+// format).
+int FirstSoundLink(OggVorbis_File* vf) {
+  const long links = ov_streams(vf);
+  for (long i = 0; i < links; ++i)
+    if (ov_pcm_total(vf, static_cast<int>(i)) > 0) return static_cast<int>(i);
+  return 0;
+}
+
+int SizeVorbis(SoundConverter* c) { return c->DataSize; }
+
+int CountVorbisBytes(SoundConverter* c, int firstLink) {
   OggVorbis_File* vf = c->Vorbis.File;
-  // The sound ends at a link of another channel count: the links before it are its length.
+  if (!c->Vorbis.Seekable) return 0;
   ogg_int64_t samples = 0;
-  const long links = ov_seekable(vf) ? ov_streams(vf) : 0;
-  for (long i = 0; i < links; ++i) {
-    const vorbis_info* info = ov_info(vf, static_cast<int>(i));
+  const long links = ov_streams(vf);
+  for (long i = firstLink; i < links; ++i) {
     const ogg_int64_t n = ov_pcm_total(vf, static_cast<int>(i));
-    if (!info || info->channels != c->OutputFormat.nChannels || n < 0) break;
+    if (n < 0) break;
+    if (n == 0) continue;
+    const vorbis_info* info = ov_info(vf, static_cast<int>(i));
+    if (!info || info->channels != c->OutputFormat.nChannels) break;
     samples += n;
   }
-  if (samples <= 0) return 0;
   const int align = c->OutputFormat.nBlockAlign;
   const ogg_int64_t bytes = samples * align;
   return bytes > INT_MAX ? INT_MAX / align * align : static_cast<int>(bytes);
@@ -79,8 +347,25 @@ int SizeVorbis(SoundConverter* c) {
 void ReleaseVorbis(SoundConverter* c) {
   if (c->Vorbis.Opened) ov_clear(c->Vorbis.File);
   FreeTracked(c->Vorbis.File);
-  c->Vorbis.File = nullptr;
-  c->Vorbis.Opened = 0;
+  std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
+}
+
+// Opens the reader on the stream, or, when a later link of a chained file is damaged, on the
+// links before it.
+int OpenReader(SoundConverter* c) {
+  c->Vorbis.StreamEnd = -1;
+  // A failed open clears the reader itself.
+  const int opened = ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks);
+  if (opened == 0) return 0;
+  // Not Ogg Vorbis at all (an MP3, say): nothing to look for.
+  if (opened == OV_ENOTVORBIS) return -1;
+  const long long damaged = FindDamagedLink(c->Stream);
+  if (damaged <= 0 || damaged > INT_MAX) return -1;
+  c->Vorbis.StreamEnd = static_cast<int>(damaged);
+  c->Stream.Functions.Seek(c->Stream.Handle, 0, SEEK_SET);
+  if (ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks) != 0) return -1;
+  c->Vorbis.EndsAtDamagedLink = 1;
+  return 0;
 }
 
 }  // namespace
@@ -93,18 +378,16 @@ int OpenVorbisDecoder(SoundConverter* c) {
   c->Vorbis.File =
       static_cast<OggVorbis_File*>(AllocTrackedZero(sizeof(OggVorbis_File), __FILE__, __LINE__));
   if (!c->Vorbis.File) return -1;
-  // A failed open clears the reader itself.
-  if (ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks) != 0) {
+  if (OpenReader(c) != 0) {
     ReleaseVorbis(c);
     return -1;
   }
   c->Vorbis.Opened = 1;
-  // The reader may stand in a later link after the open (a chained file whose first link is
-  // one page), and a move to frame 0 would be passed over as already there. A file that cannot
-  // go there plays from where it stands, as before.
-  if (ov_seekable(c->Vorbis.File)) ov_pcm_seek(c->Vorbis.File, 0);
+  OggVorbis_File* vf = c->Vorbis.File;
+  c->Vorbis.Seekable = ov_seekable(vf) ? 1 : 0;
 
-  const vorbis_info* info = ov_info(c->Vorbis.File, -1);
+  const int firstLink = c->Vorbis.Seekable ? FirstSoundLink(vf) : -1;
+  const vorbis_info* info = ov_info(vf, firstLink);
   // Bytes per sample: 2 unless start-up chose 1 (it is 0 before sound starts).
   const int width = gSoundSystem.vorbisSampleWidth == 1 ? 1 : 2;
   if (!info || info->channels <= 0 || info->channels > 0xFFFF || info->rate <= 0) {
@@ -122,6 +405,14 @@ int OpenVorbisDecoder(SoundConverter* c) {
   f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
   f.cbSize = 0;
   c->BlockSize = kVorbisBlockSize;
-  c->DataSize = SizeVorbis(c);
+  c->DataSize = CountVorbisBytes(c, firstLink);
+  // The reader may stand in a later link after the open (a chained file whose first link is
+  // one page), and its own seeks pass over sound on a header page: the move to frame 0 goes
+  // past both. A file that cannot go there plays from where it stands.
+  if (c->Vorbis.Seekable) MoveVorbis(c, 0);
   return 0;
+}
+
+bool SoundEndsAtDamagedLink(const SoundConverter* c) {
+  return c->Valid && c->Kind == SoundConverterVorbis && c->Vorbis.EndsAtDamagedLink;
 }

@@ -37,15 +37,34 @@ inline std::vector<Bytes> JoinedMp3Seeds() {
   return seeds;
 }
 
-// The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too) and MP3.
+// A chained Ogg Vorbis file of three links whose last link's codebooks page fails its check:
+// the file reader's open fails, and the links before it play.
+inline Bytes ChainWithDamagedLastLink() {
+  Bytes out;
+  for (uint32_t serial = 1; serial <= 3; ++serial) {
+    std::vector<OggPageBytes> pages =
+        EncodeVorbisPages(Tone(1, 44100, 2205, 200.0 + 100 * serial), 1, 44100, serial);
+    if (serial == 3) pages[1].bytes[pages[1].bytes.size() / 2] ^= 0x20;
+    for (const OggPageBytes& page : pages)
+      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
+  }
+  return out;
+}
+
+// The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
+// link of no samples or a damaged link, and with sound on the page that ends the headers) and
+// MP3.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
       EncodeOggVorbis(Tone(1, 44100, 8820, 440), 1, 44100),
+      EncodeOggVorbis(Tone(2, 44100, 8820, 440), 2, 44100, false, 8),
       EncodeChainedOggVorbis({{Tone(1, 44100, 700, 500), 1}, {Tone(1, 44100, 4410, 300), 1}},
                              44100),
       EncodeChainedOggVorbis({{Tone(1, 44100, 700, 500), 1}, {Tone(2, 44100, 4410, 300), 2}},
                              44100),
+      EncodeChainedOggVorbis({{{}, 2}, {Tone(1, 44100, 4410, 300), 1, 8}}, 44100),
+      ChainWithDamagedLastLink(),
   };
   std::vector<uint8_t> eightBit;
   for (int16_t s : Tone(1, 11025, 1102, 440))

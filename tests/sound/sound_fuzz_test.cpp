@@ -112,6 +112,61 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
   EXPECT_EQ(after.bytes, before.bytes);
 }
 
+// Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, and chained
+// (a first link of no samples, a damaged last link). Each is refused, or reads no more than its
+// length, the same again when decoded whole, and moves without harm.
+TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
+  QuietLog quiet;
+  const auto tone = [](int channels, int frames, double hz) {
+    return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, 9000.0));
+  };
+  Bytes damagedChain;
+  for (uint32_t serial = 1; serial <= 3; ++serial) {
+    std::vector<OggPageBytes> pages =
+        EncodeVorbisPages(tone(1, 1500, 300.0 * serial), 1, 44100, serial);
+    if (serial == 3) pages[1].bytes[pages[1].bytes.size() / 2] ^= 0x20;
+    for (const OggPageBytes& page : pages)
+      damagedChain.insert(damagedChain.end(), page.bytes.begin(), page.bytes.end());
+  }
+  const std::vector<Bytes> seeds = {
+      EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
+      EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
+                             44100),
+      damagedChain,
+  };
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  std::mt19937 rng(8086);
+  int accepted = 0;
+  Bytes buffer(1000);  // whole frames of mono and stereo
+  for (int i = 0; i < 1500; ++i) {
+    const Bytes file = Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng);
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    if (SetupSoundConverter(stream.stream(), &conv) != 0) continue;
+    ++accepted;
+    const int size = GetSoundConverterSize(&conv);
+    ASSERT_GE(size, 0);
+    int total = 0;
+    for (int n;
+         (n = ReadSoundConverter(&conv, buffer.data(), static_cast<int>(buffer.size()))) > 0;)
+      total += n;
+    ASSERT_LE(total, size) << i;
+    ASSERT_EQ(SeekSoundConverter(&conv, static_cast<int>(rng() % 4000)), 0);
+    ReadSoundConverter(&conv, buffer.data(), static_cast<int>(buffer.size()));
+    WaveFormat f;
+    void* pcm = nullptr;
+    int pcmSize = -1;
+    ASSERT_EQ(DecodeWholeSound(&conv, &f, &pcm, &pcmSize), 0);
+    ASSERT_EQ(pcmSize, total) << i;
+    FreeTracked(pcm);
+    ASSERT_EQ(TerminateSoundConverter(&conv), 0);
+  }
+  EXPECT_GT(accepted, 300);
+  const TrackedHeapTotals after = GetTrackedHeapTotals();
+  EXPECT_EQ(after.blocks, before.blocks);
+  EXPECT_EQ(after.bytes, before.bytes);
+}
+
 // Compressed WAVs and MP3 as FFmpeg's encoders write them, mutated, through the compression
 // manager's decoders: refused, or read to the end within the size they report (an estimate
 // for a compressed WAV, which the reads may fall short of but never pass).

@@ -1,15 +1,26 @@
 // The Ogg Vorbis decoder on files encoded by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
 #include "tests/sound/stream_sound_fixture.h"
 #include "tests/support/sound_files.h"
 #include "tests/support/sound_signals.h"
+#include "tests/support/theora_movie_files.h"
 
 namespace {
+
+std::vector<size_t> OggPageStarts(const Bytes& file) {
+  std::vector<size_t> pages;
+  for (size_t i = 0; i + 4 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
+  return pages;
+}
 
 Bytes ReadRest(SoundConverter* c) {
   Bytes out;
@@ -92,18 +103,12 @@ TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
   SetSoundDecoderMask(0);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
   const int frames = 132300;
   Bytes ogg = EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 1, 44100, frames, 440.0, 12000.0)),
                               1, 44100, true);
   // Take out a page in the middle: the reader meets a hole in the packets there.
-  std::vector<size_t> pages;
-  for (size_t i = 0; i + 4 <= ogg.size(); ++i)
-    if (std::memcmp(&ogg[i], "OggS", 4) == 0) pages.push_back(i);
+  const std::vector<size_t> pages = OggPageStarts(ogg);
   ASSERT_GT(pages.size(), 20u);
   const size_t k = pages.size() / 2;
   ogg.erase(ogg.begin() + static_cast<long>(pages[k]),
@@ -120,10 +125,6 @@ TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
-}  // namespace
-
-namespace {
-
 Bytes DecodeOggWhole(const Bytes& file) {
   MemoryDataStream stream(file);
   SoundConverter conv;
@@ -139,14 +140,65 @@ Bytes DecodeOggWhole(const Bytes& file) {
   return out;
 }
 
-class ChainedVorbis : public StreamSoundTest {};
+class VorbisSound : public StreamSoundTest {
+ protected:
+  // What a sound file plays, through the converter, loaded whole and streamed: the frames,
+  // their channel count, the length each reports, and the log's lines of each load.
+  static void ExpectPlays(const Bytes& file, const Bytes& want, int channels,
+                          const std::string& line) {
+    const int frames = static_cast<int>(want.size()) / (2 * channels);
+    {
+      MemoryDataStream stream(file);
+      SoundConverter conv;
+      ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+      WaveFormat f;
+      GetSoundConverterFormat(&conv, &f);
+      EXPECT_EQ(f.nChannels, channels);
+      EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+      EXPECT_EQ(ReadRest(&conv), want);
+      TerminateSoundConverter(&conv);
+    }
+    LogCapture log;
+    ASSERT_EQ(SetSoundCreateType(0), 0);
+    int h = LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1);
+    ASSERT_NE(h, -1);
+    const SoundEntry* entry = GetSoundEntry(h);
+    EXPECT_EQ(entry->format.nChannels, channels);
+    EXPECT_EQ(entry->pcmSize, static_cast<int>(want.size()));
+    const auto* held = static_cast<const uint8_t*>(entry->pcmData);
+    EXPECT_EQ(Bytes(held, held + entry->pcmSize), want);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
 
-// A chained file whose first link is a single page of sound plays from that link on, decoded
-// whole, loaded as a normal sound and streamed: the links as each decodes alone, one after the
-// other, up to a link of another channel count, where the sound ends.
+    ASSERT_EQ(SetSoundCreateType(2), 0);
+    h = LoadStream(file);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundEntry(h)->format.nChannels, channels);
+    EXPECT_EQ(GetSoundTotalSamples(h), frames);
+    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+    // The mix is stereo: a mono sound's samples twice each.
+    std::vector<int16_t> mixed;
+    for (int16_t sample : BytesToSamples16(want))
+      mixed.insert(mixed.end(), 3 - static_cast<size_t>(channels), sample);
+    const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+    EXPECT_TRUE(
+        SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames), mixed));
+    EXPECT_EQ(heard.back(), 0);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+    EXPECT_EQ(LogTexts(log.Contents()), line + line);
+  }
+};
+
+class ChainedVorbis : public VorbisSound {};
+
+std::vector<int16_t> ToneSamples(int channels, int frames, double hz, double level) {
+  return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, level));
+}
+
+// A chained file whose first link is a single page of sound plays from that link on: the links
+// as each decodes alone, one after the other, up to a link of another channel count, where the
+// sound ends.
 TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
-  const std::vector<int16_t> first =
-      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
+  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
   const struct {
     const char* what;
     int secondChannels;
@@ -154,8 +206,7 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
   } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::vector<int16_t> second =
-        BytesToSamples16(MakeSinePcm(16, c.secondChannels, 44100, 20000, 300.0, 7000.0));
+    const std::vector<int16_t> second = ToneSamples(c.secondChannels, 20000, 300.0, 7000.0);
     size_t firstPages = 0;
     const Bytes file =
         EncodeChainedOggVorbis({{first, 1}, {second, c.secondChannels}}, 44100, &firstPages);
@@ -166,55 +217,193 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
       const Bytes rest = DecodeOggWhole(EncodeOggVorbis(second, 1, 44100));
       want.insert(want.end(), rest.begin(), rest.end());
     }
-    EXPECT_EQ(DecodeOggWhole(file), want);
-
-    ASSERT_EQ(SetSoundCreateType(0), 0);
-    int h = LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1);
-    ASSERT_NE(h, -1);
-    const SoundEntry* entry = GetSoundEntry(h);
-    const auto* held = static_cast<const uint8_t*>(entry->pcmData);
-    EXPECT_EQ(Bytes(held, held + entry->pcmSize), want);
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
-
-    ASSERT_EQ(SetSoundCreateType(2), 0);
-    h = LoadStream(file);
-    ASSERT_NE(h, -1);
-    const int frames = static_cast<int>(want.size() / 2);
-    EXPECT_EQ(GetSoundTotalSamples(h), frames);
-    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
-    const std::vector<int16_t> heard = Render(frames + 3000);
-    EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + frames),
-                            BytesToSamples16(want)));
-    EXPECT_EQ(heard.back(), 0);
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
+    ExpectPlays(file, want, 1, "");
   }
 }
 
-}  // namespace
-namespace {
+// The pages of a chained file link by link, each under a serial number of its own.
+std::vector<std::vector<OggPageBytes>> ChainPages(const std::vector<OggVorbisLink>& links) {
+  std::vector<std::vector<OggPageBytes>> out;
+  for (size_t i = 0; i < links.size(); ++i)
+    out.push_back(EncodeVorbisPages(links[i].samples, links[i].channels, 44100,
+                                    9001 + static_cast<uint32_t>(i)));
+  return out;
+}
 
-// A chained file whose second link's codebooks are damaged (a page that fails its check): the
-// Vorbis file reader refuses it at the open, and nothing is left behind, neither in the tracked
-// heap nor, past the reader's own known loss, at the program's leak check.
-TEST(VorbisDecoder, AChainedFileWithADamagedLaterLinkIsRefusedWithoutALeak) {
-  const std::vector<int16_t> first =
-      BytesToSamples16(MakeSinePcm(16, 1, 44100, 700, 500.0, 9000.0));
-  const std::vector<int16_t> second =
-      BytesToSamples16(MakeSinePcm(16, 1, 44100, 4410, 300.0, 7000.0));
-  Bytes file = EncodeChainedOggVorbis({{first, 1}, {second, 1}}, 44100);
-  std::vector<size_t> pages;
-  for (size_t i = 0; i + 4 <= file.size(); ++i)
-    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
-  // Two header pages and one of sound a link: the fifth page holds the second link's codebooks.
-  ASSERT_EQ(pages.size(), 6u);
-  file[(pages[4] + pages[5]) / 2] ^= 0x20;
+Bytes JoinPages(const std::vector<std::vector<OggPageBytes>>& links) {
+  Bytes out;
+  for (const auto& link : links)
+    for (const OggPageBytes& page : link)
+      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
+  return out;
+}
+
+const char kEndsAtDamagedLinkLine[] = "音声ファイルのイメージは壊れたリンクの手前で終わります\n";
+
+// Whole and streamed, a chained file plays the same frames in the same format: a link without
+// samples plays nothing and sets nothing, whatever its channels, and a later link whose headers
+// are damaged or cut ends the sound with one line, the links before it playing. A damaged third
+// link makes the file reader lose the second link's codebooks at its open, a leak that the
+// program's leak check passes over.
+TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
+  const std::vector<int16_t> a = ToneSamples(1, 700, 500.0, 9000.0);
+  const std::vector<int16_t> b = ToneSamples(1, 4410, 300.0, 7000.0);
+  const std::vector<int16_t> c = ToneSamples(1, 4410, 800.0, 5000.0);
+  const Bytes aAlone = DecodeOggWhole(EncodeOggVorbis(a, 1, 44100));
+  ASSERT_EQ(aAlone.size(), a.size() * 2);
+  const Bytes bAlone = DecodeOggWhole(EncodeOggVorbis(b, 1, 44100));
+  Bytes aThenB = aAlone;
+  aThenB.insert(aThenB.end(), bAlone.begin(), bAlone.end());
+
+  // A link's pages: its identification header, its comments and codebooks, then sound.
+  const auto damageCodebooksPage = [](std::vector<OggPageBytes>* link) {
+    Bytes& page = (*link)[1].bytes;
+    page[page.size() / 2] ^= 0x20;
+  };
+  const auto cutAfterFirstPage = [](std::vector<OggPageBytes>* link) { link->resize(1); };
+  const auto spoilCodebooksMark = [](std::vector<OggPageBytes>* link) {
+    Bytes& page = (*link)[1].bytes;
+    const char mark[] = "\x05vorbis";
+    const auto at = std::search(page.begin(), page.end(), mark, mark + 7);
+    ASSERT_NE(at, page.end());
+    at[1] = 'W';
+    MendOggChecksums(&page);
+  };
+  const struct {
+    const char* what;
+    std::vector<OggVorbisLink> links;
+    size_t spoiled;
+    std::function<void(std::vector<OggPageBytes>*)> spoil;
+    Bytes want;
+    std::string line;
+  } cases[] = {
+      {"a first link of no samples in stereo", {{{}, 2}, {b, 1}}, 0, nullptr, bAlone, ""},
+      {"a middle link whose codebooks page fails its check",
+       {{a, 1}, {b, 1}, {c, 1}},
+       1,
+       damageCodebooksPage,
+       aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a middle link cut after its first page",
+       {{a, 1}, {b, 1}, {c, 1}},
+       1,
+       cutAfterFirstPage,
+       aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a middle link whose codebooks do not decode",
+       {{a, 1}, {b, 1}, {c, 1}},
+       1,
+       spoilCodebooksMark,
+       aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a last link cut after its first page",
+       {{a, 1}, {b, 1}},
+       1,
+       cutAfterFirstPage,
+       aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a third link whose codebooks page fails its check",
+       {{a, 1}, {b, 1}, {c, 1}},
+       2,
+       damageCodebooksPage,
+       aThenB,
+       kEndsAtDamagedLinkLine},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    std::vector<std::vector<OggPageBytes>> pages = ChainPages(k.links);
+    if (k.spoil) k.spoil(&pages[k.spoiled]);
+    ExpectPlays(JoinPages(pages), k.want, 1, k.line);
+  }
+}
+
+// A chained file whose second link's codebooks are damaged (a page that fails its check) plays
+// its first link, and a load of it says so in one line naming the file. Nothing is left behind,
+// neither in the tracked heap nor, past the reader's own known loss, at the program's leak check.
+TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithOneLine) {
+  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
+  std::vector<std::vector<OggPageBytes>> pages =
+      ChainPages({{first, 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}});
+  Bytes& codebooks = pages[1][1].bytes;
+  codebooks[codebooks.size() / 2] ^= 0x20;
+  const Bytes file = JoinPages(pages);
+  const Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   {
     MemoryDataStream stream(file);
     SoundConverter conv;
-    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    EXPECT_TRUE(SoundEndsAtDamagedLink(&conv));
+    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+    EXPECT_EQ(ReadRest(&conv), want);
+    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
   }
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+
+  LogCapture log;
+  log.folder().WriteFile("chain.ogg", std::string(file.begin(), file.end()));
+  const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
+  for (int type : {0, 2, 3}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(SetSoundCreateType(type), 0);
+    const size_t start = log.Contents().size();
+    const int h = LoadSoundFile(name.c_str(), 1, -1);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
+    EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+              "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
+// Sound packets on the page that ends the headers (as some programs write them) play like the
+// same packets on pages of their own: from frame 0 and from a frame among them, whole and
+// streamed, the length being what plays. In a chained file, a later link's too.
+TEST_F(VorbisSound, SoundOnTheLastHeaderPagePlaysLikeSoundOnPagesOfItsOwn) {
+  const std::vector<int16_t> stereo = ToneSamples(2, 30011, 441.0, 12000.0);
+  const std::vector<int16_t> mono = ToneSamples(1, 20000, 300.0, 9000.0);
+  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
+  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+  Bytes chainWant = firstAlone;
+  const Bytes monoAlone = DecodeOggWhole(EncodeOggVorbis(mono, 1, 44100));
+  chainWant.insert(chainWant.end(), monoAlone.begin(), monoAlone.end());
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+    int channels;
+    int frames;
+    int seekFrames[2];  // among the header page's sound, and past it
+  } cases[] = {
+      {"a stereo file",
+       EncodeOggVorbis(stereo, 2, 44100, false, 16),
+       DecodeOggWhole(EncodeOggVorbis(stereo, 2, 44100)),
+       2,
+       30011,
+       {1000, 25000}},
+      {"a chained file's second link",
+       EncodeChainedOggVorbis({{first, 1}, {mono, 1, 16}}, 44100),
+       chainWant,
+       1,
+       20700,
+       {700 + 1000, 700 + 18000}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t align = 2 * static_cast<size_t>(k.channels);
+    ASSERT_EQ(k.want.size(), static_cast<size_t>(k.frames) * align);
+    ExpectPlays(k.file, k.want, k.channels, "");
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int frame : k.seekFrames) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(k.want.begin() + static_cast<long>(frame * align), k.want.end()));
+    }
+    TerminateSoundConverter(&conv);
+  }
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ std::vector<int16_t> BytesToSamples16(const Bytes& bytes) {
 }
 
 std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples, int channels,
-                                            int rate, uint32_t serial, bool pagePerPacket) {
+                                            int rate, uint32_t serial, bool pagePerPacket,
+                                            int audioPacketsOnHeaderPage) {
   vorbis_info vi;
   vorbis_info_init(&vi);
   if (vorbis_encode_init_vbr(&vi, channels, rate, 0.5f) != 0) {
@@ -100,9 +101,12 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
   ogg_packet header, comments, codebooks;
   vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
   ogg_stream_packetin(&os, &header);
+  while (ogg_stream_flush(&os, &og) != 0) appendPage(og, true);
   ogg_stream_packetin(&os, &comments);
   ogg_stream_packetin(&os, &codebooks);
-  while (ogg_stream_flush(&os, &og) != 0) appendPage(og, true);
+  if (audioPacketsOnHeaderPage == 0)
+    while (ogg_stream_flush(&os, &og) != 0) appendPage(og, true);
+  int audioPackets = 0;
 
   const size_t frames = samples.size() / static_cast<size_t>(channels);
   const size_t chunk = 1024;
@@ -128,6 +132,15 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
       ogg_packet packet;
       while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
         ogg_stream_packetin(&os, &packet);
+        // The first packets wait for the header page, which the last of them closes.
+        if (++audioPackets < audioPacketsOnHeaderPage && !packet.e_o_s) continue;
+        if (audioPackets <= audioPacketsOnHeaderPage) {
+          while (ogg_stream_flush(&os, &og) != 0) {
+            appendPage(og, true);
+            if (ogg_page_eos(&og)) eos = true;
+          }
+          continue;
+        }
         while ((pagePerPacket ? ogg_stream_flush(&os, &og) : ogg_stream_pageout(&os, &og)) != 0) {
           appendPage(og, false);
           if (ogg_page_eos(&og)) eos = true;
@@ -145,9 +158,10 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
 }
 
 Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate,
-                      bool pagePerPacket) {
+                      bool pagePerPacket, int audioPacketsOnHeaderPage) {
   Bytes out;
-  for (const OggPageBytes& page : EncodeVorbisPages(samples, channels, rate, 12345, pagePerPacket))
+  for (const OggPageBytes& page :
+       EncodeVorbisPages(samples, channels, rate, 12345, pagePerPacket, audioPacketsOnHeaderPage))
     out.insert(out.end(), page.bytes.begin(), page.bytes.end());
   return out;
 }
@@ -159,7 +173,8 @@ Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
   for (size_t i = 0; i < links.size(); ++i) {
     const uint32_t serial = 7001 + static_cast<uint32_t>(i);
     for (const OggPageBytes& page :
-         EncodeVorbisPages(links[i].samples, links[i].channels, rate, serial)) {
+         EncodeVorbisPages(links[i].samples, links[i].channels, rate, serial, false,
+                           links[i].audioPacketsOnHeaderPage)) {
       out.insert(out.end(), page.bytes.begin(), page.bytes.end());
       if (i == 0 && !page.header) ++firstPages;
     }

@@ -38,18 +38,22 @@ struct OggPageBytes {
 // The pages of a Vorbis stream of the interleaved 16-bit samples (as EncodeOggVorbis makes
 // them, under the given serial number), for files that carry other streams beside it.
 std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples, int channels,
-                                            int rate, uint32_t serial, bool pagePerPacket = false);
+                                            int rate, uint32_t serial, bool pagePerPacket = false,
+                                            int audioPacketsOnHeaderPage = 0);
 
 // An Ogg Vorbis file of the interleaved 16-bit samples (libvorbisenc, VBR quality 0.5, a
-// fixed stream serial number, so the same PCM gives the same file). `pagePerPacket` puts every
-// audio packet on a page of its own.
+// fixed stream serial number, so the same PCM gives the same file, and the same packets
+// whatever the pages). `pagePerPacket` puts every audio packet on a page of its own;
+// `audioPacketsOnHeaderPage` puts that many of the first audio packets on the page of the
+// comments and codebooks, as some programs write them.
 Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rate,
-                      bool pagePerPacket = false);
+                      bool pagePerPacket = false, int audioPacketsOnHeaderPage = 0);
 
 // One link of a chained Ogg Vorbis file: interleaved 16-bit samples and their channel count.
 struct OggVorbisLink {
   std::vector<int16_t> samples;
   int channels;
+  int audioPacketsOnHeaderPage = 0;
 };
 // A chained file: each link's pages under a serial number of its own, one link after another.
 // `firstLinkAudioPages`, when given, gets the number of pages of sound in the first link.

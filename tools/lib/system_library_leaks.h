@@ -3,11 +3,13 @@
 // tool and fuzz target.
 #pragma once
 
-// The Vorbis file reader loses 8 bytes (its list of stream serial numbers) when a chained file's
-// later link fails to open, though the caller clears the reader. Without frame pointers in the
-// system libraries a leak's stack ends at the library that allocated, so this names only what
-// the reader allocates itself: a reader we failed to clear would still show the Ogg and Vorbis
-// libraries' own buffers.
+// The Vorbis file reader loses what it had read of a chained file's links when a later link fails
+// to open, though the caller clears the reader: its list of stream serial numbers (8 bytes a
+// link), and the headers and codebooks of the links between the first and the failing one (tens
+// of kilobytes a link), which the Vorbis library allocated. Without frame pointers in the system
+// libraries the sanitizers' unwinder ends a leak's stack in the library that allocated, so these
+// name the file reader and the Vorbis library: a reader we failed to clear would still show the Ogg
+// library's own buffers.
 inline constexpr const char* kSystemLibraryLeaks =
     "leak:libfontconfig.so\n"
     "leak:libdbus-1.so\n"
@@ -15,4 +17,5 @@ inline constexpr const char* kSystemLibraryLeaks =
     "leak:libGLX_mesa.so\n"
     "leak:swrast_dri.so\n"
     "leak:libLLVM\n"
-    "leak:libvorbisfile.so\n";
+    "leak:libvorbisfile.so\n"
+    "leak:libvorbis.so\n";
