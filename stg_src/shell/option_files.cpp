@@ -145,7 +145,7 @@ void SaveSettings() {
   if (ButtonPadBits[kButtonShot] == ButtonPadBits[kButtonChargeWeapon]) return;
   // The sixteen files are one setting: a save that stopped part-way would leave assignments
   // that the next start finds inconsistent, and it would reset them all. So they are replaced
-  // together, or none of them is.
+  // together, or none of them is, renames included.
   constexpr int kFiles = 2 + 4 + kRoleCount;
   int64_t values[kFiles] = {static_cast<uint16_t>(SoundEffectVolume),
                             static_cast<uint16_t>(MusicVolume)};
@@ -161,22 +161,21 @@ void SaveSettings() {
   FileReplacement files[kFiles];
   for (int i = 0; i < kFiles; ++i)
     files[i] = {paths[i], texts[i], OptionFileText(texts[i], sizeof(texts[i]), values[i])};
-  int failed = 0, replaced = 0;
-  if (ReplaceFilesContents(files, kFiles, &failed, &replaced) == 0) return;
-  const int error = errno;
+  ReplacementOutcome outcome;
+  if (ReplaceFilesContents(files, kFiles, &outcome) == 0) return;
   char unsaved[128];
-  if (replaced == 0)
+  if (outcome.replaced == 0)
     std::snprintf(unsaved, sizeof(unsaved),
                   "the settings are not saved (all %d settings files keep the old ones)", kFiles);
-  else if (replaced == kFiles)
+  else if (outcome.replaced == kFiles)
     std::snprintf(unsaved, sizeof(unsaved),
                   "the settings are saved but may not outlive a power cut");
   else
     std::snprintf(unsaved, sizeof(unsaved),
-                  "the settings are saved only in part (from %s on, %d settings files keep the "
-                  "old ones)",
-                  paths[replaced], kFiles - replaced);
-  ReportUnwritableFile(files[failed].path, error, unsaved);
+                  "the settings are saved only in part (the new ones are in %d of the %d settings "
+                  "files)",
+                  outcome.replaced, kFiles);
+  ReportUnwritableFile(outcome.refused, outcome.error, unsaved);
 }
 
 void LoadHighScores() {
@@ -234,7 +233,8 @@ bool TakeScreenshotName(char* name, size_t size) {
 }
 
 bool SaveFileContents(const char* path, const void* bytes, size_t size, const char* unsaved) {
-  if (ReplaceFileContents(path, bytes, size) == 0) return true;
-  if (unsaved) ReportUnwritableFile(path, errno, unsaved);
+  ReplacementOutcome outcome;
+  if (ReplaceFileContents(path, bytes, size, &outcome) == 0) return true;
+  if (unsaved) ReportUnwritableFile(outcome.refused, outcome.error, unsaved);
   return false;
 }
