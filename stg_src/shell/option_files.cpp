@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/core/user_report.h"
@@ -217,15 +219,20 @@ bool TakeScreenshotName(char* name, size_t size) {
   if (IsOnConfigPage()) return false;
   if (GetButtonHoldCount(ButtonPadBits[kButtonScreenShot]) != 1) return false;
   // A counter that was not saved last time would name a shot the player already has: numbers
-  // whose file exists are passed over rather than overwritten.
+  // whose file exists are passed over rather than overwritten. Any other answer than that no
+  // such file exists (ScreenShots a file, or a folder the game may not enter) is the folder's,
+  // and would come for every number alike.
   for (int tries = 0; tries < kScreenshotNameTries; ++tries) {
     if (ScreenshotCounter < 0 || ScreenshotCounter == INT32_MAX) return false;
     std::snprintf(name, size, "ScreenShots/SS%04d.bmp", ScreenshotCounter);
+    std::error_code error;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(name, error));
+    if (!taken && error.value() != ENOENT) {
+      ReportUnsearchableFolder("ScreenShots", error.value(), "no screenshot taken");
+      return false;
+    }
     ScreenshotCounter += 1;
-    errno = 0;
-    std::FILE* existing = std::fopen(name, "rb");
-    if (!existing && errno == ENOENT) return true;  // a file that cannot be read is taken too
-    if (existing) std::fclose(existing);
+    if (!taken) return true;
   }
   ReportToUser("no free screenshot name after %d tries in ScreenShots; no screenshot taken",
                kScreenshotNameTries);

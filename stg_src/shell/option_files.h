@@ -44,7 +44,9 @@ void SaveScreenshotOnButton();
 // The rules of the button and the counter: the name of the screenshot this frame takes, the
 // counter moved on, or false when none is taken. A negative counter takes none, and neither
 // does one at 2,147,483,647, which could not count on. A number whose file exists is passed
-// over, so a shot already taken is never overwritten.
+// over, so a shot already taken is never overwritten. When ScreenShots cannot be looked into
+// (a file of that name, a folder the game may not enter), none is taken, the counter stays and
+// the player is told why.
 bool TakeScreenshotName(char* name, size_t size);
 
 // Replaces the file's contents through ReplaceFileContents. False when that fails; the player

@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -636,6 +638,89 @@ TEST(Screenshots, AShotAlreadyTakenIsNeverOverwritten) {
             "KELVANOR: could not write " + here +
                 "/ScreenShots/SS0010.bmp (its folder ScreenShots does not exist); no screenshot "
                 "taken\n");
+}
+
+// The process as user nobody while it lives, when it runs as root: root enters and writes any
+// folder, whatever its permission bits say.
+class AsNobodyWhenRoot {
+ public:
+  AsNobodyWhenRoot() : dropped_(geteuid() == 0 && seteuid(65534) == 0) {}
+  ~AsNobodyWhenRoot() {
+    if (dropped_) { EXPECT_EQ(seteuid(0), 0); }
+  }
+  AsNobodyWhenRoot(const AsNobodyWhenRoot&) = delete;
+  AsNobodyWhenRoot& operator=(const AsNobodyWhenRoot&) = delete;
+
+ private:
+  bool dropped_;
+};
+
+// When no shot can be taken, one line says why. A ScreenShots that cannot be looked into (a
+// file, a folder the game may not enter) ends the search at once and the counter stays; a
+// folder the game may not write in, or a full disk, fails the write of the first free number.
+TEST(Screenshots, TheLineSaysWhyNoShotWasTaken) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& screenshots);
+    bool diskFull;
+    bool searchEnds;
+    const char* line;  // with the folder the game runs in after "could not <verb> "
+  };
+  const Case cases[] = {
+      {"a file named ScreenShots", [](const std::string& path) { std::ofstream(path) << "mine"; },
+       false, true, "look into %s/ScreenShots (Not a directory)"},
+      {"a folder the game may not enter",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0666);
+       },
+       false, true, "look into %s/ScreenShots (Permission denied)"},
+      {"a folder the game may not write in",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0555);
+       },
+       false, false, "write %s/ScreenShots/SS0005.bmp (Permission denied)"},
+      {"a full disk",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0777);
+       },
+       true, false, "write %s/ScreenShots/SS0005.bmp (No space left on device)"},
+  };
+  const FrameInput press = {{25}};
+  GameDriver driver;
+  ASSERT_EQ(driver.Start(), 0);
+  driver.Run(2);
+  const std::string here = driver.folder().path();
+  const std::string screenshots = here + "/ScreenShots";
+  chmod(here.c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.Step();
+    std::filesystem::remove_all(screenshots);
+    c.make(screenshots);
+    CurrentScene = kSceneLogo;
+    ScreenshotCounter = 5;
+    PortSetDiskFull(c.diskFull);
+    testing::internal::CaptureStderr();
+    {
+      AsNobodyWhenRoot nobody;
+      driver.Step(press);
+    }
+    const std::string lines = testing::internal::GetCapturedStderr();
+    PortSetDiskFull(false);
+    char line[256];
+    std::snprintf(line, sizeof(line), c.line, here.c_str());
+    EXPECT_EQ(lines, "KELVANOR: could not " + std::string(line) + "; no screenshot taken\n");
+    if (c.searchEnds) { EXPECT_EQ(ScreenshotCounter, 5); }
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::exists(screenshots + "/SS0005.bmp", error));
+    if (std::filesystem::is_regular_file(screenshots)) {
+      EXPECT_EQ(driver.folder().ReadFile("ScreenShots"), "mine");
+    }
+    chmod(screenshots.c_str(), 0755);
+  }
 }
 
 }  // namespace
