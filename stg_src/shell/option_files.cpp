@@ -84,13 +84,13 @@ void ReadOptionFile(const char* path, T* value, int64_t lowest, int64_t highest)
   *value = static_cast<T>(read);
 }
 
-// False when the file could not be written; `unsaved` (when not null) then tells the player
-// what is lost.
 // The file's bytes for a value: the number and a line end. Their length.
 size_t OptionFileText(char* text, size_t size, int64_t value) {
   return static_cast<size_t>(std::snprintf(text, size, "%" PRId64 "\r\n", value));
 }
 
+// False when the file could not be written; `unsaved` (when not null) then tells the player
+// what is lost.
 bool WriteOptionFile(const char* path, int64_t value, const char* unsaved) {
   char text[32];
   const size_t length = OptionFileText(text, sizeof(text), value);
