@@ -23,20 +23,25 @@ PortFile::~PortFile() {
 
 namespace {
 
-// Flushes that succeed before the injected failures begin, and how many fail then.
-std::mutex gFlushFailureLock;
-int gFlushesBeforeFailures = 0;
-int gFlushFailures = 0;
+// Calls that succeed before the injected failures begin, and how many fail then.
+struct InjectedFailures {
+  int succeedFirst = 0;
+  int failCount = 0;
+};
+std::mutex gInjectedFailureLock;
+InjectedFailures gFlushFailures;
+InjectedFailures gMoveFailures;
 std::atomic<bool> gFolderSyncFails{false};
+std::atomic<bool> gDiskFull{false};
 
-bool InjectedFlushFailure() {
-  std::lock_guard<std::mutex> hold(gFlushFailureLock);
-  if (gFlushFailures == 0) return false;
-  if (gFlushesBeforeFailures > 0) {
-    --gFlushesBeforeFailures;
+bool InjectedFailure(InjectedFailures* failures) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  if (failures->failCount == 0) return false;
+  if (failures->succeedFirst > 0) {
+    --failures->succeedFirst;
     return false;
   }
-  if (gFlushFailures != INT_MAX) --gFlushFailures;
+  if (failures->failCount != INT_MAX) --failures->failCount;
   return true;
 }
 
@@ -44,10 +49,17 @@ void SetErrnoError(int error, bool parentExists) {
   SetLastError(PortErrorFromErrno(error, parentExists));
 }
 
+// A refusal of the port's own: the last error, and errno as the host would have set it, so that
+// callers which read errno name the reason too.
+void Refuse(DWORD code, int error) {
+  errno = error;
+  SetLastError(code);
+}
+
 bool Translate(LPCSTR name, PortHostPath* out) {
   DWORD error = ERROR_SUCCESS;
   if (PortTranslatePath(name, out, &error)) return true;
-  SetLastError(error);
+  Refuse(error, error == ERROR_INVALID_NAME ? EINVAL : ENOENT);
   return false;
 }
 
@@ -57,15 +69,15 @@ std::shared_ptr<PortFile> FileForTransfer(HANDLE handle, const void* buffer, DWO
                                           LPOVERLAPPED overlapped, bool writing) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    Refuse(ERROR_INVALID_HANDLE, EBADF);
     return nullptr;
   }
   if (overlapped || (!buffer && bytes > 0)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
     return nullptr;
   }
   if (!(writing ? file->canWrite : file->canRead)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    Refuse(ERROR_ACCESS_DENIED, EBADF);
     return nullptr;
   }
   return file;
@@ -112,24 +124,24 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
       break;
     case TRUNCATE_EXISTING:
       if (!write) {
-        SetLastError(ERROR_INVALID_PARAMETER);
+        Refuse(ERROR_INVALID_PARAMETER, EINVAL);
         return INVALID_HANDLE_VALUE;
       }
       flags |= O_TRUNC;
       break;
     default:
-      SetLastError(ERROR_INVALID_PARAMETER);
+      Refuse(ERROR_INVALID_PARAMETER, EINVAL);
       return INVALID_HANDLE_VALUE;
   }
 
   struct stat before;
   const bool existed = stat(host.path.c_str(), &before) == 0;
   if (existed && S_ISDIR(before.st_mode)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    Refuse(ERROR_ACCESS_DENIED, EISDIR);
     return INVALID_HANDLE_VALUE;
   }
   if (existed && creationDisposition == CREATE_NEW) {
-    SetLastError(ERROR_FILE_EXISTS);
+    Refuse(ERROR_FILE_EXISTS, EEXIST);
     return INVALID_HANDLE_VALUE;
   }
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
@@ -145,7 +157,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
   file->hostPath = host.path;
   HANDLE handle = PortRegisterObject(std::move(file));
   if (!handle) {
-    SetLastError(ERROR_TOO_MANY_OPEN_FILES);
+    Refuse(ERROR_TOO_MANY_OPEN_FILES, EMFILE);
     return INVALID_HANDLE_VALUE;
   }
   const bool reportsExisting =
@@ -181,6 +193,10 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
   if (bytesWritten) *bytesWritten = 0;
   std::shared_ptr<PortFile> file = FileForTransfer(handle, buffer, bytesToWrite, overlapped, true);
   if (!file) return FALSE;
+  if (gDiskFull && bytesToWrite > 0) {
+    Refuse(ERROR_DISK_FULL, ENOSPC);
+    return FALSE;
+  }
   DWORD total = 0;
   const auto* in = static_cast<const char*>(buffer);
   while (total < bytesToWrite) {
@@ -200,7 +216,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
 DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    Refuse(ERROR_INVALID_HANDLE, EBADF);
     return INVALID_SET_FILE_POINTER;
   }
   int64_t move = distanceHigh
@@ -222,7 +238,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
       break;
     }
     default:
-      SetLastError(ERROR_INVALID_PARAMETER);
+      Refuse(ERROR_INVALID_PARAMETER, EINVAL);
       return INVALID_SET_FILE_POINTER;
   }
   if (base < 0) {
@@ -230,16 +246,16 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
     return INVALID_SET_FILE_POINTER;
   }
   if ((move < 0 && base + move < 0)) {
-    SetLastError(ERROR_NEGATIVE_SEEK);
+    Refuse(ERROR_NEGATIVE_SEEK, EINVAL);
     return INVALID_SET_FILE_POINTER;
   }
   if (move > 0 && base > INT64_MAX - move) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return INVALID_SET_FILE_POINTER;
   }
   int64_t target = base + move;
   if (!distanceHigh && target > 0xFFFFFFFELL) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return INVALID_SET_FILE_POINTER;
   }
   if (lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
@@ -254,7 +270,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
 DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    Refuse(ERROR_INVALID_HANDLE, EBADF);
     return INVALID_FILE_SIZE;
   }
   struct stat st;
@@ -271,16 +287,15 @@ DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    Refuse(ERROR_INVALID_HANDLE, EBADF);
     return FALSE;
   }
   if (!file->canWrite) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    Refuse(ERROR_ACCESS_DENIED, EBADF);
     return FALSE;
   }
-  if (InjectedFlushFailure()) {
-    errno = EIO;
-    SetLastError(ERROR_IO_DEVICE);
+  if (InjectedFailure(&gFlushFailures)) {
+    Refuse(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   if (fsync(file->fd) != 0) {
@@ -292,11 +307,15 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
 
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
     return FALSE;
   }
   PortHostPath from, to;
   if (!Translate(existingName, &from) || !Translate(newName, &to)) return FALSE;
+  if (InjectedFailure(&gMoveFailures)) {
+    Refuse(ERROR_IO_DEVICE, EIO);
+    return FALSE;
+  }
   struct stat st;
   if (lstat(from.path.c_str(), &st) != 0) {
     SetErrnoError(errno, from.parentExists);
@@ -308,7 +327,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (moved != 0 && mode != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without it: checked, then moved.
     if (lstat(to.path.c_str(), &st) == 0) {
-      SetLastError(ERROR_ALREADY_EXISTS);
+      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
       return FALSE;
     }
     moved = rename(from.path.c_str(), to.path.c_str());
@@ -316,7 +335,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (moved != 0) {
     const int error = errno;
     if (error == EEXIST)
-      SetLastError(ERROR_ALREADY_EXISTS);
+      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
     else
       SetErrnoError(error, to.parentExists);
     return FALSE;
@@ -333,7 +352,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
   if (!Translate(fileName, &host)) return FALSE;
   struct stat st;
   if (lstat(host.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    SetLastError(ERROR_ACCESS_DENIED);
+    Refuse(ERROR_ACCESS_DENIED, EISDIR);
     return FALSE;
   }
   if (unlink(host.path.c_str()) != 0) {
@@ -353,7 +372,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   bool converted = PortHostToWindowsPath(cwd, &windows);
   free(cwd);
   if (!converted) {
-    SetLastError(ERROR_INVALID_NAME);
+    Refuse(ERROR_INVALID_NAME, EINVAL);
     return 0;
   }
   if (!buffer || bufferLength < windows.size() + 1) return static_cast<DWORD>(windows.size() + 1);
@@ -366,7 +385,7 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
   if (!Translate(pathName, &host)) return FALSE;
   struct stat st;
   if (stat(host.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    SetLastError(ERROR_DIRECTORY);
+    Refuse(ERROR_DIRECTORY, ENOTDIR);
     return FALSE;
   }
   if (chdir(host.path.c_str()) != 0) {
@@ -382,7 +401,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (mkdir(host.path.c_str(), 0777) != 0) {
     int error = errno;
     if (error == EEXIST)
-      SetLastError(ERROR_ALREADY_EXISTS);
+      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
     else
       SetErrnoError(error == ENOENT ? ENOTDIR : error, host.parentExists);
     return FALSE;
@@ -415,9 +434,15 @@ DWORD PortGetHostPath(LPCSTR windowsPath, LPSTR buffer, DWORD bufferLength) {
 void PortSetFileFlushFails(bool fails) { PortSetFileFlushFailures(0, fails ? INT_MAX : 0); }
 
 void PortSetFileFlushFailures(int succeedFirst, int failCount) {
-  std::lock_guard<std::mutex> hold(gFlushFailureLock);
-  gFlushesBeforeFailures = succeedFirst;
-  gFlushFailures = failCount;
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gFlushFailures = {succeedFirst, failCount};
+}
+
+void PortSetMoveFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gMoveFailures = {succeedFirst, failCount};
 }
 
 void PortSetFolderSyncFails(bool fails) { gFolderSyncFails = fails; }
+
+void PortSetDiskFull(bool full) { gDiskFull = full; }

@@ -38,6 +38,10 @@
 struct OVERLAPPED;
 typedef OVERLAPPED* LPOVERLAPPED;
 
+// Every function below that fails leaves errno at the host's reason as well as the last error,
+// for a refusal of the port's own too: EISDIR for a folder opened or deleted as a file, EEXIST
+// for a name that CREATE_NEW or a move without MOVEFILE_REPLACE_EXISTING finds taken.
+
 // Sharing modes, security attributes, flags and the template are accepted and not enforced.
 // A directory cannot be opened (ERROR_ACCESS_DENIED). CREATE_ALWAYS and OPEN_ALWAYS on an
 // existing file succeed with ERROR_ALREADY_EXISTS as the last error.
@@ -86,3 +90,9 @@ void PortSetFileFlushFails(bool fails);
 // the one file of a set that does not reach the disk.
 void PortSetFileFlushFailures(int succeedFirst, int failCount);
 void PortSetFolderSyncFails(bool fails);
+// MoveFileExA fails so (errno EIO), moving nothing, for failCount calls once succeedFirst more
+// have passed: the one rename of a set that does not happen.
+void PortSetMoveFailures(int succeedFirst, int failCount);
+// WriteFile fails as on a full disk (errno ENOSPC, ERROR_DISK_FULL), writing nothing. Off by
+// default.
+void PortSetDiskFull(bool full);

@@ -64,10 +64,8 @@ void ReportUnreadableFile(const char* path, const char* consequence) {
 }
 
 void ReportUnwritableFile(const char* path, int error, const char* consequence) {
-  std::string why = "the write failed";
-  if (error != 0) {
-    why = std::strerror(error);
-  } else {
+  std::string why = error != 0 ? std::strerror(error) : "the write failed";
+  if (error == 0 || error == ENOENT) {
     // The game never makes a folder: a missing one is the likeliest cause.
     std::error_code missing;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
@@ -75,4 +73,9 @@ void ReportUnwritableFile(const char* path, int error, const char* consequence) 
       why = "its folder " + folder.string() + " does not exist";
   }
   ReportToUser("could not write %s (%s); %s", FullPath(path).c_str(), why.c_str(), consequence);
+}
+
+void ReportUnsearchableFolder(const char* path, int error, const char* consequence) {
+  ReportToUser("could not look into %s (%s); %s", FullPath(path).c_str(), std::strerror(error),
+               consequence);
 }

@@ -8,5 +8,8 @@
 // refused), naming the archive by its path on the disk.
 void ReportUnreadableFile(const char* path, const char* consequence);
 // "could not write <full path> (<why>); <consequence>", why from the error number the failed
-// write left (0 when there is none: then a missing folder, if it is one).
+// write left, or a missing folder when it is one (for no error number, or "no such file").
 void ReportUnwritableFile(const char* path, int error, const char* consequence);
+// "could not look into <full path> (<why>); <consequence>": a folder whose files could not be
+// looked up, why from the error number.
+void ReportUnsearchableFolder(const char* path, int error, const char* consequence);

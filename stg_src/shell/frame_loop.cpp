@@ -1,5 +1,7 @@
 #include "stg_src/shell/frame_loop.h"
 
+#include <cerrno>
+
 #include "runtime/graphics/draw/draw_settings.h"
 #include "runtime/graphics/font/font_system.h"
 #include "runtime/graphics/screen/draw_target.h"
@@ -69,9 +71,9 @@ bool RunMainLoopIteration() {
 
 void SaveScreenshotOnButton() {
   char name[32];
-  if (TakeScreenshotName(name, sizeof(name)) &&
-      SaveDrawScreen(0, 0, 640, 480, name, 0, 80, 1, -1) != 0)
-    ReportUnwritableFile(name, 0, "no screenshot taken");
+  if (!TakeScreenshotName(name, sizeof(name))) return;
+  if (SaveDrawScreen(0, 0, 640, 480, name, 0, 80, 1, -1) != 0)
+    ReportUnwritableFile(name, errno, "no screenshot taken");
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {

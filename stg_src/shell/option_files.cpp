@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/core/user_report.h"
@@ -82,13 +84,13 @@ void ReadOptionFile(const char* path, T* value, int64_t lowest, int64_t highest)
   *value = static_cast<T>(read);
 }
 
-// False when the file could not be written; `unsaved` (when not null) then tells the player
-// what is lost.
 // The file's bytes for a value: the number and a line end. Their length.
 size_t OptionFileText(char* text, size_t size, int64_t value) {
   return static_cast<size_t>(std::snprintf(text, size, "%" PRId64 "\r\n", value));
 }
 
+// False when the file could not be written; `unsaved` (when not null) then tells the player
+// what is lost.
 bool WriteOptionFile(const char* path, int64_t value, const char* unsaved) {
   char text[32];
   const size_t length = OptionFileText(text, sizeof(text), value);
@@ -145,7 +147,7 @@ void SaveSettings() {
   if (ButtonPadBits[kButtonShot] == ButtonPadBits[kButtonChargeWeapon]) return;
   // The sixteen files are one setting: a save that stopped part-way would leave assignments
   // that the next start finds inconsistent, and it would reset them all. So they are replaced
-  // together, or none of them is.
+  // together, or none of them is, renames included.
   constexpr int kFiles = 2 + 4 + kRoleCount;
   int64_t values[kFiles] = {static_cast<uint16_t>(SoundEffectVolume),
                             static_cast<uint16_t>(MusicVolume)};
@@ -161,22 +163,21 @@ void SaveSettings() {
   FileReplacement files[kFiles];
   for (int i = 0; i < kFiles; ++i)
     files[i] = {paths[i], texts[i], OptionFileText(texts[i], sizeof(texts[i]), values[i])};
-  int failed = 0, replaced = 0;
-  if (ReplaceFilesContents(files, kFiles, &failed, &replaced) == 0) return;
-  const int error = errno;
+  ReplacementOutcome outcome;
+  if (ReplaceFilesContents(files, kFiles, &outcome) == 0) return;
   char unsaved[128];
-  if (replaced == 0)
+  if (outcome.replaced == 0)
     std::snprintf(unsaved, sizeof(unsaved),
                   "the settings are not saved (all %d settings files keep the old ones)", kFiles);
-  else if (replaced == kFiles)
+  else if (outcome.replaced == kFiles)
     std::snprintf(unsaved, sizeof(unsaved),
                   "the settings are saved but may not outlive a power cut");
   else
     std::snprintf(unsaved, sizeof(unsaved),
-                  "the settings are saved only in part (from %s on, %d settings files keep the "
-                  "old ones)",
-                  paths[replaced], kFiles - replaced);
-  ReportUnwritableFile(files[failed].path, error, unsaved);
+                  "the settings are saved only in part (the new ones are in %d of the %d settings "
+                  "files)",
+                  outcome.replaced, kFiles);
+  ReportUnwritableFile(outcome.refused, outcome.error, unsaved);
 }
 
 void LoadHighScores() {
@@ -218,15 +219,20 @@ bool TakeScreenshotName(char* name, size_t size) {
   if (IsOnConfigPage()) return false;
   if (GetButtonHoldCount(ButtonPadBits[kButtonScreenShot]) != 1) return false;
   // A counter that was not saved last time would name a shot the player already has: numbers
-  // whose file exists are passed over rather than overwritten.
+  // whose file exists are passed over rather than overwritten. Any other answer than that no
+  // such file exists (ScreenShots a file, or a folder the game may not enter) is the folder's,
+  // and would come for every number alike.
   for (int tries = 0; tries < kScreenshotNameTries; ++tries) {
     if (ScreenshotCounter < 0 || ScreenshotCounter == INT32_MAX) return false;
     std::snprintf(name, size, "ScreenShots/SS%04d.bmp", ScreenshotCounter);
+    std::error_code error;
+    const bool taken = std::filesystem::exists(std::filesystem::symlink_status(name, error));
+    if (!taken && error.value() != ENOENT) {
+      ReportUnsearchableFolder("ScreenShots", error.value(), "no screenshot taken");
+      return false;
+    }
     ScreenshotCounter += 1;
-    errno = 0;
-    std::FILE* existing = std::fopen(name, "rb");
-    if (!existing && errno == ENOENT) return true;  // a file that cannot be read is taken too
-    if (existing) std::fclose(existing);
+    if (!taken) return true;
   }
   ReportToUser("no free screenshot name after %d tries in ScreenShots; no screenshot taken",
                kScreenshotNameTries);
@@ -234,7 +240,8 @@ bool TakeScreenshotName(char* name, size_t size) {
 }
 
 bool SaveFileContents(const char* path, const void* bytes, size_t size, const char* unsaved) {
-  if (ReplaceFileContents(path, bytes, size) == 0) return true;
-  if (unsaved) ReportUnwritableFile(path, errno, unsaved);
+  ReplacementOutcome outcome;
+  if (ReplaceFileContents(path, bytes, size, &outcome) == 0) return true;
+  if (unsaved) ReportUnwritableFile(outcome.refused, outcome.error, unsaved);
   return false;
 }

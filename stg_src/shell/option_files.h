@@ -3,7 +3,7 @@
 // screenshot counter. Read once at boot; written when the value changes (the counter at exit),
 // each through a temporary file synced and renamed over the old one (ReplaceFileContents), so
 // neither a failed write nor a power cut loses the old value; the sixteen settings files are
-// replaced together (ReplaceFilesContents). A file that is missing or holds no number in its
+// replaced as one (ReplaceFilesContents). A file that is missing or holds no number in its
 // value's range keeps the boot value and is logged.
 #pragma once
 
@@ -26,7 +26,10 @@ void LoadStartStages();
 void LoadScreenshotCounter();
 
 // All sixteen settings files, unless the Shot and ChargeWeapon pad bits are equal: every one
-// replaced, or, when one cannot be written, none (the player is told which and why).
+// replaced, or, when one cannot be written or renamed, none, those renamed before it put back
+// from copies of their old bytes; the player is told which file failed and why. Some new and
+// some old (each whole) can follow only a put-back that fails too, which the line says, or a
+// power cut while the files are renamed.
 void SaveSettings();
 // Normal play only.
 void SaveHighScore(int16_t difficulty);
@@ -41,10 +44,13 @@ void SaveScreenshotOnButton();
 // The rules of the button and the counter: the name of the screenshot this frame takes, the
 // counter moved on, or false when none is taken. A negative counter takes none, and neither
 // does one at 2,147,483,647, which could not count on. A number whose file exists is passed
-// over, so a shot already taken is never overwritten.
+// over, so a shot already taken is never overwritten. When ScreenShots cannot be looked into
+// (a file of that name, a folder the game may not enter), none is taken, the counter stays and
+// the player is told why.
 bool TakeScreenshotName(char* name, size_t size);
 
 // Replaces the file's contents through ReplaceFileContents. False when that fails; the player
-// is then told on standard error, with `unsaved` saying what is lost, unless it is null.
+// is then told on standard error, with `unsaved` saying what is lost, unless it is null: the
+// file and why, or its leftover temporary that is in the way and cannot be removed.
 bool SaveFileContents(const char* path, const void* bytes, size_t size,
                       const char* unsaved = nullptr);

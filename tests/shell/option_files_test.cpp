@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -229,31 +231,58 @@ TEST_F(OptionFiles, StartStagesAndHighScores) {
   SaveHighScore(4);
 }
 
-// Writes that fail part-way (a file-size limit) or cannot start (a read-only folder): the old
-// files stay as they were and no temporary file is left behind.
+// Writes that fail part-way (a file-size limit, a full disk) or cannot start (a read-only
+// folder; a folder where the temporary goes, or a leftover there that a read-only folder keeps):
+// the old files stay as they were and nothing of the save's own is left behind. The child checks
+// the lines: each names the file, or the temporary in the way, and the system's reason.
 TEST_F(OptionFiles, AFailedWriteLeavesTheOldFile) {
+  struct Case {
+    const char* how;
+    bool readOnly;
+    const char* inTheWay;  // at each temporary's name: "folder", "file" or null for nothing
+  };
+  const Case cases[] = {
+      {"size", false, nullptr},       {"full", false, nullptr},   {"readonly", true, nullptr},
+      {"tmpfolder", false, "folder"}, {"leftover", true, "file"},
+  };
+  const char* const temporaries[] = {
+      "Option/savess.dat.tmp", "replay/normal/normal_000000000.rpy.tmp", "Option/volumese.dat.tmp"};
   folder_.MakeDirectory("replay/normal");
   const std::string oldReplay(1000, 'o');
   folder_.WriteFile("replay/normal/normal_000000000.rpy", oldReplay);
   Write("savess.dat", "41\r\n");
-  for (const char* how : {"size", "readonly"}) {
-    SCOPED_TRACE(how);
-    if (std::string(how) == "readonly") {
-      chmod(folder_.path().c_str(), 0755);
-      chmod((folder_.path() + "/Option").c_str(), 0555);
-      chmod((folder_.path() + "/replay/normal").c_str(), 0555);
+  Write("volumese.dat", "7\r\n");
+  chmod(folder_.path().c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    for (const char* temporary : temporaries) {
+      if (c.inTheWay && std::string(c.inTheWay) == "folder") folder_.MakeDirectory(temporary);
+      if (c.inTheWay && std::string(c.inTheWay) == "file") folder_.WriteFile(temporary, "left");
     }
+    const mode_t mode = c.readOnly ? 0555 : 0755;
+    chmod((folder_.path() + "/Option").c_str(), mode);
+    chmod((folder_.path() + "/replay/normal").c_str(), mode);
     EXPECT_EQ(RunTestInChild("OptionFilesChild.DISABLED_WriteInChild",
                              {"KELVANOR_WRITE_FOLDER=" + folder_.path(),
-                              std::string("KELVANOR_WRITE_FAILURE=") + how}),
+                              std::string("KELVANOR_WRITE_FAILURE=") + c.how}),
               0);
+    chmod((folder_.path() + "/Option").c_str(), 0755);
+    chmod((folder_.path() + "/replay/normal").c_str(), 0755);
     EXPECT_EQ(Read("savess.dat"), "41\r\n");
+    EXPECT_EQ(Read("volumese.dat"), "7\r\n");
     EXPECT_EQ(folder_.ReadFile("replay/normal/normal_000000000.rpy"), oldReplay);
-    EXPECT_FALSE(Exists("savess.dat.tmp"));
-    EXPECT_FALSE(folder_.Exists("replay/normal/normal_000000000.rpy.tmp"));
+    for (const char* temporary : temporaries) {
+      SCOPED_TRACE(temporary);
+      const std::string path = folder_.path() + "/" + temporary;
+      if (!c.inTheWay)
+        EXPECT_FALSE(folder_.Exists(temporary));
+      else if (std::string(c.inTheWay) == "folder")
+        EXPECT_TRUE(std::filesystem::is_directory(path));
+      else
+        EXPECT_EQ(folder_.ReadFile(temporary), "left");
+      std::filesystem::remove_all(path);
+    }
   }
-  chmod((folder_.path() + "/Option").c_str(), 0755);
-  chmod((folder_.path() + "/replay/normal").c_str(), 0755);
 }
 
 // A disk that fails the sync: the temporary file's sync, before the rename, leaves the old
@@ -305,60 +334,92 @@ TEST_F(OptionFiles, ASyncThatFailsCountsAsAFailedWrite) {
   ReplayBuffer[0] = 0;
 }
 
-// The sixteen settings files are one setting: a save whose eleventh file does not reach the
-// disk replaces none of them, leaves no temporary file, and says which file failed and that
-// the settings are not saved. The next start reads the old assignments, not the defaults, and
-// with the disk well again the same save goes through whole. A rename that fails comes too
-// late to keep them all, and the line says so.
+// The sixteen settings files are one setting: a save that fails on one file, whether writing it
+// or renaming it, leaves all of them old, and the line names the file, why, and that the
+// settings are not saved. The next start reads the old assignments, not the defaults. Only when
+// putting an old file back fails too does a file keep its new bytes, its old ones beside it,
+// and the line says the settings are saved in part. With the disk well again the same save goes
+// through whole, and leaves nothing beside the files.
 TEST_F(OptionFiles, ASettingsSaveThatFailsPartWayKeepsEveryOldFile) {
   const char* const old[16] = {"75", "25", "7",  "9",  "4",  "11", "30", "31",
                                "32", "33", "34", "35", "36", "37", "38", "2"};
-  for (int i = 0; i < 16; ++i) Write(kSettingsFiles[i], std::string(old[i]) + "\r\n");
-  SoundEffectVolume = 50;
-  MusicVolume = 60;
-  for (int i = 0; i < 4; ++i) ButtonPadBits[kButtonShot + i] = 8 + i;
-  for (int role = 0; role < kRoleCount; ++role) KeyConfig[role] = 60 + role;
+  struct Case {
+    const char* name;
+    void (*fault)(TempFolder& folder);
+    const char* line;  // after "could not write <folder>/Option/"
+    int keptNew;       // the file that keeps its new bytes, -1 for none
+  };
+  const Case cases[] = {
+      // Each file's temporary is synced, then the copy of its old bytes.
+      {"the eleventh file's sync", [](TempFolder&) { PortSetFileFlushFailures(20, 1); },
+       "confKey4.dat (Input/output error); the settings are not saved (all 16 settings files "
+       "keep the old ones)",
+       -1},
+      {"a folder in the twelfth file's place",
+       [](TempFolder& folder) {
+         std::filesystem::remove(folder.path() + "/Option/confKey5.dat");
+         folder.MakeDirectory("Option/confKey5.dat");
+       },
+       "confKey5.dat (Is a directory); the settings are not saved (all 16 settings files keep "
+       "the old ones)",
+       -1},
+      {"the twelfth rename", [](TempFolder&) { PortSetMoveFailures(11, 1); },
+       "confKey5.dat (Input/output error); the settings are not saved (all 16 settings files "
+       "keep the old ones)",
+       -1},
+      {"the twelfth rename and the first put-back", [](TempFolder&) { PortSetMoveFailures(11, 2); },
+       "confKey5.dat (Input/output error); the settings are saved only in part (the new ones "
+       "are in 1 of the 16 settings files)",
+       10},
+  };
   const std::string here = std::filesystem::current_path().string();
-  PortSetFileFlushFailures(10, 1);
-  testing::internal::CaptureStderr();
-  SaveSettings();
-  const std::string lines = testing::internal::GetCapturedStderr();
-  PortSetFileFlushFailures(0, 0);
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_EQ(Read(kSettingsFiles[i]), std::string(old[i]) + "\r\n") << kSettingsFiles[i];
-    EXPECT_FALSE(Exists(std::string(kSettingsFiles[i]) + ".tmp")) << kSettingsFiles[i];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(folder_.path() + "/Option");
+    folder_.MakeDirectory("Option");
+    for (int i = 0; i < 16; ++i) Write(kSettingsFiles[i], std::string(old[i]) + "\r\n");
+    SoundEffectVolume = 50;
+    MusicVolume = 60;
+    for (int i = 0; i < 4; ++i) ButtonPadBits[kButtonShot + i] = 8 + i;
+    for (int role = 0; role < kRoleCount; ++role) KeyConfig[role] = 60 + role;
+    c.fault(folder_);
+    testing::internal::CaptureStderr();
+    SaveSettings();
+    const std::string lines = testing::internal::GetCapturedStderr();
+    PortSetFileFlushFailures(0, 0);
+    PortSetMoveFailures(0, 0);
+    EXPECT_EQ(lines, "Tarnu: could not write " + here + "/Option/" + c.line + "\n");
+    for (int i = 0; i < 16; ++i) {
+      SCOPED_TRACE(kSettingsFiles[i]);
+      const std::string name = kSettingsFiles[i];
+      if (i == c.keptNew) {
+        EXPECT_EQ(Read(name), std::to_string(KeyConfig[kButtonShot]) + "\r\n");
+        EXPECT_EQ(Read(name + ".old"), std::string(old[i]) + "\r\n");
+      } else if (!std::filesystem::is_directory(folder_.path() + "/Option/" + name)) {
+        EXPECT_EQ(Read(name), std::string(old[i]) + "\r\n");
+        EXPECT_FALSE(Exists(name + ".old"));
+      }
+      EXPECT_FALSE(Exists(name + ".tmp"));
+    }
+    if (c.keptNew >= 0) continue;
+    SetBootValues();
+    LoadSettings();
+    EXPECT_EQ(std::vector<int32_t>(ButtonPadBits + 4, ButtonPadBits + 8),
+              (std::vector<int32_t>{7, 9, 4, 11}));
+    EXPECT_EQ(KeyConfig[kButtonLeft], 30);
   }
-  EXPECT_EQ(lines, "Tarnu: could not write " + here +
-                       "/Option/confKey4.dat (Input/output error); the settings are not saved "
-                       "(all 16 settings files keep the old ones)\n");
 
-  SetBootValues();
-  LoadSettings();
-  EXPECT_EQ(std::vector<int32_t>(ButtonPadBits + 4, ButtonPadBits + 8),
-            (std::vector<int32_t>{7, 9, 4, 11}));
-  EXPECT_EQ(KeyConfig[kButtonLeft], 30);
-
+  std::filesystem::remove(folder_.path() + "/Option/confKey4.dat.old");
   SoundEffectVolume = 50;
   for (int i = 0; i < 4; ++i) ButtonPadBits[kButtonShot + i] = 8 + i;
   SaveSettings();
   EXPECT_EQ(Read("volumese.dat"), "50\r\n");
   EXPECT_EQ(Read("conf3.dat"), "11\r\n");
   EXPECT_EQ(Read("confKey4.dat"), std::to_string(KeyConfig[kButtonShot]) + "\r\n");
-
-  // A folder where the twelfth file goes: its rename fails after eleven are done, and the line
-  // says which files keep the old settings.
-  std::remove((folder_.path() + "/Option/confKey5.dat").c_str());
-  folder_.MakeDirectory("Option/confKey5.dat");
-  SoundEffectVolume = 70;
-  testing::internal::CaptureStderr();
-  SaveSettings();
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Tarnu: could not write " + here +
-                "/Option/confKey5.dat (Is a directory); the settings are saved only in part (from "
-                "Option/confKey5.dat on, 5 settings files keep the old ones)\n");
-  EXPECT_EQ(Read("volumese.dat"), "70\r\n");
-  for (int i = 11; i < 16; ++i)
-    EXPECT_FALSE(Exists(std::string(kSettingsFiles[i]) + ".tmp")) << kSettingsFiles[i];
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_.path() + "/Option"))
+    files += e.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 16);
 }
 
 // A link left where a save puts its temporary file, pointing out of the folder (to a file, or
@@ -405,15 +466,17 @@ TEST_F(OptionFiles, ALinkLeftAtTheTemporaryIsNeverFollowed) {
 TEST(OptionFilesChild, DISABLED_WriteInChild) {
   if (!IsChildRunOf("OptionFilesChild.DISABLED_WriteInChild")) GTEST_SKIP();
   ASSERT_EQ(chdir(std::getenv("KELVANOR_WRITE_FOLDER")), 0);
-  if (std::string(std::getenv("KELVANOR_WRITE_FAILURE")) == "size") {
+  const std::string how = std::getenv("KELVANOR_WRITE_FAILURE");
+  if (how == "size") {
     signal(SIGXFSZ, SIG_IGN);  // a write past the limit then fails instead of ending us
     const rlimit limit = {3, 3};
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  } else if (geteuid() == 0) {
+  } else if (how == "full") {
+    PortSetDiskFull(true);
+  } else if ((how == "readonly" || how == "leftover") && geteuid() == 0) {
     ASSERT_EQ(setgid(65534), 0);  // as nobody: root would write into a read-only folder
     ASSERT_EQ(setuid(65534), 0);
   }
-  const bool readOnly = std::string(std::getenv("KELVANOR_WRITE_FAILURE")) == "readonly";
   const std::string here = std::filesystem::current_path().string();
   // Standard error into a pipe: a file would be held to the size limit too.
   int pipeEnds[2];
@@ -432,8 +495,13 @@ TEST(OptionFilesChild, DISABLED_WriteInChild) {
   SoundEffectVolume = 100;
   SaveSettings();
 
-  // One line for each thing that was not saved: the file's full path, the system's reason.
-  const std::string why = readOnly ? "Permission denied" : "File too large";
+  // One line for each thing that was not saved: the file's full path (or its temporary's, in the
+  // way), the system's reason.
+  const std::string why = how == "size"        ? "File too large"
+                          : how == "full"      ? "No space left on device"
+                          : how == "tmpfolder" ? "Is a directory"
+                                               : "Permission denied";
+  const std::string tmp = how == "tmpfolder" || how == "leftover" ? ".tmp" : "";
   dup2(savedStderr, 2);
   close(savedStderr);
   close(pipeEnds[1]);
@@ -442,14 +510,14 @@ TEST(OptionFilesChild, DISABLED_WriteInChild) {
   for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof(buffer))) > 0;)
     lines.append(buffer, got);
   close(pipeEnds[0]);
-  EXPECT_EQ(lines, "Tarnu: could not write " + here + "/Option/savess.dat (" + why +
+  EXPECT_EQ(lines, "Tarnu: could not write " + here + "/Option/savess.dat" + tmp + " (" + why +
                        "); the screenshot counter is not saved (the next run skips the numbers "
                        "taken)\n"
                        "Tarnu: could not write " +
-                       here + "/replay/normal/normal_000000000.rpy (" + why +
+                       here + "/replay/normal/normal_000000000.rpy" + tmp + " (" + why +
                        "); the replay is not saved\n"
                        "Tarnu: could not write " +
-                       here + "/Option/volumese.dat (" + why +
+                       here + "/Option/volumese.dat" + tmp + " (" + why +
                        "); the settings are not saved (all 16 settings files keep the old ones)\n");
 }
 
@@ -570,6 +638,89 @@ TEST(Screenshots, AShotAlreadyTakenIsNeverOverwritten) {
             "KELVANOR: could not write " + here +
                 "/ScreenShots/SS0010.bmp (its folder ScreenShots does not exist); no screenshot "
                 "taken\n");
+}
+
+// The process as user nobody while it lives, when it runs as root: root enters and writes any
+// folder, whatever its permission bits say.
+class AsNobodyWhenRoot {
+ public:
+  AsNobodyWhenRoot() : dropped_(geteuid() == 0 && seteuid(65534) == 0) {}
+  ~AsNobodyWhenRoot() {
+    if (dropped_) { EXPECT_EQ(seteuid(0), 0); }
+  }
+  AsNobodyWhenRoot(const AsNobodyWhenRoot&) = delete;
+  AsNobodyWhenRoot& operator=(const AsNobodyWhenRoot&) = delete;
+
+ private:
+  bool dropped_;
+};
+
+// When no shot can be taken, one line says why. A ScreenShots that cannot be looked into (a
+// file, a folder the game may not enter) ends the search at once and the counter stays; a
+// folder the game may not write in, or a full disk, fails the write of the first free number.
+TEST(Screenshots, TheLineSaysWhyNoShotWasTaken) {
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& screenshots);
+    bool diskFull;
+    bool searchEnds;
+    const char* line;  // with the folder the game runs in after "could not <verb> "
+  };
+  const Case cases[] = {
+      {"a file named ScreenShots", [](const std::string& path) { std::ofstream(path) << "mine"; },
+       false, true, "look into %s/ScreenShots (Not a directory)"},
+      {"a folder the game may not enter",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0666);
+       },
+       false, true, "look into %s/ScreenShots (Permission denied)"},
+      {"a folder the game may not write in",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0555);
+       },
+       false, false, "write %s/ScreenShots/SS0005.bmp (Permission denied)"},
+      {"a full disk",
+       [](const std::string& path) {
+         mkdir(path.c_str(), 0700);
+         chmod(path.c_str(), 0777);
+       },
+       true, false, "write %s/ScreenShots/SS0005.bmp (No space left on device)"},
+  };
+  const FrameInput press = {{25}};
+  GameDriver driver;
+  ASSERT_EQ(driver.Start(), 0);
+  driver.Run(2);
+  const std::string here = driver.folder().path();
+  const std::string screenshots = here + "/ScreenShots";
+  chmod(here.c_str(), 0755);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    driver.Step();
+    std::filesystem::remove_all(screenshots);
+    c.make(screenshots);
+    CurrentScene = kSceneLogo;
+    ScreenshotCounter = 5;
+    PortSetDiskFull(c.diskFull);
+    testing::internal::CaptureStderr();
+    {
+      AsNobodyWhenRoot nobody;
+      driver.Step(press);
+    }
+    const std::string lines = testing::internal::GetCapturedStderr();
+    PortSetDiskFull(false);
+    char line[256];
+    std::snprintf(line, sizeof(line), c.line, here.c_str());
+    EXPECT_EQ(lines, "KELVANOR: could not " + std::string(line) + "; no screenshot taken\n");
+    if (c.searchEnds) { EXPECT_EQ(ScreenshotCounter, 5); }
+    std::error_code error;
+    EXPECT_FALSE(std::filesystem::exists(screenshots + "/SS0005.bmp", error));
+    if (std::filesystem::is_regular_file(screenshots)) {
+      EXPECT_EQ(driver.folder().ReadFile("ScreenShots"), "mine");
+    }
+    chmod(screenshots.c_str(), 0755);
+  }
 }
 
 }  // namespace

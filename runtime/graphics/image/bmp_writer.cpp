@@ -1,4 +1,5 @@
 // The BMP writer: 8-bit images with their palette, 16- and 32-bit images as 24 bits.
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/graphics/image/image_file_output.h"
@@ -109,5 +110,6 @@ int SaveGraphImageAsBmp(const char* fileName, const GraphImage* image) {
   }
   FreeTracked(rows);
   FreeTracked(block);
+  if (result != 0) errno = output.Error;
   return result;
 }

@@ -1,13 +1,18 @@
 // Image files written through the port's file functions.
 #include "runtime/graphics/image/image_file_output.h"
 
+#include <cerrno>
+
 bool OpenImageFileOutput(ImageFileOutput* output, const char* name) {
   output->Name = name;
   output->File = INVALID_HANDLE_VALUE;
+  output->Error = EINVAL;
   if (!name) return false;
   DeleteFileA(name);
+  errno = 0;
   output->File =
       CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  output->Error = output->File != INVALID_HANDLE_VALUE ? 0 : errno;
   return output->File != INVALID_HANDLE_VALUE;
 }
 
@@ -16,7 +21,11 @@ bool WriteImageFileOutput(ImageFileOutput* output, const void* data, size_t size
   while (size > 0) {
     const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
     DWORD written = 0;
-    if (!WriteFile(output->File, p, chunk, &written, nullptr) || written != chunk) return false;
+    errno = 0;
+    if (!WriteFile(output->File, p, chunk, &written, nullptr) || written != chunk) {
+      if (output->Error == 0) output->Error = errno;
+      return false;
+    }
     p += chunk;
     size -= chunk;
   }

@@ -9,6 +9,7 @@
 struct ImageFileOutput {
   HANDLE File;
   const char* Name;
+  int Error;  // errno of the first step that failed, 0 while none has: the writers' errno
 };
 
 // Deletes an existing file of the name and creates it anew. false when it cannot be created.

@@ -1,5 +1,7 @@
 // GraphImages into image files: BMP (8 or 24 bits), JPEG and PNG. The writers only read the
-// image, which may be a view into another buffer.
+// image, which may be a view into another buffer. A writer that fails once it has tried to make
+// its file leaves errno at the system's reason the file could not be made or written, or at 0
+// when it could (the encoder failed).
 #pragma once
 
 #include "runtime/graphics/image/graph_image.h"

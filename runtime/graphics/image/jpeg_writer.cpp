@@ -1,6 +1,7 @@
 // The JPEG writer through libjpeg, with a destination manager that writes through the port.
 #include <jerror.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/graphics/image/image_codec_glue.h"
@@ -110,9 +111,11 @@ int WriteJpegFile(const wchar_t* wideName, const char* fileName, const GraphImag
     jpeg_destroy_compress(&e->info);
     CloseImageFileOutput(&e->output, result == 0);
   }
+  const int error = e->output.Error;
   FreeTracked(e->rows);
   FreeTracked(e->pixels);
   FreeTracked(e);
+  if (result != 0) errno = error;
   return result;
 }
 

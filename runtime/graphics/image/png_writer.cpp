@@ -1,4 +1,5 @@
 // The PNG writer through libpng: RGBA for images with alpha, RGB otherwise.
+#include <cerrno>
 #include <cstring>
 
 #include "runtime/graphics/image/image_codec_glue.h"
@@ -76,7 +77,10 @@ int WritePngFile(const wchar_t* wideName, const char* fileName, const GraphImage
   PngEncode e;
   std::memset(&e, 0, sizeof e);
   e.view = *image;
-  if (!OpenImageFileOutput(&e.output, fileName)) return -1;
+  if (!OpenImageFileOutput(&e.output, fileName)) {
+    errno = e.output.Error;
+    return -1;
+  }
   int result = -1;
   e.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngQuietError, &PngQuietWarning);
   if (e.png) e.info = png_create_info_struct(e.png);
@@ -85,6 +89,7 @@ int WritePngFile(const wchar_t* wideName, const char* fileName, const GraphImage
   FreeTracked(e.rows);
   FreeTracked(e.pixels);
   CloseImageFileOutput(&e.output, result == 0);
+  if (result != 0) errno = e.output.Error;
   return result;
 }
 

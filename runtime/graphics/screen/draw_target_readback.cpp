@@ -1,5 +1,7 @@
 #include "runtime/graphics/screen/draw_target_readback.h"
 
+#include <cerrno>
+
 #include "runtime/graphics/device/device_formats.h"
 #include "runtime/graphics/device/device_settings.h"
 #include "runtime/graphics/device/graphics_device.h"
@@ -64,16 +66,23 @@ GraphImage ViewOf(const PixelFormat& format, uint8_t* pixels, int pitch, int x, 
   return image;
 }
 
+// *fileError: the writer's errno after a failure, before anything else can change it.
 int WriteImageFile(const char* fileName, const GraphImage& image, int type, int jpegQuality,
-                   int jpegOption, int pngLevel) {
+                   int jpegOption, int pngLevel, int* fileError) {
+  int result;
   switch (type) {
     case 0:
-      return SaveGraphImageAsBmp(fileName, &image);
+      result = SaveGraphImageAsBmp(fileName, &image);
+      break;
     case 1:
-      return SaveGraphImageAsJpeg(fileName, &image, jpegQuality, jpegOption);
+      result = SaveGraphImageAsJpeg(fileName, &image, jpegQuality, jpegOption);
+      break;
     default:
-      return SaveGraphImageAsPng(fileName, &image, pngLevel);
+      result = SaveGraphImageAsPng(fileName, &image, pngLevel);
+      break;
   }
+  if (result != 0) *fileError = errno;
+  return result;
 }
 
 // The lock lent out: the temporary copy of the copy route, or the surface locked directly.
@@ -117,10 +126,8 @@ int LockThroughCopy(const TargetSurface& source, const RECT& rect, D3DLOCKED_REC
   return 0;
 }
 
-}  // namespace
-
-int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int type, int jpegQuality,
-                   int jpegOption, int pngLevel) {
+int SaveTargetRectangle(int x1, int y1, int x2, int y2, const char* fileName, int type,
+                        int jpegQuality, int jpegOption, int pngLevel, int* fileError) {
   if (type < 0 || type > 2 || fileName == nullptr || !InsideTarget(x1, y1, x2, y2)) return -1;
   if (!HardwareRendering) {
     MEMIMG* image = TargetMemImg();
@@ -128,7 +135,7 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int typ
     const MemImgBody& body = *image->body;
     return WriteImageFile(fileName,
                           ViewOf(*body.format, image->pixels, body.pitch, x1, y1, x2 - x1, y2 - y1),
-                          type, jpegQuality, jpegOption, pngLevel);
+                          type, jpegQuality, jpegOption, pngLevel, fileError);
   }
   if (Direct3DDevice == nullptr) return -1;
   FlushDevice();
@@ -147,10 +154,21 @@ int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int typ
         fileName,
         ViewOf(*GetPixelFormatOfD3DFormat(source.format), static_cast<uint8_t*>(locked.pBits),
                locked.Pitch, x1, y1, x2 - x1, y2 - y1),
-        type, jpegQuality, jpegOption, pngLevel);
+        type, jpegQuality, jpegOption, pngLevel, fileError);
     copy->UnlockRect();
   }
   copy->Release();
+  return result;
+}
+
+}  // namespace
+
+int SaveDrawScreen(int x1, int y1, int x2, int y2, const char* fileName, int type, int jpegQuality,
+                   int jpegOption, int pngLevel) {
+  int fileError = 0;
+  const int result = SaveTargetRectangle(x1, y1, x2, y2, fileName, type, jpegQuality, jpegOption,
+                                         pngLevel, &fileError);
+  if (result != 0) errno = fileError;
   return result;
 }
 

@@ -9,7 +9,23 @@
 namespace {
 
 constexpr DWORD kLargestWrite = 0x40000000u;
-constexpr size_t kTemporaryNameSize = 300;
+constexpr DWORD kCopyChunk = 4096;
+
+typedef char BesideName[kReplacementNameSize];
+
+bool NameBeside(const char* path, const char* suffix, BesideName& name) {
+  return std::snprintf(name, sizeof(name), "%s%s", path, suffix) < static_cast<int>(sizeof(name));
+}
+
+// The first step that fails gives the reason and the name; the clean-up and the log must not
+// replace them.
+bool Step(ReplacementOutcome* outcome, bool done, const char* name) {
+  if (!done && outcome->refused[0] == '\0') {
+    outcome->error = errno;
+    std::snprintf(outcome->refused, sizeof(outcome->refused), "%s", name);
+  }
+  return done;
+}
 
 bool WriteAll(HANDLE file, const void* bytes, size_t size) {
   const auto* p = static_cast<const unsigned char*>(bytes);
@@ -23,63 +39,108 @@ bool WriteAll(HANDLE file, const void* bytes, size_t size) {
   return true;
 }
 
-bool TemporaryName(const char* path, char (&temporary)[kTemporaryNameSize]) {
-  return std::snprintf(temporary, sizeof(temporary), "%s.tmp", path) <
-         static_cast<int>(sizeof(temporary));
+// Every byte of `from`, to its end.
+bool CopyAll(HANDLE from, HANDLE to) {
+  unsigned char buffer[kCopyChunk];
+  for (;;) {
+    DWORD read = 0;
+    if (!ReadFile(from, buffer, sizeof(buffer), &read, nullptr)) return false;
+    if (read == 0) return true;
+    if (!WriteAll(to, buffer, read)) return false;
+  }
 }
 
-// The first step that fails gives the reason; the clean-up and the log must not replace it.
-struct FirstError {
-  int error = 0;
-  bool Step(bool done) {
-    if (!done && error == 0) error = errno;
-    return done;
-  }
-};
+// Removes what lies at `name`, a link itself and never what it points to. False, with errno,
+// when something is there and stays.
+bool RemoveLeftover(const char* name) {
+  errno = 0;
+  if (DeleteFileA(name)) return true;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
-// Writes the bytes to the file's temporary and syncs it. The temporary is a new regular file
-// of ours: a leftover of that name is removed (a link itself, never what it points to) and the
-// file is created exclusively, which fails rather than follow a link put there since. Synced
-// before the rename: otherwise after a power cut the name could stand for a file whose bytes
-// never reached the disk.
-bool WriteTemporary(const FileReplacement& file, FirstError* first) {
-  char temporary[kTemporaryNameSize];
-  if (!TemporaryName(file.path, temporary)) {
-    if (first->error == 0) first->error = ENAMETOOLONG;
-    return false;
-  }
-  DeleteFileA(temporary);
+// Writes `name`, a new regular file of ours beside `path`, with the bytes or with all of
+// `from`, and syncs it. A leftover of that name is removed first, and the file is created
+// exclusively, which fails rather than follow a link put there since. Synced before any rename:
+// otherwise after a power cut a name could stand for a file whose bytes never reached the disk.
+// A leftover that stays is the name refused; after it, the file's own path.
+bool WriteBeside(const char* name, const char* path, const void* bytes, size_t size, HANDLE from,
+                 ReplacementOutcome* outcome) {
+  if (!Step(outcome, RemoveLeftover(name), name)) return false;
   errno = 0;
   HANDLE handle =
-      CreateFileA(temporary, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (!first->Step(handle != INVALID_HANDLE_VALUE)) return false;
-  bool written =
-      first->Step(WriteAll(handle, file.bytes, file.size)) && first->Step(FlushFileBuffers(handle));
-  written = first->Step(CloseHandle(handle)) && written;
-  if (!written) DeleteFileA(temporary);
+      CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (!Step(outcome, handle != INVALID_HANDLE_VALUE, path)) return false;
+  const bool filled =
+      from != INVALID_HANDLE_VALUE ? CopyAll(from, handle) : WriteAll(handle, bytes, size);
+  bool written = Step(outcome, filled, path) && Step(outcome, FlushFileBuffers(handle), path);
+  written = Step(outcome, CloseHandle(handle), path) && written;
+  if (!written) DeleteFileA(name);
   return written;
 }
 
-void DeleteTemporary(const char* path) {
-  char temporary[kTemporaryNameSize];
-  if (TemporaryName(path, temporary)) DeleteFileA(temporary);
+// The copy of the file's old bytes, "<path>.old"; none, and no leftover of that name, when the
+// file does not exist.
+bool KeepOldCopy(const char* path, ReplacementOutcome* outcome) {
+  BesideName old;
+  if (!NameBeside(path, ".old", old)) {
+    errno = ENAMETOOLONG;
+    return Step(outcome, false, path);
+  }
+  if (!Step(outcome, RemoveLeftover(old), old)) return false;
+  errno = 0;
+  HANDLE from = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (from == INVALID_HANDLE_VALUE)
+    return Step(outcome, GetLastError() == ERROR_FILE_NOT_FOUND, path);
+  const bool copied = WriteBeside(old, path, nullptr, 0, from, outcome);
+  CloseHandle(from);
+  return copied;
+}
+
+bool WriteTemporary(const FileReplacement& file, ReplacementOutcome* outcome) {
+  BesideName temporary;
+  if (!NameBeside(file.path, ".tmp", temporary)) {
+    errno = ENAMETOOLONG;
+    return Step(outcome, false, file.path);
+  }
+  return WriteBeside(temporary, file.path, file.bytes, file.size, INVALID_HANDLE_VALUE, outcome);
+}
+
+void DeleteBeside(const char* path, const char* suffix) {
+  BesideName name;
+  if (NameBeside(path, suffix, name)) DeleteFileA(name);
+}
+
+bool Exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+// The file's old bytes back in place from its copy, or the file removed when it had none.
+// False when its new bytes stay.
+bool PutBack(const char* path) {
+  BesideName old;
+  NameBeside(path, ".old", old);
+  if (!Exists(old)) return DeleteFileA(path) || !Exists(path);
+  // A write-through that fails after the move leaves the old bytes in place all the same.
+  return MoveFileExA(old, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) || !Exists(old);
 }
 
 }  // namespace
 
-int ReplaceFilesContents(const FileReplacement* files, int count, int* failed, int* replaced) {
-  FirstError first;
-  *failed = -1;
-  *replaced = 0;
+int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOutcome* outcome) {
+  *outcome = {-1, 0, 0, ""};
   auto fail = [&](int index) {
-    if (*failed < 0) *failed = index;
-    errno = first.error;
+    if (outcome->failed < 0) outcome->failed = index;
+    errno = outcome->error;
     return -1;
   };
-  errno = 0;
+  // One rename cannot leave a set half done: a single file needs no copy of its old bytes.
+  const bool keepOld = count > 1;
   for (int i = 0; i < count; ++i) {
-    if (WriteTemporary(files[i], &first)) continue;
-    for (int j = 0; j < i; ++j) DeleteTemporary(files[j].path);
+    if (WriteTemporary(files[i], outcome) && (!keepOld || KeepOldCopy(files[i].path, outcome)))
+      continue;
+    for (int j = 0; j <= i; ++j) {
+      DeleteBeside(files[j].path, ".tmp");
+      if (keepOld) DeleteBeside(files[j].path, ".old");
+    }
     if (count == 1)
       LogPrintf("Could not write %s: it stays as it was", files[i].path);
     else
@@ -88,31 +149,54 @@ int ReplaceFilesContents(const FileReplacement* files, int count, int* failed, i
     return fail(i);
   }
   for (int i = 0; i < count; ++i) {
-    char temporary[kTemporaryNameSize];
-    TemporaryName(files[i].path, temporary);
-    if (first.Step(MoveFileExA(temporary, files[i].path,
-                               MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))) {
-      ++*replaced;
+    BesideName temporary;
+    NameBeside(files[i].path, ".tmp", temporary);
+    errno = 0;
+    if (Step(outcome,
+             MoveFileExA(temporary, files[i].path,
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
+             files[i].path)) {
+      ++outcome->replaced;
       continue;
     }
     // A write-through that fails after the move leaves the new file in place; the others go on
     // being replaced, so that the set stays one.
-    if (GetFileAttributesA(temporary) == INVALID_FILE_ATTRIBUTES) {
+    if (!Exists(temporary)) {
       LogPrintf("Wrote %s, but could not make sure it is on the disk", files[i].path);
-      ++*replaced;
+      ++outcome->replaced;
       fail(i);
       continue;
     }
-    for (int j = i; j < count; ++j) DeleteTemporary(files[j].path);
-    LogPrintf("Could not write %s: it stays as it was", files[i].path);
-    if (i > 0) LogPrintf("%d of the %d files saved with it were replaced before it", i, count - 1);
+    for (int j = i; j < count; ++j) {
+      DeleteBeside(files[j].path, ".tmp");
+      if (keepOld) DeleteBeside(files[j].path, ".old");
+    }
+    for (int j = i - 1; j >= 0; --j) {
+      if (PutBack(files[j].path)) {
+        --outcome->replaced;
+        continue;
+      }
+      LogPrintf("Could not put back %s: it keeps its new bytes, and %s.old the old ones",
+                files[j].path, files[j].path);
+    }
+    if (outcome->replaced == 0 && count > 1)
+      LogPrintf("Could not write %s: it and the %d files saved with it stay as they were",
+                files[i].path, count - 1);
+    else if (outcome->replaced == 0)
+      LogPrintf("Could not write %s: it stays as it was", files[i].path);
+    else
+      LogPrintf("Could not write %s: %d of the %d files saved with it keep their new bytes",
+                files[i].path, outcome->replaced, count - 1);
     return fail(i);
   }
-  return *failed < 0 ? 0 : fail(*failed);
+  if (keepOld)
+    for (int i = 0; i < count; ++i) DeleteBeside(files[i].path, ".old");
+  return outcome->failed < 0 ? 0 : fail(outcome->failed);
 }
 
-int ReplaceFileContents(const char* path, const void* bytes, size_t size) {
+int ReplaceFileContents(const char* path, const void* bytes, size_t size,
+                        ReplacementOutcome* outcome) {
   const FileReplacement file = {path, bytes, size};
-  int failed, replaced;
-  return ReplaceFilesContents(&file, 1, &failed, &replaced);
+  ReplacementOutcome own;
+  return ReplaceFilesContents(&file, 1, outcome ? outcome : &own);
 }

@@ -1,7 +1,8 @@
 // Replacing whole files so that neither a failed write nor a power cut loses them: the bytes go
 // to a temporary file beside each, which is synced to the disk before it is renamed over the
 // old file, and the folder is synced after the rename. A set of files that belong together is
-// replaced as one: no file is renamed until every temporary is written.
+// replaced as one: no file is renamed until every temporary, and a copy of every old file, is
+// written, and a rename that fails puts back the files renamed before it.
 #pragma once
 
 #include <cstddef>
@@ -12,18 +13,35 @@ struct FileReplacement {
   size_t size;
 };
 
+constexpr size_t kReplacementNameSize = 300;
+
+// How a replacement ended. After a failure, errno holds `error` too.
+struct ReplacementOutcome {
+  int failed;    // the index of the first file whose step failed, -1 when none did
+  int replaced;  // the files that now hold their new bytes
+  int error;     // the system's reason for the first step that failed (0 when there is none)
+  // The name that step was refused for: the file's path, or "<path>.tmp" or "<path>.old" when
+  // a leftover of that name is in the way and cannot be removed.
+  char refused[kReplacementNameSize];
+};
+
 // Writes the bytes to "<path>.tmp" (a leftover of that name, a link too, is removed first and
 // never followed), syncs it, renames it over `path` and syncs the folder. 0.
 // When writing, syncing or renaming the temporary file fails: -1, `path` as it was, no
 // temporary file left, and the log says so. When only the folder's sync fails, the new bytes
-// are in place but may not outlive a power cut: -1, and the log says that. After a failure
-// errno holds the system's reason for the first step that failed (0 when there is none).
-int ReplaceFileContents(const char* path, const void* bytes, size_t size);
+// are in place but may not outlive a power cut: -1, and the log says that. `outcome`, unless
+// it is null, tells how it ended.
+int ReplaceFileContents(const char* path, const void* bytes, size_t size,
+                        ReplacementOutcome* outcome = nullptr);
 
-// The same for `count` files as one: every temporary is written and synced before the first
-// rename, so a failure while writing leaves every file as it was and no temporary behind. 0
-// when all are replaced; otherwise -1, errno as above, *failed the index of the first file
-// whose step failed and *replaced the number of files that now hold their new bytes: 0 after a
-// failed write; after a folder sync that failed, all of them (the renames go on); after a
-// failed rename, the files before it (the rest keep their old bytes).
-int ReplaceFilesContents(const FileReplacement* files, int count, int* failed, int* replaced);
+// The same for `count` files as one. First every temporary is written and synced, and each
+// old file is copied to "<path>.old" (synced; none for a file that does not exist): a failure
+// there leaves every file as it was and none of these behind. Then the temporaries are renamed
+// in order, and the copies removed once the last rename has succeeded. A rename that fails puts
+// the copies back over the files renamed before it (removing those that did not exist), so that
+// all of them hold their old bytes again; where a put-back fails too, that file keeps its new
+// bytes and its copy stays, and the log names both. A folder sync that fails after a rename
+// leaves that file replaced, and the renames go on. 0 when all are replaced, else -1.
+// A power cut during the renames may still leave some files new and the rest old, each whole,
+// with the copies beside them.
+int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOutcome* outcome);

@@ -1,11 +1,13 @@
 // The BMP, PNG and JPEG writers: exact BMP bytes, round trips through the loaders, and no file
-// left behind when writing fails.
+// left behind when writing fails, with the reason in errno.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "port/files/files.h"
 #include "runtime/graphics/image/image_loader.h"
 #include "runtime/graphics/image/image_writer.h"
 #include "runtime/platform/core/tracked_heap.h"
@@ -195,12 +197,16 @@ TEST_F(ImageWriter, JpegRoundTripStaysWithinItsLoss) {
 TEST_F(ImageWriter, FailedPngAndJpegWritesLeaveNoFile) {
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   View v(TestFormatXRGB8(), 4, 4);
-  // The compressor refuses level 99 only after the header is out.
+  // The compressor refuses level 99 only after the header is out; the file was no trouble.
+  errno = EIO;
   EXPECT_EQ(SaveGraphImageAsPng(Path("bad.png").c_str(), &v.image, 99), -1);
+  EXPECT_EQ(errno, 0);
   EXPECT_FALSE(folder.Exists("bad.png"));
   // libjpeg refuses a row of 70,000 pixels once the file is open.
   View wide(TestFormatXRGB8(), 70000, 1, 0);
+  errno = EIO;
   EXPECT_EQ(SaveGraphImageAsJpeg(Path("bad.jpg").c_str(), &wide.image, 80, 0), -1);
+  EXPECT_EQ(errno, 0);
   EXPECT_FALSE(folder.Exists("bad.jpg"));
   EXPECT_EQ(SaveGraphImageAsPng(Path("no\\dir\\x.png").c_str(), &v.image, 6), -1);
   EXPECT_EQ(SaveGraphImageAsJpeg(Path("no\\dir\\x.jpg").c_str(), &v.image, 80, 0), -1);
@@ -208,6 +214,45 @@ TEST_F(ImageWriter, FailedPngAndJpegWritesLeaveNoFile) {
   EXPECT_EQ(WriteJpegFile(L"wide.jpg", Path("w.jpg").c_str(), &v.image, 80, 0), -1);
   EXPECT_FALSE(folder.Exists("w.png"));
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+}
+
+// A file that cannot be made or written: each writer fails, leaves nothing of its own, and
+// leaves the system's reason in errno for the player's line.
+TEST_F(ImageWriter, AFileThatCannotBeWrittenLeavesItsReasonInErrno) {
+  struct Writer {
+    const char* name;
+    int (*save)(const char* fileName, const GraphImage* image);
+  };
+  const Writer writers[] = {
+      {"bmp", [](const char* f, const GraphImage* i) { return SaveGraphImageAsBmp(f, i); }},
+      {"png", [](const char* f, const GraphImage* i) { return SaveGraphImageAsPng(f, i, 6); }},
+      {"jpg", [](const char* f, const GraphImage* i) { return SaveGraphImageAsJpeg(f, i, 80, 0); }},
+  };
+  struct Case {
+    const char* name;
+    const char* file;
+    bool diskFull;
+    int error;
+  };
+  const Case cases[] = {
+      {"a full disk", "shot", true, ENOSPC},
+      {"a folder of the name", "folder", false, EISDIR},
+      {"no such folder", "none/shot", false, ENOENT},
+  };
+  folder.MakeDirectory("folder");
+  View v(TestFormatXRGB8(), 8, 8);
+  for (const Writer& w : writers)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(w.name) + ", " + c.name);
+      PortSetDiskFull(c.diskFull);
+      errno = 0;
+      const int result = w.save(Path(c.file).c_str(), &v.image);
+      const int error = errno;
+      PortSetDiskFull(false);
+      EXPECT_EQ(result, -1);
+      EXPECT_EQ(error, c.error);
+      EXPECT_FALSE(folder.Exists("shot"));
+    }
 }
 
 }  // namespace

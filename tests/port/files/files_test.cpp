@@ -1,6 +1,7 @@
 // The kernel's basic file functions over POSIX files.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 
 #include "port/win32.h"
@@ -18,6 +19,7 @@ class PortFiles : public testing::Test {
   TempFolder folder;
 };
 
+// A failure sets errno too, to what the host would say, for the port's own refusals as well.
 TEST_F(PortFiles, CreationDispositions) {
   struct Case {
     const char* name;
@@ -25,26 +27,29 @@ TEST_F(PortFiles, CreationDispositions) {
     bool exists;
     bool succeeds;
     DWORD lastError;
+    int error;                 // errno after a failure
     const char* contentAfter;  // null: no file afterwards
   } cases[] = {
-      {"new_missing", CREATE_NEW, false, true, ERROR_SUCCESS, ""},
-      {"new_present", CREATE_NEW, true, false, ERROR_FILE_EXISTS, "old"},
-      {"always_missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, ""},
-      {"always_present", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, ""},
-      {"existing_missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-      {"existing_present", OPEN_EXISTING, true, true, ERROR_SUCCESS, "old"},
-      {"openalways_missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, ""},
-      {"openalways_present", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, "old"},
-      {"truncate_missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, nullptr},
-      {"truncate_present", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, ""},
-      {"bad_disposition", 9, true, false, ERROR_INVALID_PARAMETER, "old"},
+      {"new_missing", CREATE_NEW, false, true, ERROR_SUCCESS, 0, ""},
+      {"new_present", CREATE_NEW, true, false, ERROR_FILE_EXISTS, EEXIST, "old"},
+      {"always_missing", CREATE_ALWAYS, false, true, ERROR_SUCCESS, 0, ""},
+      {"always_present", CREATE_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0, ""},
+      {"existing_missing", OPEN_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ENOENT, nullptr},
+      {"existing_present", OPEN_EXISTING, true, true, ERROR_SUCCESS, 0, "old"},
+      {"openalways_missing", OPEN_ALWAYS, false, true, ERROR_SUCCESS, 0, ""},
+      {"openalways_present", OPEN_ALWAYS, true, true, ERROR_ALREADY_EXISTS, 0, "old"},
+      {"truncate_missing", TRUNCATE_EXISTING, false, false, ERROR_FILE_NOT_FOUND, ENOENT, nullptr},
+      {"truncate_present", TRUNCATE_EXISTING, true, true, ERROR_SUCCESS, 0, ""},
+      {"bad_disposition", 9, true, false, ERROR_INVALID_PARAMETER, EINVAL, "old"},
   };
   for (const Case& c : cases) {
     if (c.exists) folder.WriteFile(c.name, "old");
     SetLastError(12345);
+    errno = 0;
     HANDLE h = Open(c.name, GENERIC_READ | GENERIC_WRITE, c.disposition);
     EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.succeeds) << c.name;
     EXPECT_EQ(GetLastError(), c.lastError) << c.name;
+    if (!c.succeeds) { EXPECT_EQ(errno, c.error) << c.name; }
     if (h != INVALID_HANDLE_VALUE) { EXPECT_TRUE(CloseHandle(h)); }
     EXPECT_EQ(folder.Exists(c.name), c.contentAfter != nullptr) << c.name;
     if (c.contentAfter) { EXPECT_EQ(folder.ReadFile(c.name), c.contentAfter) << c.name; }
@@ -149,11 +154,17 @@ TEST_F(PortFiles, DirectoriesAttributesAndDeletion) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 
   // A directory cannot be opened as a file, nor deleted as one.
-  EXPECT_EQ(CreateFileA("Logs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
-            INVALID_HANDLE_VALUE);
-  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  for (DWORD disposition : {OPEN_EXISTING, CREATE_NEW}) {
+    errno = 0;
+    EXPECT_EQ(CreateFileA("Logs", GENERIC_READ, 0, nullptr, disposition, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(errno, EISDIR);
+  }
+  errno = 0;
   EXPECT_FALSE(DeleteFileA("Logs"));
   EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(errno, EISDIR);
 
   EXPECT_TRUE(DeleteFileA("logs\\f.TXT"));
   EXPECT_FALSE(folder.Exists("Logs/f.txt"));
