@@ -34,7 +34,6 @@ ATOM gNextAtom = 0xC000;
 
 bool gVideoUp = false;
 bool gVideoFailed = false;
-bool gRefuseFullScreen = false;  // test switch
 std::thread::id gVideoThread;
 
 // The handle FindWindowA gives for a window that lives in another process.
@@ -53,10 +52,6 @@ PortWindowClass* FindClass(const char* name) {
   for (PortWindowClass& c : gClasses)
     if (PortClassNamesEqual(c.name, name)) return &c;
   return nullptr;
-}
-
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
 
 Uint32 SdlFlagsFor(const PortWindow* w) {
@@ -207,21 +202,6 @@ void SayNoDisplay(const char* why) {
                  why, named.c_str());
 }
 
-// Full screen where nothing carries out SDL's request: borderless, over the desktop of the
-// window's display. The X server applies it at once.
-void CoverDesktop(PortWindow* w) {
-  SDL_Rect desktop;
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->sdl)), &desktop) != 0) {
-    const PortDisplayMode mode = PortDesktopDisplayMode();
-    desktop = {0, 0, mode.width, mode.height};
-  }
-  w->coversDesktopItself = true;
-  SDL_SetWindowBordered(w->sdl, SDL_FALSE);
-  SDL_SetWindowPosition(w->sdl, desktop.x, desktop.y);
-  SDL_SetWindowSize(w->sdl, desktop.w, desktop.h);
-  SDL_RaiseWindow(w->sdl);
-}
-
 }  // namespace
 
 std::recursive_mutex& PortWindowMutex() {
@@ -311,38 +291,6 @@ void PortInvalidateWholeClient(PortWindow* w) {
   RECT c = PortClientScreenRect(w);
   w->needsPaint = true;
   w->updateRect = {0, 0, c.right - c.left, c.bottom - c.top};
-}
-
-void PortSyncFullScreen(PortWindow* w) {
-  if (!w->sdl) return;
-  PortDisplayMode mode = PortCurrentDisplayMode();
-  bool cover = w->visible && (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION &&
-               SameRect(w->rect, RECT{0, 0, mode.width, mode.height});
-  if (cover == w->sdlFullScreen) return;
-  w->sdlFullScreen = cover;
-  if (cover) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w->sdl, &width, &height);
-    w->sizeBeforeFullScreen = {width, height};
-    w->fullScreenRefused = gRefuseFullScreen;
-    // SDL's request is a message to the window manager; with none, the window would stay as
-    // it is while SDL counts it as covering the desktop.
-    if (!gRefuseFullScreen && PortX11WithoutWindowManager(w->sdl))
-      CoverDesktop(w);
-    else
-      SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return;
-  }
-  if (w->coversDesktopItself) {
-    w->coversDesktopItself = false;
-    SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-  } else {
-    SDL_SetWindowFullscreen(w->sdl, 0);
-  }
-  RECT c = PortClientScreenRect(w);
-  SDL_SetWindowSize(w->sdl, std::max(1, static_cast<int>(c.right - c.left)),
-                    std::max(1, static_cast<int>(c.bottom - c.top)));
-  SDL_SetWindowPosition(w->sdl, c.left, c.top);
 }
 
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
@@ -795,31 +743,6 @@ SDL_Window* PortGetSdlWindow(HWND window) {
 bool PortWindowHasOpenGL(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   return w && w->opengl;
-}
-
-bool PortWindowIsFullScreen(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  return w && w->sdlFullScreen;
-}
-
-SIZE PortWindowShownSize(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  if (!w || !w->sdl) return {0, 0};
-  if (w->sdlFullScreen && w->fullScreenRefused) return w->sizeBeforeFullScreen;
-  // A window manager may give a window another size than the one asked for, and SDL believe
-  // in the one asked for until told otherwise: the X server's word counts.
-  int width = 0, height = 0;
-  if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
-  if (w->opengl)
-    SDL_GL_GetDrawableSize(w->sdl, &width, &height);
-  else
-    SDL_GetWindowSizeInPixels(w->sdl, &width, &height);
-  return {width, height};
-}
-
-void PortRefuseFullScreen(bool refuse) {
-  std::lock_guard lock(PortWindowMutex());
-  gRefuseFullScreen = refuse;
 }
 
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
