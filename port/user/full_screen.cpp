@@ -23,6 +23,7 @@ void CoverDesktop(PortWindow* w) {
     desktop = {0, 0, mode.width, mode.height};
   }
   w->coversDesktopItself = true;
+  w->shownSizeKnown = false;
   SDL_SetWindowBordered(w->sdl, SDL_FALSE);
   SDL_SetWindowPosition(w->sdl, desktop.x, desktop.y);
   SDL_SetWindowSize(w->sdl, desktop.w, desktop.h);
@@ -38,6 +39,7 @@ void PortSyncFullScreen(PortWindow* w) {
                SameRect(w->rect, RECT{0, 0, mode.width, mode.height});
   if (cover == w->sdlFullScreen) return;
   w->sdlFullScreen = cover;
+  w->shownSizeKnown = false;
   if (cover) {
     int width = 0, height = 0;
     SDL_GetWindowSize(w->sdl, &width, &height);
@@ -73,9 +75,14 @@ SIZE PortWindowShownSize(HWND window) {
   if (!w || !w->sdl) return {0, 0};
   if (w->sdlFullScreen && w->fullScreenRefused) return w->sizeBeforeFullScreen;
   // A window manager may give a window another size than the one asked for, and SDL believe
-  // in the one asked for until told otherwise: the X server's word counts.
+  // in the one asked for until told otherwise: the X server's word counts, asked for once and
+  // then kept by its configure events.
   int width = 0, height = 0;
-  if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
+  if (!w->shownSizeKnown && PortX11WindowSize(w->sdl, &width, &height)) {
+    w->shownSize = {width, height};
+    w->shownSizeKnown = true;
+  }
+  if (w->shownSizeKnown) return w->shownSize;
   if (w->opengl)
     SDL_GL_GetDrawableSize(w->sdl, &width, &height);
   else

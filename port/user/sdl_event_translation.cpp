@@ -182,6 +182,9 @@ void Translate(const SDL_Event& e) {
       for (char b : bytes) PortPostToOwner(w, WM_CHAR, static_cast<unsigned char>(b), 1);
       return;
     }
+    case SDL_SYSWMEVENT:
+      PortX11NoteEvent(e.syswm.msg);
+      return;
     case SDL_QUIT: {
       // Interrupt or the session ending: every window is asked to close.
       std::vector<PortWindow*> all;

@@ -110,7 +110,10 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
   if (!w->sdl) return;
   SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
   int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
+  w->shownSizeKnown = false;
   if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
+  w->shownSize = {given, givenHeight};
+  w->shownSizeKnown = true;
   // A size granted is the window's own: whatever the window system gives next is new to it.
   if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
   // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
@@ -254,9 +257,12 @@ bool PortEnsureVideo() {
   // size of the window; a full-screen request a window manager refuses, or a size it keeps,
   // leaves that size other than the window's, which then shows the surface askew. The X
   // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
-  // the user still counts.)
-  if (driver && std::strcmp(driver, "x11") == 0)
+  // the user still counts.) The size a window shows comes with the server's configure events,
+  // which SDL passes on only as SDL_SYSWMEVENT.
+  if (driver && std::strcmp(driver, "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   gVideoUp = true;
   gVideoThread = std::this_thread::get_id();
   return true;
@@ -768,6 +774,7 @@ SDL_Window* PortEnableOpenGL(HWND window) {
   w->sdlFullScreen = false;
   w->coversDesktopItself = false;
   w->answeredSize = {0, 0};
+  w->shownSizeKnown = false;
   SyncSdlVisibility(w);
   if (wasFull) PortSyncFullScreen(w);
   return w->sdl;

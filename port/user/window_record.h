@@ -45,6 +45,11 @@ struct PortWindow {
   // The size the window system last gave the window that the port answered (WM_SIZING), so
   // that SDL's word of a size already answered is not answered again.
   SIZE answeredSize;
+  // The size the X server last told of the SDL window (its configure events): what the window
+  // shows. Not known until asked for once, and again after the port asks for a size, which a
+  // server without a window manager grants before any event tells of it.
+  bool shownSizeKnown;
+  SIZE shownSize;
 };
 
 // Guards the window list, the classes, the queues and the timers. Never held while a window
@@ -67,6 +72,11 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
+// Takes the size of a window's configure event (an X event that SDL passes on as
+// SDL_SYSWMEVENT) as the size it shows.
+void PortX11NoteEvent(const SDL_SysWMmsg* message);
+// How many round trips to the X server the port's own calls have made.
+int PortX11RoundTrips();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);

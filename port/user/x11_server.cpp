@@ -1,6 +1,7 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request.
+#include <atomic>
 #include <cstring>
 
 #include "port/user/window_record.h"
@@ -8,6 +9,8 @@
 #include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
 
 namespace {
+
+std::atomic<int> gRoundTrips = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
@@ -27,6 +30,7 @@ bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height) {
   ::Window root;
   int x = 0, y = 0;
   unsigned int w = 0, h = 0, border = 0, depth = 0;
+  ++gRoundTrips;
   if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
                     &depth))
     return false;
@@ -47,6 +51,7 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
   // without it the server applies a window's own requests and nothing else.
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
+  gRoundTrips += 2;
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
       !XGetWindowAttributes(display, attributes.root, &attributes))
     return false;
@@ -56,3 +61,22 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
   return false;
 #endif
 }
+
+void PortX11NoteEvent(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!message || message->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message->msg.x11.event;
+  if (e.type != ConfigureNotify) return;
+  std::lock_guard lock(PortWindowMutex());
+  for (PortWindow* w : PortWindowList()) {
+    SDL_SysWMinfo info;
+    if (!X11Window(w->sdl, &info) || info.info.x11.window != e.xconfigure.window) continue;
+    w->shownSize = {e.xconfigure.width, e.xconfigure.height};
+    w->shownSizeKnown = true;
+  }
+#else
+  (void)message;
+#endif
+}
+
+int PortX11RoundTrips() { return gRoundTrips; }

@@ -14,6 +14,7 @@
 
 #include "port/d3d9/gl_context.h"
 #include "port/user/window_internal.h"
+#include "port/user/window_record.h"
 #include "port/win32.h"
 #include "tests/support/child_process.h"
 #include "tests/support/dib_images.h"
@@ -298,6 +299,13 @@ TEST(ManagedXServer, DISABLED_ChildWindowKeptAtItsOwnSize) {
                   },
                   kKeptRect),
               "");
+
+    // The size the window shows is known from the server's configure events: presenting and
+    // the mouse ask the server nothing.
+    const int roundTrips = PortX11RoundTrips();
+    for (int frame = 0; frame < 10; ++frame)
+      StretchDIBits(dc, 0, 0, keptWidth, askedHeight, 0, 0, 640, 480, dib.bits.data(), dib.info(),
+                    DIB_RGB_COLORS, SRCCOPY);
     ReleaseDC(window, dc);
 
     // The mouse reads in the picture: 933 x 700 from x = 33; a point on a bar goes to the
@@ -321,6 +329,7 @@ TEST(ManagedXServer, DISABLED_ChildWindowKeptAtItsOwnSize) {
           read = std::to_string(LOWORD(m.lParam)) + ", " + std::to_string(HIWORD(m.lParam));
       EXPECT_EQ(read, p.client) << "at " << p.x << ", " << p.y;
     }
+    EXPECT_EQ(PortX11RoundTrips() - roundTrips, 0);
     DestroyWindow(window);
   }
 }
