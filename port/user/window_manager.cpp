@@ -124,6 +124,16 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
     SDL_SetWindowSize(w->sdl, given, givenHeight);
 }
 
+// Moves and sizes the SDL window to the client area. A window that the window manager holds at
+// a size of its own (maximised, tiled) is asked for nothing: the window manager would keep the
+// request as the place and size to give back on restoring.
+void PlaceSdlWindow(PortWindow* w) {
+  if (!w->sdl || w->sdlFullScreen || PortX11SizeHeldByWindowManager(w->sdl)) return;
+  const RECT c = PortClientScreenRect(w);
+  SDL_SetWindowPosition(w->sdl, c.left, c.top);
+  SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
+}
+
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   w->style = style;
   w->exStyle = exStyle;
@@ -140,11 +150,7 @@ void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   }
   // The client area changes with the frame; the SDL window follows at once, the messages come
   // with the next SetWindowPos, as on Windows.
-  RECT c = PortClientScreenRect(w);
-  if (w->sdl && !w->sdlFullScreen) {
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
-  }
+  PlaceSdlWindow(w);
   PortSyncFullScreen(w);
 }
 
@@ -303,10 +309,7 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
   w->rect = rect;
   RECT c = PortClientScreenRect(w);
   int cw = c.right - c.left, ch = c.bottom - c.top;
-  if (w->sdl && !w->sdlFullScreen) {
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SizeSdlWindow(w, cw, ch);
-  }
+  PlaceSdlWindow(w);
   PortSyncFullScreen(w);
   bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
   bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;

@@ -72,6 +72,10 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
+// True while the window manager holds the window at a size of its own and keeps the one to give
+// back on restoring (maximised either way or both, in the window's _NET_WM_STATE, as a tiled
+// window is too); false where none does and on other video drivers.
+bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
 // Takes the size of a window's configure event (an X event that SDL passes on as
 // SDL_SYSWMEVENT) as the size it shows.
 void PortX11NoteEvent(const SDL_SysWMmsg* message);

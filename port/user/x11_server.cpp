@@ -7,6 +7,9 @@
 #include "port/user/window_record.h"
 
 #include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 namespace {
 
@@ -56,6 +59,37 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
       !XGetWindowAttributes(display, attributes.root, &attributes))
     return false;
   return (attributes.all_event_masks & SubstructureRedirectMask) == 0;
+#else
+  (void)sdl;
+  return false;
+#endif
+}
+
+bool PortX11SizeHeldByWindowManager(SDL_Window* sdl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info)) return false;
+  Display* display = info.info.x11.display;
+  // Atoms are interned once per connection and then answered by Xlib's own cache.
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom held[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                       XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  ++gRoundTrips;
+  if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &left, &data) != Success)
+    return false;
+  bool isHeld = false;
+  if (data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      for (Atom a : held) isHeld = isHeld || atoms[i] == a;
+  }
+  if (data) XFree(data);
+  return isHeld;
 #else
   (void)sdl;
   return false;

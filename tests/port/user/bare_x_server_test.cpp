@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/support/full_screen_frames.h"
 
 #include <SDL_syswm.h>  // last: Xlib and its macros
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -175,15 +177,21 @@ TEST(BareXServer, FullScreenCoversTheScreenPictureCentred) {
             0);
 }
 
-// A window manager as a maximised or tiled window has one: each window it maps gets
-// kKeptRect, and every request of the window's own to move or resize is refused (answered,
-// as the window manager's rules ask, with the geometry the window keeps).
-class KeepingWindowManager {
+// A window manager that maximises and restores as the usual ones do (asked through the
+// window's _NET_WM_STATE, as a pager or the window's title bar asks): a maximised window is
+// held at kMaximisedRect, or only as high when maximised vertically; its requests to move or
+// resize are refused and their size kept as the one to give back on restoring. Otherwise it
+// grants every request, or, keeping every window, places each window it maps at kKeptRect and
+// refuses every request of the window's own (answered, as the window manager's rules ask, with
+// the geometry the window keeps).
+constexpr RECT kMaximisedRect = {0, 19, kXScreenWidth, kXScreenHeight};  // below a panel
+
+class TestWindowManager {
  public:
-  KeepingWindowManager() = default;
-  KeepingWindowManager(const KeepingWindowManager&) = delete;
-  KeepingWindowManager& operator=(const KeepingWindowManager&) = delete;
-  ~KeepingWindowManager() {
+  explicit TestWindowManager(bool keepsEveryWindow) : keepsEveryWindow_(keepsEveryWindow) {}
+  TestWindowManager(const TestWindowManager&) = delete;
+  TestWindowManager& operator=(const TestWindowManager&) = delete;
+  ~TestWindowManager() {
     if (thread_.joinable()) {
       (void)!write(wake_[1], "x", 1);
       thread_.join();
@@ -199,6 +207,9 @@ class KeepingWindowManager {
     display_ = XOpenDisplay(name.c_str());
     if (!display_ || pipe(wake_) != 0) return false;
     ::Window root = DefaultRootWindow(display_);
+    state_ = XInternAtom(display_, "_NET_WM_STATE", False);
+    vertical_ = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    horizontal_ = XInternAtom(display_, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
     XSelectInput(display_, root, SubstructureRedirectMask | SubstructureNotifyMask);
     XWarpPointer(display_, None, root, 0, 0, 0, 0, kXScreenWidth - 1, kXScreenHeight - 1);
     XSync(display_, False);
@@ -207,6 +218,11 @@ class KeepingWindowManager {
   }
 
  private:
+  struct Held {
+    bool vertical = false, horizontal = false;
+    RECT normal = {};  // given back on restoring
+  };
+
   void Run() {
     pollfd fds[2] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
     for (;;) {
@@ -214,16 +230,68 @@ class KeepingWindowManager {
         XEvent e;
         XNextEvent(display_, &e);
         if (e.type == MapRequest) {
-          XMoveResizeWindow(display_, e.xmaprequest.window, kKeptRect.left, kKeptRect.top,
-                            kKeptRect.right - kKeptRect.left, kKeptRect.bottom - kKeptRect.top);
+          if (keepsEveryWindow_) MoveResize(e.xmaprequest.window, kKeptRect);
           XMapWindow(display_, e.xmaprequest.window);
         } else if (e.type == ConfigureRequest) {
-          Refuse(e.xconfigurerequest.window);
+          Configure(e.xconfigurerequest);
+        } else if (e.type == ClientMessage && e.xclient.message_type == state_) {
+          ChangeState(e.xclient);
         }
       }
       XFlush(display_);
       if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN)) return;
     }
+  }
+
+  void MoveResize(::Window window, const RECT& r) {
+    XMoveResizeWindow(display_, window, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  }
+
+  void Configure(const XConfigureRequestEvent& request) {
+    auto held = held_.find(request.window);
+    if (held != held_.end() && (held->second.vertical || held->second.horizontal)) {
+      RECT& normal = held->second.normal;
+      if (request.value_mask & CWWidth) normal.right = normal.left + request.width;
+      if (request.value_mask & CWHeight) normal.bottom = normal.top + request.height;
+      Refuse(request.window);
+    } else if (keepsEveryWindow_) {
+      Refuse(request.window);
+    } else {
+      XWindowChanges changes = {
+          request.x, request.y, request.width, request.height, request.border_width, None, Above};
+      XConfigureWindow(display_, request.window,
+                       request.value_mask & (CWX | CWY | CWWidth | CWHeight | CWBorderWidth),
+                       &changes);
+    }
+  }
+
+  // data.l[0]: 0 remove, 1 add, 2 toggle the states data.l[1] and data.l[2]. The state is set
+  // before the window is moved, as the usual window managers set it.
+  void ChangeState(const XClientMessageEvent& message) {
+    Held& held = held_[message.window];
+    const bool wasHeld = held.vertical || held.horizontal;
+    for (int i = 1; i <= 2; ++i) {
+      bool* flag = static_cast<Atom>(message.data.l[i]) == vertical_     ? &held.vertical
+                   : static_cast<Atom>(message.data.l[i]) == horizontal_ ? &held.horizontal
+                                                                         : nullptr;
+      if (flag) *flag = message.data.l[0] == 2 ? !*flag : message.data.l[0] == 1;
+    }
+    std::vector<Atom> atoms;
+    if (held.vertical) atoms.push_back(vertical_);
+    if (held.horizontal) atoms.push_back(horizontal_);
+    XChangeProperty(display_, message.window, state_, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(atoms.data()),
+                    static_cast<int>(atoms.size()));
+    XWindowAttributes a;
+    if (!wasHeld && XGetWindowAttributes(display_, message.window, &a))
+      held.normal = {a.x, a.y, a.x + a.width, a.y + a.height};
+    if (held.vertical && held.horizontal)
+      MoveResize(message.window, kMaximisedRect);
+    else if (held.vertical)
+      MoveResize(message.window,
+                 {held.normal.left, kMaximisedRect.top, held.normal.right, kMaximisedRect.bottom});
+    else if (wasHeld)
+      MoveResize(message.window, held.normal);
   }
 
   void Refuse(::Window window) {
@@ -242,13 +310,16 @@ class KeepingWindowManager {
     XSendEvent(display_, window, False, StructureNotifyMask, &n);
   }
 
+  const bool keepsEveryWindow_;
   Display* display_ = nullptr;
+  Atom state_ = None, vertical_ = None, horizontal_ = None;
+  std::map<::Window, Held> held_;
   int wake_[2] = {-1, -1};
   std::thread thread_;
 };
 
-// The procedure keeps a 4:3 client area on WM_SIZING from the width offered, as the library's
-// window does.
+// The procedure keeps a 4:3 client area on WM_SIZING, as the library's window does: from the
+// height offered when only the bottom edge moved, else from the width.
 LRESULT CALLBACK KeepFourThree(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_SIZING) return DefWindowProcA(window, message, wParam, lParam);
   auto* r = reinterpret_cast<RECT*>(lParam);
@@ -257,7 +328,10 @@ LRESULT CALLBACK KeepFourThree(HWND window, UINT message, WPARAM wParam, LPARAM 
   GetClientRect(window, &client);
   const int frameWidth = (outer.right - outer.left) - client.right;
   const int frameHeight = (outer.bottom - outer.top) - client.bottom;
-  r->bottom = r->top + frameHeight + (r->right - r->left - frameWidth) * 3 / 4;
+  if (wParam == WMSZ_BOTTOM)
+    r->right = r->left + frameWidth + (r->bottom - r->top - frameHeight) * 4 / 3;
+  else
+    r->bottom = r->top + frameHeight + (r->right - r->left - frameWidth) * 3 / 4;
   return TRUE;
 }
 
@@ -337,9 +411,98 @@ TEST(ManagedXServer, DISABLED_ChildWindowKeptAtItsOwnSize) {
 TEST(ManagedXServer, AWindowKeptAtItsOwnSizeShowsThePictureCentred) {
   XvfbDisplay display;
   if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
-  KeepingWindowManager manager;
+  TestWindowManager manager(true);
   ASSERT_TRUE(manager.Start(display.name()));
   EXPECT_EQ(RunTestInChild(kManagedChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}), 0);
+}
+
+// Asks the window manager to add (1) or remove (0) the window's maximised states, vertically
+// and, if asked, horizontally, as a pager does, through a connection of its own.
+void AskWindowManager(HWND window, long action, bool horizontally) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(PortGetSdlWindow(window), &info)) return;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XEvent e = {};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = info.info.x11.window;
+  e.xclient.message_type = XInternAtom(display, "_NET_WM_STATE", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = action;
+  e.xclient.data.l[1] =
+      static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+  e.xclient.data.l[2] =
+      horizontally ? static_cast<long>(XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False))
+                   : 0;
+  e.xclient.data.l[3] = 2;  // a pager's request
+  XSendEvent(display, DefaultRootWindow(display), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XCloseDisplay(display);
+}
+
+constexpr const char* kMaximisedChild = "ManagedXServer.DISABLED_ChildMaximisedAndRestored";
+
+TEST(ManagedXServer, DISABLED_ChildMaximisedAndRestored) {
+  if (!IsChildRunOf(kMaximisedChild))
+    GTEST_SKIP() << "runs as the child of ManagedXServer.ARestoredWindowGetsItsSizeBack";
+  ASSERT_TRUE(PortEnsureVideo());
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  ASSERT_NE(RegisterTestClass("MaximisedWindow", KeepFourThree), 0);
+  constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
+  const RECT normal = {100, 80, 740, 560};
+  RECT outer = normal;
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  HWND window = CreateWindowExA(0, "MaximisedWindow", "maximised", kStyle, outer.left, outer.top,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Describe(ServerRect(window)) == Describe(normal); }))
+      << Describe(ServerRect(window));
+  RECT client = {};
+  GetClientRect(window, &client);
+  ASSERT_EQ(Describe(client), "640x480+0+0");
+
+  for (const bool horizontally : {true, false}) {
+    SCOPED_TRACE(horizontally ? "maximised" : "maximised vertically");
+    const RECT before = ServerRect(window);
+    GetClientRect(window, &client);
+    const RECT held =
+        horizontally ? kMaximisedRect
+                     : RECT{before.left, kMaximisedRect.top, before.right, kMaximisedRect.bottom};
+    AskWindowManager(window, 1, horizontally);
+    // The window shows the held size once the configure event that tells of it was translated,
+    // with the size change that came with it.
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+      const SIZE shown = PortWindowShownSize(window);
+      return shown.cx == held.right - held.left && shown.cy == held.bottom - held.top;
+    }));
+    EXPECT_EQ(Describe(ServerRect(window)), Describe(held));
+    RECT heldClient = {};
+    GetClientRect(window, &heldClient);
+    EXPECT_EQ(Describe(heldClient), Describe(client));
+
+    AskWindowManager(window, 0, horizontally);
+    RECT restored = {};
+    ASSERT_TRUE(PumpMessagesUntil([&] {
+      restored = ServerRect(window);
+      return Describe(restored) != Describe(held);
+    }));
+    EXPECT_EQ(Describe(restored), Describe(before));
+  }
+  DestroyWindow(window);
+}
+
+// Maximised, then restored (and maximised vertically, then restored), the window gets back the
+// size it had: it asked for no size of its own while held.
+TEST(ManagedXServer, ARestoredWindowGetsItsSizeBack) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  TestWindowManager manager(false);
+  ASSERT_TRUE(manager.Start(display.name()));
+  EXPECT_EQ(RunTestInChild(kMaximisedChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
+            0);
 }
 
 }  // namespace
