@@ -403,9 +403,9 @@ void PortRefuseNextDisplayChanges(int count);
 // more display sizes (4000 + i x 3000), each at 16 and 32 bits, as a display plugged in would
 // add them; a negative count switches the growth off.
 void PortGrowDisplayModeList(int enumerations, int sizes);
-// Full-screen requests are answered as a window manager that refuses them answers them (an X
-// server without one did so too, before the port covered the desktop itself there): SDL counts
-// the window as covering the desktop, but the window keeps the size it had.
+// Full-screen requests are answered as a window manager that refuses them answers them: SDL
+// counts the window as covering the desktop, but the window keeps the size it had. On an X
+// server without a window manager too, where the port otherwise covers the desktop itself.
 void PortRefuseFullScreen(bool refuse);
 // Ends the refused modes, changes and full screen and the growing mode list.
 void PortResetDisplaySwitches();
