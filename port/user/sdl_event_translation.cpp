@@ -209,9 +209,14 @@ void Translate(const SDL_Event& e) {
 
 void PortTranslateSdlEvents() {
   if (!PortIsVideoThread()) return;
-  SDL_PumpEvents();
-  SDL_Event events[64];
-  int n;
-  while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
-    for (int i = 0; i < n; ++i) Translate(events[i]);
+  // With the display's connection lost SDL has nothing more to tell; the windows close.
+  PortX11CheckConnection();
+  if (!PortLostDisplay()) {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+      for (int i = 0; i < n; ++i) Translate(events[i]);
+  }
+  if (PortX11TakeConnectionLoss()) PortCloseWindowsOfLostDisplay();
 }

@@ -388,6 +388,12 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // --- input method switch -----------------------------------------------------------------
 BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 
+// --- the display -------------------------------------------------------------------------
+// Null while the display the windows are shown on is there. Once its connection is lost (the X
+// server ended or dropped it), the display as the player knows it (the X display ":1"): every
+// window was then asked to close (WM_CLOSE) and shows nothing more.
+const char* PortLostDisplay();
+
 // --- test switches -----------------------------------------------------------------------
 // Answer every message box with this value instead of showing it (0 shows it again).
 void PortSetMessageBoxAnswer(int answer);

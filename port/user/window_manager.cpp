@@ -64,11 +64,14 @@ Uint32 SdlFlagsFor(const PortWindow* w) {
 }
 
 SDL_Window* MakeSdlWindow(PortWindow* w) {
+  if (PortLostDisplay()) return nullptr;
   RECT c = PortClientScreenRect(w);
   int cw = std::max(1, static_cast<int>(c.right - c.left));
   int ch = std::max(1, static_cast<int>(c.bottom - c.top));
-  return SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw, ch,
-                          SdlFlagsFor(w));
+  SDL_Window* sdl = SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw,
+                                     ch, SdlFlagsFor(w));
+  PortX11WatchConnection(sdl);
+  return sdl;
 }
 
 // Shows or hides the SDL window to match the record.
@@ -743,6 +746,21 @@ BOOL WINAPI BringWindowToTop(HWND window) { return SetForegroundWindow(window); 
 BOOL WINAPI AttachThreadInput(DWORD, DWORD, BOOL) { return TRUE; }
 
 // --- for other port areas ------------------------------------------------------------------
+
+void PortCloseWindowsOfLostDisplay() {
+  std::vector<PortWindow*> all;
+  {
+    std::lock_guard lock(PortWindowMutex());
+    all = gWindows;
+    for (PortWindow* w : all) {
+      w->sdl = nullptr;
+      w->sdlFullScreen = false;
+      w->coversDesktopItself = false;
+    }
+  }
+  for (PortWindow* w : all)
+    if (!w->destroying) PortPostToOwner(w, WM_CLOSE, 0, 0);
+}
 
 SDL_Window* PortGetSdlWindow(HWND window) {
   PortWindow* w = PortLiveWindow(window);

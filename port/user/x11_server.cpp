@@ -1,7 +1,12 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
-// window manager runs to carry out its full-screen request.
+// window manager runs to carry out its full-screen request. It also notes the connection's
+// loss, which Xlib would otherwise answer by ending the process.
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "port/user/window_record.h"
@@ -22,6 +27,27 @@ bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
   SDL_VERSION(&info->version);
   return SDL_GetWindowWMInfo(sdl, info) && info->subsystem == SDL_SYSWM_X11;
 }
+
+// SDL's connection, whose loss PortLostDisplay tells of, and the name it is told by.
+std::atomic<Display*> gWatchedDisplay = nullptr;
+std::atomic<bool> gConnectionLost = false;
+std::atomic<bool> gLossTaken = false;
+char gWatchedName[256] = "";
+bool gHandlerInstalled = false;
+XIOErrorHandler gOtherConnectionsLost = nullptr;
+
+// Xlib calls this on the thread whose call found the connection broken. Only a flag is set
+// here: the windows close at the next event pump, on that same thread.
+int NoteConnectionLost(Display* display) {
+  if (display != gWatchedDisplay.load())
+    return gOtherConnectionsLost ? gOtherConnectionsLost(display) : 0;
+  gConnectionLost = true;
+  return 0;
+}
+
+// Returning, where Xlib's own handler ends the process, leaves the connection marked broken:
+// every later Xlib call on it returns at once.
+void GoOnWithoutConnection(Display*, void*) {}
 #endif
 
 }  // namespace
@@ -114,3 +140,51 @@ void PortX11NoteEvent(const SDL_SysWMmsg* message) {
 }
 
 int PortX11RoundTrips() { return gRoundTrips; }
+
+void PortX11WatchConnection(SDL_Window* sdl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info) || info.info.x11.display == gWatchedDisplay.load()) return;
+  // The handler is the process's; the one it replaces answers for the connections of others.
+  if (!gHandlerInstalled) {
+    gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost);
+    gHandlerInstalled = true;
+  }
+  Display* display = info.info.x11.display;
+  XSetIOErrorExitHandler(display, GoOnWithoutConnection, nullptr);
+  std::snprintf(gWatchedName, sizeof(gWatchedName), "the X display \"%s\"", DisplayString(display));
+  gConnectionLost = false;
+  gLossTaken = false;
+  gWatchedDisplay = display;
+#else
+  (void)sdl;
+#endif
+}
+
+void PortX11CheckConnection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = gWatchedDisplay.load();
+  if (!display || gConnectionLost) return;
+  // A peek leaves the bytes to Xlib: none at all is the end the server closed it with.
+  char first = 0;
+  const ssize_t n = recv(ConnectionNumber(display), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+    gConnectionLost = true;
+#endif
+}
+
+bool PortX11TakeConnectionLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gConnectionLost && !gLossTaken.exchange(true);
+#else
+  return false;
+#endif
+}
+
+const char* PortLostDisplay() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gConnectionLost ? gWatchedName : nullptr;
+#else
+  return nullptr;
+#endif
+}

@@ -1,12 +1,16 @@
 // Windows on a real X server (a private Xvfb of 1280 x 1024, not 4:3), read back through a
 // connection of the test's own: without a window manager, full screen covers the screen with
 // the picture centred between equal bars; under a window manager that keeps a window at a size
-// of its own (as a maximised or tiled window is kept), the picture is centred in that size.
-// Both on the surface path and on the OpenGL path.
+// of its own (as a maximised or tiled window is kept), the picture is centred in that size,
+// and a window it maximises gets its size back on restoring. Both on the surface path and on
+// the OpenGL path, as is the loss of the connection to the server, which closes every window.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -175,6 +179,96 @@ TEST(BareXServer, FullScreenCoversTheScreenPictureCentred) {
   if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
   EXPECT_EQ(RunTestInChild(kBareServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
+}
+
+constexpr const char* kLostServerChild = "BareXServer.DISABLED_ChildConnectionLost";
+
+// WM_CLOSE as each window got it.
+std::map<HWND, int> gCloseRequests;
+
+LRESULT CALLBACK CountCloseRequests(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_CLOSE) return DefWindowProcA(window, message, wParam, lParam);
+  ++gCloseRequests[window];
+  return 0;
+}
+
+// True once the process has ended (a zombie or gone); waits up to a minute.
+bool ProcessEndsWithinAMinute(int pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int i = 0; i < 6000; ++i) {
+    std::FILE* f = std::fopen(stat.c_str(), "r");
+    if (!f) return true;
+    char state = 0;
+    const int read = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+    std::fclose(f);
+    if (read == 1 && (state == 'Z' || state == 'X')) return true;
+    SDL_Delay(10);
+  }
+  return false;
+}
+
+TEST(BareXServer, DISABLED_ChildConnectionLost) {
+  if (!IsChildRunOf(kLostServerChild))
+    GTEST_SKIP() << "runs as the child of BareXServer.ALostConnectionClosesEveryWindow";
+  ASSERT_TRUE(PortEnsureVideo());
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  ASSERT_NE(RegisterTestClass("LostServerWindow", CountCloseRequests), 0);
+  const TestDib dib = MakeDibOf(640, 480, 32, true, QuadrantColor);
+  HWND windows[2] = {};
+  for (HWND& window : windows) {
+    window = CreateWindowExA(0, "LostServerWindow", "lost", WS_POPUP | WS_VISIBLE, 0, 0, 640, 480,
+                             nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+  }
+  ASSERT_TRUE(PortGlAvailable());
+  ASSERT_NE(PortEnableOpenGL(windows[1]), nullptr);
+  const auto draw = [&] {
+    for (HWND window : windows) {
+      HDC dc = GetDC(window);
+      SetDIBitsToDevice(dc, 0, 0, 640, 480, 0, 0, 0, 480, dib.bits.data(), dib.info(),
+                        DIB_RGB_COLORS);
+      ReleaseDC(window, dc);
+    }
+  };
+  draw();
+
+  // The server ends (killed: its lock file names it) with the windows open, and before the next
+  // event pump: the events SDL has queued meanwhile (of the window PortEnableOpenGL replaced,
+  // whose atoms SDL would ask the server to name) are never handled.
+  const char* display = std::getenv("DISPLAY");
+  std::FILE* lock = std::fopen((std::string("/tmp/.X") + (display + 1) + "-lock").c_str(), "r");
+  ASSERT_NE(lock, nullptr);
+  int server = 0;
+  ASSERT_EQ(std::fscanf(lock, "%d", &server), 1);
+  std::fclose(lock);
+  ASSERT_EQ(kill(server, SIGKILL), 0);
+  ASSERT_TRUE(ProcessEndsWithinAMinute(server));
+  ASSERT_TRUE(PumpMessagesUntil([&] {
+    draw();
+    return gCloseRequests[windows[0]] > 0 && gCloseRequests[windows[1]] > 0;
+  }));
+  EXPECT_STREQ(PortLostDisplay(), (std::string("the X display \"") + display + "\"").c_str());
+  // Drawing shows nothing more, the windows close once, and no window opens on the display.
+  draw();
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(gCloseRequests[windows[0]], 1);
+  EXPECT_EQ(gCloseRequests[windows[1]], 1);
+  EXPECT_EQ(PortGetSdlWindow(windows[1]), nullptr);
+  for (HWND window : windows) EXPECT_TRUE(DestroyWindow(window));
+  EXPECT_EQ(CreateWindowExA(0, "LostServerWindow", "later", WS_POPUP, 0, 0, 640, 480, nullptr,
+                            nullptr, nullptr, nullptr),
+            nullptr);
+}
+
+// The server going away (Xlib would end the process): every window, on both paths, is asked to
+// close and lets go of the display, and the port says which display went.
+TEST(BareXServer, ALostConnectionClosesEveryWindow) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  EXPECT_EQ(RunTestInChild(kLostServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
+            0);
+  display.Kill();  // reaps the server the child killed
 }
 
 // A window manager that maximises and restores as the usual ones do (asked through the
