@@ -232,9 +232,9 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
   };
   draw();
 
-  // The server ends (killed: its lock file names it) with the windows open, and before the next
-  // event pump: the events SDL has queued meanwhile (of the window PortEnableOpenGL replaced,
-  // whose atoms SDL would ask the server to name) are never handled.
+  // The server ends (killed: its lock file names it) with the windows open and events queued
+  // that no pump has handled yet: those of the window PortEnableOpenGL replaced, whose atoms SDL
+  // would ask the server to name.
   const char* display = std::getenv("DISPLAY");
   std::FILE* lock = std::fopen((std::string("/tmp/.X") + (display + 1) + "-lock").c_str(), "r");
   ASSERT_NE(lock, nullptr);
@@ -248,7 +248,7 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
     return gCloseRequests[windows[0]] > 0 && gCloseRequests[windows[1]] > 0;
   }));
   EXPECT_STREQ(PortLostDisplay(), (std::string("the X display \"") + display + "\"").c_str());
-  // Drawing shows nothing more, the windows close once, and no window opens on the display.
+  // Drawing goes on harmlessly, each window was asked to close once, and no window opens.
   draw();
   MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
