@@ -82,14 +82,18 @@ void Moved(PortWindow* w, int x, int y) {
 }
 
 // The window system gave the window a size: the procedure is offered it (WM_SIZING) and the
-// window asks for what it answers. A window manager may keep its own size all the same
-// (maximised, tiled), which the window then shows its client area in, between bars.
+// window asks for what it answers. A window manager may keep its own size all the same, which
+// the window then shows its client area in, between bars.
 void Resized(PortWindow* w, int width, int height) {
   if (w->sdlFullScreen) return;
   // SDL reports the sizes the X server went through one by one; only the present one is
   // answered, so that a size already left is not asked for again.
   int given = 0, givenHeight = 0;
   if (PortX11WindowSize(w->sdl, &given, &givenHeight) && (given != width || givenHeight != height))
+    return;
+  // A maximised or tiled window is given back its size on restoring, and a size it asked for
+  // meanwhile would be the one given back: it is shown in the held size as it is.
+  if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED) || PortX11SizeHeldByWindowManager(w->sdl))
     return;
   if (width == w->answeredSize.cx && height == w->answeredSize.cy) return;
   w->answeredSize = {width, height};
@@ -182,6 +186,9 @@ void Translate(const SDL_Event& e) {
       for (char b : bytes) PortPostToOwner(w, WM_CHAR, static_cast<unsigned char>(b), 1);
       return;
     }
+    case SDL_SYSWMEVENT:
+      PortX11NoteEvent(e.syswm.msg);
+      return;
     case SDL_QUIT: {
       // Interrupt or the session ending: every window is asked to close.
       std::vector<PortWindow*> all;
@@ -202,9 +209,14 @@ void Translate(const SDL_Event& e) {
 
 void PortTranslateSdlEvents() {
   if (!PortIsVideoThread()) return;
-  SDL_PumpEvents();
-  SDL_Event events[64];
-  int n;
-  while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
-    for (int i = 0; i < n; ++i) Translate(events[i]);
+  // With the display's connection lost SDL has nothing more to tell; the windows close.
+  PortX11CheckConnection();
+  if (!PortLostDisplay()) {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0)
+      for (int i = 0; i < n; ++i) Translate(events[i]);
+  }
+  if (PortX11TakeConnectionLoss()) PortCloseWindowsOfLostDisplay();
 }

@@ -388,6 +388,12 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // --- input method switch -----------------------------------------------------------------
 BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 
+// --- the display -------------------------------------------------------------------------
+// Null while the display the windows are shown on is there. Once its connection is lost (the X
+// server ended or dropped it), the display as the player knows it (the X display ":1"): every
+// window was then asked to close (WM_CLOSE) and shows nothing more.
+const char* PortLostDisplay();
+
 // --- test switches -----------------------------------------------------------------------
 // Answer every message box with this value instead of showing it (0 shows it again).
 void PortSetMessageBoxAnswer(int answer);
@@ -403,9 +409,9 @@ void PortRefuseNextDisplayChanges(int count);
 // more display sizes (4000 + i x 3000), each at 16 and 32 bits, as a display plugged in would
 // add them; a negative count switches the growth off.
 void PortGrowDisplayModeList(int enumerations, int sizes);
-// Full-screen requests are answered as a window manager that refuses them answers them (an X
-// server without one did so too, before the port covered the desktop itself there): SDL counts
-// the window as covering the desktop, but the window keeps the size it had.
+// Full-screen requests are answered as a window manager that refuses them answers them: SDL
+// counts the window as covering the desktop, but the window keeps the size it had. On an X
+// server without a window manager too, where the port otherwise covers the desktop itself.
 void PortRefuseFullScreen(bool refuse);
 // Ends the refused modes, changes and full screen and the growing mode list.
 void PortResetDisplaySwitches();

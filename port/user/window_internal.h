@@ -27,11 +27,12 @@ bool PortWindowHasOpenGL(HWND window);
 // window really shows (PortWindowShownSize).
 bool PortWindowIsFullScreen(HWND window);
 // The size in pixels of what the window really shows, which the client area is shown in at
-// the largest size of its shape. On X11 the X server's answer: SDL counts a window as covering
-// the desktop from the moment full screen is asked for, and a window manager may keep a window
-// at another size than the one asked for (maximised, tiled), while SDL goes on with the size
-// asked for. Elsewhere SDL's drawable size (its window size for a window without OpenGL).
-// 0 x 0 for an unknown handle.
+// the largest size of its shape. On X11 the size the X server last told of in a configure
+// event (asked of the server only after the port asked for a size): SDL counts a window as
+// covering the desktop from the moment full screen is asked for, and a window manager may keep
+// a window at another size than the one asked for (maximised, tiled), while SDL goes on with
+// the size asked for. Elsewhere SDL's drawable size (its window size for a window without
+// OpenGL). 0 x 0 for an unknown handle.
 SIZE PortWindowShownSize(HWND window);
 // The HWND whose SDL window has this SDL id; null when none.
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId);

@@ -34,7 +34,6 @@ ATOM gNextAtom = 0xC000;
 
 bool gVideoUp = false;
 bool gVideoFailed = false;
-bool gRefuseFullScreen = false;  // test switch
 std::thread::id gVideoThread;
 
 // The handle FindWindowA gives for a window that lives in another process.
@@ -55,10 +54,6 @@ PortWindowClass* FindClass(const char* name) {
   return nullptr;
 }
 
-bool SameRect(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 Uint32 SdlFlagsFor(const PortWindow* w) {
   Uint32 flags = SDL_WINDOW_HIDDEN;
   if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
@@ -69,11 +64,14 @@ Uint32 SdlFlagsFor(const PortWindow* w) {
 }
 
 SDL_Window* MakeSdlWindow(PortWindow* w) {
+  if (PortLostDisplay()) return nullptr;
   RECT c = PortClientScreenRect(w);
   int cw = std::max(1, static_cast<int>(c.right - c.left));
   int ch = std::max(1, static_cast<int>(c.bottom - c.top));
-  return SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw, ch,
-                          SdlFlagsFor(w));
+  SDL_Window* sdl = SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw,
+                                     ch, SdlFlagsFor(w));
+  PortX11WatchConnection(sdl);
+  return sdl;
 }
 
 // Shows or hides the SDL window to match the record.
@@ -115,7 +113,10 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
   if (!w->sdl) return;
   SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
   int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
+  w->shownSizeKnown = false;
   if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
+  w->shownSize = {given, givenHeight};
+  w->shownSizeKnown = true;
   // A size granted is the window's own: whatever the window system gives next is new to it.
   if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
   // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
@@ -124,6 +125,16 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
   SDL_GetWindowSize(w->sdl, &believed, &believedHeight);
   if (given != believed || givenHeight != believedHeight)
     SDL_SetWindowSize(w->sdl, given, givenHeight);
+}
+
+// Moves and sizes the SDL window to the client area. A window that the window manager holds at
+// a size of its own (maximised, tiled) is asked for nothing: the window manager would keep the
+// request as the place and size to give back on restoring.
+void PlaceSdlWindow(PortWindow* w) {
+  if (!w->sdl || w->sdlFullScreen || PortX11SizeHeldByWindowManager(w->sdl)) return;
+  const RECT c = PortClientScreenRect(w);
+  SDL_SetWindowPosition(w->sdl, c.left, c.top);
+  SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
 }
 
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
@@ -142,11 +153,7 @@ void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   }
   // The client area changes with the frame; the SDL window follows at once, the messages come
   // with the next SetWindowPos, as on Windows.
-  RECT c = PortClientScreenRect(w);
-  if (w->sdl && !w->sdlFullScreen) {
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
-  }
+  PlaceSdlWindow(w);
   PortSyncFullScreen(w);
 }
 
@@ -207,21 +214,6 @@ void SayNoDisplay(const char* why) {
                  why, named.c_str());
 }
 
-// Full screen where nothing carries out SDL's request: borderless, over the desktop of the
-// window's display. The X server applies it at once.
-void CoverDesktop(PortWindow* w) {
-  SDL_Rect desktop;
-  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w->sdl)), &desktop) != 0) {
-    const PortDisplayMode mode = PortDesktopDisplayMode();
-    desktop = {0, 0, mode.width, mode.height};
-  }
-  w->coversDesktopItself = true;
-  SDL_SetWindowBordered(w->sdl, SDL_FALSE);
-  SDL_SetWindowPosition(w->sdl, desktop.x, desktop.y);
-  SDL_SetWindowSize(w->sdl, desktop.w, desktop.h);
-  SDL_RaiseWindow(w->sdl);
-}
-
 }  // namespace
 
 std::recursive_mutex& PortWindowMutex() {
@@ -274,9 +266,12 @@ bool PortEnsureVideo() {
   // size of the window; a full-screen request a window manager refuses, or a size it keeps,
   // leaves that size other than the window's, which then shows the surface askew. The X
   // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
-  // the user still counts.)
-  if (driver && std::strcmp(driver, "x11") == 0)
+  // the user still counts.) The size a window shows comes with the server's configure events,
+  // which SDL passes on only as SDL_SYSWMEVENT.
+  if (driver && std::strcmp(driver, "x11") == 0) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+  }
   gVideoUp = true;
   gVideoThread = std::this_thread::get_id();
   return true;
@@ -313,46 +308,11 @@ void PortInvalidateWholeClient(PortWindow* w) {
   w->updateRect = {0, 0, c.right - c.left, c.bottom - c.top};
 }
 
-void PortSyncFullScreen(PortWindow* w) {
-  if (!w->sdl) return;
-  PortDisplayMode mode = PortCurrentDisplayMode();
-  bool cover = w->visible && (w->style & WS_POPUP) && (w->style & WS_CAPTION) != WS_CAPTION &&
-               SameRect(w->rect, RECT{0, 0, mode.width, mode.height});
-  if (cover == w->sdlFullScreen) return;
-  w->sdlFullScreen = cover;
-  if (cover) {
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w->sdl, &width, &height);
-    w->sizeBeforeFullScreen = {width, height};
-    w->fullScreenRefused = gRefuseFullScreen;
-    // SDL's request is a message to the window manager; with none, the window would stay as
-    // it is while SDL counts it as covering the desktop.
-    if (!gRefuseFullScreen && PortX11WithoutWindowManager(w->sdl))
-      CoverDesktop(w);
-    else
-      SDL_SetWindowFullscreen(w->sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    return;
-  }
-  if (w->coversDesktopItself) {
-    w->coversDesktopItself = false;
-    SDL_SetWindowBordered(w->sdl, (w->style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-  } else {
-    SDL_SetWindowFullscreen(w->sdl, 0);
-  }
-  RECT c = PortClientScreenRect(w);
-  SDL_SetWindowSize(w->sdl, std::max(1, static_cast<int>(c.right - c.left)),
-                    std::max(1, static_cast<int>(c.bottom - c.top)));
-  SDL_SetWindowPosition(w->sdl, c.left, c.top);
-}
-
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
   w->rect = rect;
   RECT c = PortClientScreenRect(w);
   int cw = c.right - c.left, ch = c.bottom - c.top;
-  if (w->sdl && !w->sdlFullScreen) {
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
-    SizeSdlWindow(w, cw, ch);
-  }
+  PlaceSdlWindow(w);
   PortSyncFullScreen(w);
   bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
   bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
@@ -787,6 +747,21 @@ BOOL WINAPI AttachThreadInput(DWORD, DWORD, BOOL) { return TRUE; }
 
 // --- for other port areas ------------------------------------------------------------------
 
+void PortCloseWindowsOfLostDisplay() {
+  std::vector<PortWindow*> all;
+  {
+    std::lock_guard lock(PortWindowMutex());
+    all = gWindows;
+    for (PortWindow* w : all) {
+      w->sdl = nullptr;
+      w->sdlFullScreen = false;
+      w->coversDesktopItself = false;
+    }
+  }
+  for (PortWindow* w : all)
+    if (!w->destroying) PortPostToOwner(w, WM_CLOSE, 0, 0);
+}
+
 SDL_Window* PortGetSdlWindow(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   return w ? w->sdl : nullptr;
@@ -795,31 +770,6 @@ SDL_Window* PortGetSdlWindow(HWND window) {
 bool PortWindowHasOpenGL(HWND window) {
   PortWindow* w = PortLiveWindow(window);
   return w && w->opengl;
-}
-
-bool PortWindowIsFullScreen(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  return w && w->sdlFullScreen;
-}
-
-SIZE PortWindowShownSize(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  if (!w || !w->sdl) return {0, 0};
-  if (w->sdlFullScreen && w->fullScreenRefused) return w->sizeBeforeFullScreen;
-  // A window manager may give a window another size than the one asked for, and SDL believe
-  // in the one asked for until told otherwise: the X server's word counts.
-  int width = 0, height = 0;
-  if (PortX11WindowSize(w->sdl, &width, &height)) return {width, height};
-  if (w->opengl)
-    SDL_GL_GetDrawableSize(w->sdl, &width, &height);
-  else
-    SDL_GetWindowSizeInPixels(w->sdl, &width, &height);
-  return {width, height};
-}
-
-void PortRefuseFullScreen(bool refuse) {
-  std::lock_guard lock(PortWindowMutex());
-  gRefuseFullScreen = refuse;
 }
 
 HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
@@ -845,6 +795,7 @@ SDL_Window* PortEnableOpenGL(HWND window) {
   w->sdlFullScreen = false;
   w->coversDesktopItself = false;
   w->answeredSize = {0, 0};
+  w->shownSizeKnown = false;
   SyncSdlVisibility(w);
   if (wasFull) PortSyncFullScreen(w);
   return w->sdl;

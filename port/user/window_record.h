@@ -45,6 +45,11 @@ struct PortWindow {
   // The size the window system last gave the window that the port answered (WM_SIZING), so
   // that SDL's word of a size already answered is not answered again.
   SIZE answeredSize;
+  // The size the X server last told of the SDL window (its configure events): what the window
+  // shows. Not known until asked for once, and again after the port asks for a size, which a
+  // server without a window manager grants before any event tells of it.
+  bool shownSizeKnown;
+  SIZE shownSize;
 };
 
 // Guards the window list, the classes, the queues and the timers. Never held while a window
@@ -67,6 +72,28 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
+// True while the window manager holds the window at a size of its own and keeps the one to give
+// back on restoring (maximised either way or both, in the window's _NET_WM_STATE, as a tiled
+// window is too); false where none does and on other video drivers.
+bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
+// Watches SDL's connection to the X server that the window is shown on: its loss no longer
+// ends the process (Xlib's way) but is told by PortLostDisplay.
+void PortX11WatchConnection(SDL_Window* sdl);
+// Finds the watched connection lost when the server has closed it, without reading from it;
+// called before SDL's event pump. SDL, finding the loss itself, would go on to handle the events
+// it had queued, some of which it answers with calls on the lost connection whose null answers
+// it does not check.
+void PortX11CheckConnection();
+// True the first time it is asked after the watched connection was lost.
+bool PortX11TakeConnectionLoss();
+// The connection was lost: every window lets go of its SDL window, which SDL could no longer
+// take down without the server (it keeps it), and is asked to close (WM_CLOSE).
+void PortCloseWindowsOfLostDisplay();
+// Takes the size of a window's configure event (an X event that SDL passes on as
+// SDL_SYSWMEVENT) as the size it shows.
+void PortX11NoteEvent(const SDL_SysWMmsg* message);
+// How many round trips to the X server the port's own calls have made.
+int PortX11RoundTrips();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);

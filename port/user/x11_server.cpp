@@ -1,13 +1,24 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
-// window manager runs to carry out its full-screen request.
+// window manager runs to carry out its full-screen request. It also notes the connection's
+// loss, which Xlib would otherwise answer by ending the process.
+#include <sys/socket.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "port/user/window_record.h"
 
 #include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 namespace {
+
+std::atomic<int> gRoundTrips = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
@@ -16,6 +27,27 @@ bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
   SDL_VERSION(&info->version);
   return SDL_GetWindowWMInfo(sdl, info) && info->subsystem == SDL_SYSWM_X11;
 }
+
+// SDL's connection, whose loss PortLostDisplay tells of, and the name it is told by.
+std::atomic<Display*> gWatchedDisplay = nullptr;
+std::atomic<bool> gConnectionLost = false;
+std::atomic<bool> gLossTaken = false;
+char gWatchedName[256] = "";
+bool gHandlerInstalled = false;
+XIOErrorHandler gOtherConnectionsLost = nullptr;
+
+// Xlib calls this on the thread whose call found the connection broken. Only a flag is set
+// here: the windows close at the next event pump, on that same thread.
+int NoteConnectionLost(Display* display) {
+  if (display != gWatchedDisplay.load())
+    return gOtherConnectionsLost ? gOtherConnectionsLost(display) : 0;
+  gConnectionLost = true;
+  return 0;
+}
+
+// Returning, where Xlib's own handler ends the process, leaves the connection marked broken:
+// every later Xlib call on it returns at once.
+void GoOnWithoutConnection(Display*, void*) {}
 #endif
 
 }  // namespace
@@ -27,6 +59,7 @@ bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height) {
   ::Window root;
   int x = 0, y = 0;
   unsigned int w = 0, h = 0, border = 0, depth = 0;
+  ++gRoundTrips;
   if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
                     &depth))
     return false;
@@ -47,6 +80,7 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
   // without it the server applies a window's own requests and nothing else.
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
+  gRoundTrips += 2;
   if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
       !XGetWindowAttributes(display, attributes.root, &attributes))
     return false;
@@ -54,5 +88,103 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
 #else
   (void)sdl;
   return false;
+#endif
+}
+
+bool PortX11SizeHeldByWindowManager(SDL_Window* sdl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info)) return false;
+  Display* display = info.info.x11.display;
+  // Atoms are interned once per connection and then answered by Xlib's own cache.
+  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
+  const Atom held[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                       XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  ++gRoundTrips;
+  if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type,
+                         &format, &count, &left, &data) != Success)
+    return false;
+  bool isHeld = false;
+  if (data && type == XA_ATOM && format == 32) {
+    const auto* atoms = reinterpret_cast<const Atom*>(data);
+    for (unsigned long i = 0; i < count; ++i)
+      for (Atom a : held) isHeld = isHeld || atoms[i] == a;
+  }
+  if (data) XFree(data);
+  return isHeld;
+#else
+  (void)sdl;
+  return false;
+#endif
+}
+
+void PortX11NoteEvent(const SDL_SysWMmsg* message) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (!message || message->subsystem != SDL_SYSWM_X11) return;
+  const XEvent& e = message->msg.x11.event;
+  if (e.type != ConfigureNotify) return;
+  std::lock_guard lock(PortWindowMutex());
+  for (PortWindow* w : PortWindowList()) {
+    SDL_SysWMinfo info;
+    if (!X11Window(w->sdl, &info) || info.info.x11.window != e.xconfigure.window) continue;
+    w->shownSize = {e.xconfigure.width, e.xconfigure.height};
+    w->shownSizeKnown = true;
+  }
+#else
+  (void)message;
+#endif
+}
+
+int PortX11RoundTrips() { return gRoundTrips; }
+
+void PortX11WatchConnection(SDL_Window* sdl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  if (!X11Window(sdl, &info) || info.info.x11.display == gWatchedDisplay.load()) return;
+  // The handler is the process's; the one it replaces answers for the connections of others.
+  if (!gHandlerInstalled) {
+    gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost);
+    gHandlerInstalled = true;
+  }
+  Display* display = info.info.x11.display;
+  XSetIOErrorExitHandler(display, GoOnWithoutConnection, nullptr);
+  std::snprintf(gWatchedName, sizeof(gWatchedName), "the X display \"%s\"", DisplayString(display));
+  gConnectionLost = false;
+  gLossTaken = false;
+  gWatchedDisplay = display;
+#else
+  (void)sdl;
+#endif
+}
+
+void PortX11CheckConnection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display = gWatchedDisplay.load();
+  if (!display || gConnectionLost) return;
+  // A peek leaves the bytes to Xlib: none at all is the end the server closed it with.
+  char first = 0;
+  const ssize_t n = recv(ConnectionNumber(display), &first, 1, MSG_PEEK | MSG_DONTWAIT);
+  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+    gConnectionLost = true;
+#endif
+}
+
+bool PortX11TakeConnectionLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gConnectionLost && !gLossTaken.exchange(true);
+#else
+  return false;
+#endif
+}
+
+const char* PortLostDisplay() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gConnectionLost ? gWatchedName : nullptr;
+#else
+  return nullptr;
 #endif
 }

@@ -82,5 +82,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetGameScreen();
   while (RunMainLoopIteration()) {}
   RunExitSequence();
-  return EndedOnStageLoadFailure() ? -1 : 0;
+  return EndedOnStageLoadFailure() || GetDisplayLostFlag() ? -1 : 0;
 }

@@ -1,7 +1,8 @@
 // The program's frame: WinMain starts the library and sets the game's screen, then runs one
 // loop iteration per displayed frame until the player quits or the window closes, then the exit
 // sequence. BeginFrame and EndFrame frame each iteration: input sampling, presenting and the
-// 17 ms pacing; between them runs RunFrameBody (scene_machine.h).
+// 17 ms pacing; between them runs RunFrameBody (scene_machine.h). WinMain gives -1 when a stage
+// would not load or the display went away, 0 otherwise.
 #pragma once
 
 // What WinMain sets before it starts the library: the window title (also the window class),

@@ -1,6 +1,7 @@
 // The program entry: WinMain's result as the process ends with it, in this process and as the
-// game executable run headless on the data kit until an interrupt closes its window, and the
-// executable's refusal to run unseen where there is no display.
+// game executable run headless on the data kit until an interrupt closes its window, the
+// executable's refusal to run unseen where there is no display, and its end when the display
+// it runs on goes away.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@
 #include "tests/support/input_fixtures.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/kit_build.h"
+
+#include <X11/Xlib.h>  // last: Xlib's macros
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 // The sanitizer options that every test program's main builds in.
 extern "C" const char* __asan_default_options();
@@ -182,6 +188,104 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
     FAIL() << "the game did not end within a minute of the interrupt";
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
+}
+
+// Presses Esc in every window shown on the display that is not one of the game's own: SDL asks
+// the start question in a window of its own where it finds a font, and No starts the game in a
+// window. (A server of the test's own runs no window manager: the windows are the root's.)
+void AnswerStartQuestion(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      XTextProperty title = {};
+      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+          !XGetWMName(display, children[i], &title))
+        continue;
+      const std::string text = title.value ? reinterpret_cast<const char*>(title.value) : "";
+      if (title.value) XFree(title.value);
+      if (text == "KELVANOR" || text == "port-gl") continue;
+      for (int type : {KeyPress, KeyRelease}) {
+        XEvent e = {};
+        e.xkey.type = type;
+        e.xkey.window = children[i];
+        e.xkey.root = root;
+        e.xkey.same_screen = True;
+        e.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
+        XSendEvent(display, children[i], True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   &e);
+      }
+    }
+    if (children) XFree(children);
+  }
+  XCloseDisplay(display);
+}
+
+// The display going away while the game runs (its X server killed): the game ends through its
+// exit sequence, which writes what it keeps, with status 255 and one line that says why.
+TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  TempFolder folder;
+  std::vector<KitFile> files;
+  for (const char* group : {"common", "scenes", "texts"})
+    for (KitFile& f : BuildKitFiles(group, 0)) files.push_back(std::move(f));
+  const KitWriteResult kit = WriteKitFiles(folder.path(), files, false);
+  ASSERT_TRUE(kit.ok) << kit.error;
+  const std::string suppressions = folder.path() + "/lsan.supp";
+  folder.WriteFile("lsan.supp", __lsan_default_suppressions());
+  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
+  const std::string errors = folder.path() + "/stderr.txt";
+
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  ASSERT_TRUE(logoWatch.ok());
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setenv("ASAN_OPTIONS", __asan_default_options(), 0);
+    setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DISPLAY", server.name().c_str(), 1);
+    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
+      execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // The server goes once the game runs its frames: the logo scene has read its picture.
+  int status = 0;
+  bool early = false;
+  bool logoRead = false;
+  for (int i = 0; i < 600 && !early && !logoRead; ++i) {
+    AnswerStartQuestion(server.name());
+    logoRead = logoWatch.SeenWithin(100);
+    early = waitpid(child, &status, WNOHANG) == child;
+  }
+  ASSERT_FALSE(early) << "the game ended by itself, status " << status << ": "
+                      << folder.ReadFile("stderr.txt");
+  if (!logoRead) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "the game did not show its logo within a minute";
+  }
+  const std::string display = server.name();
+  server.Kill();
+  if (!ChildEndedWithinAMinute(child, &status))
+    FAIL() << "the game did not end within a minute of its display going away";
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 255);
+  // The kit holds what the way to the title needs: the game also says what else it misses.
+  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
+  std::string said;
+  std::istringstream lines(folder.ReadFile("stderr.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(missing)) said += line + "\n";
+  EXPECT_EQ(said, "KELVANOR: stopped: the connection to the X display \"" + display +
+                      "\" was lost (its server ended or dropped it)\n");
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 

@@ -92,6 +92,17 @@ XvfbDisplay::~XvfbDisplay() {
   }
 }
 
+void XvfbDisplay::Kill() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  // A killed server leaves its lock and socket, which would keep the number from later servers.
+  const std::string number = name_.substr(1);
+  unlink(("/tmp/.X" + number + "-lock").c_str());
+  unlink(("/tmp/.X11-unix/X" + number).c_str());
+}
+
 bool XvfbDisplay::Start(const std::string& screen) {
   const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
   std::string program;

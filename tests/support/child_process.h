@@ -30,6 +30,9 @@ class XvfbDisplay {
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
   ~XvfbDisplay();
   bool Start(const std::string& screen = "1024x768x24");
+  // Ends the server at once, as a server that crashes or is killed ends (SIGKILL), reaps it and
+  // removes what it leaves.
+  void Kill();
   const std::string& name() const { return name_; }  // ":N"
   const std::string& why() const { return why_; }
 

@@ -1,6 +1,7 @@
 #include "runtime/platform/window/message_loop.h"
 
 #include "runtime/platform/core/api_lock.h"
+#include "runtime/platform/core/user_report.h"
 #include "runtime/platform/window/cursor_and_mouse.h"
 #include "runtime/platform/window/text_input.h"
 #include "runtime/platform/window/window_hooks.h"
@@ -39,6 +40,14 @@ bool RunPass(bool* stoppedAtQuit) {
     DispatchMessageA(&msg);
   }
   return true;
+}
+
+// The port closes the window when the display goes away; the player hears why, once.
+void ReportLostDisplay() {
+  const char* display = PortLostDisplay();
+  if (!display || WindowState.displayLost) return;
+  WindowState.displayLost = 1;
+  ReportToUser("stopped: the connection to %s was lost (its server ended or dropped it)", display);
 }
 
 void ApplyFullScreenCursor() {
@@ -86,6 +95,7 @@ int PumpWindowMessages() {
     }
     if (WindowState.quitSeen || !mainThread) break;
   }
+  ReportLostDisplay();
 
   ApplyFullScreenCursor();
 
@@ -99,6 +109,8 @@ int PumpWindowMessages() {
   gTextInputRunning = 0;
   return WindowState.quitSeen ? -1 : 0;
 }
+
+int GetDisplayLostFlag() { return WindowState.displayLost; }
 
 void WaitWhileInactive() {
   while (WindowState.mainWindow && !WindowState.painting && !WindowState.active) {

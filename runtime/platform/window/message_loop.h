@@ -8,3 +8,6 @@ int ProcessWindowMessages();
 int PumpWindowMessages();
 // Returns when the window is active (at once while painting or active).
 void WaitWhileInactive();
+// 1 once the display the window was shown on went away (its connection lost): the pump told
+// the player so on standard error, and the window closed, which ends the loop as a close does.
+int GetDisplayLostFlag();

@@ -28,7 +28,8 @@ struct WindowSystemState {
   int creating;
   int closeRequested;
   int destroyed;
-  int quitSeen;  // WM_QUIT seen: set once, never cleared
+  int quitSeen;     // WM_QUIT seen: set once, never cleared
+  int displayLost;  // the display's connection was lost and the player told: never cleared
   int modeChanging;
   int displayChangeSeen;
   int painting;
