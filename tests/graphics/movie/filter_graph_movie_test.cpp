@@ -153,7 +153,6 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_GE(e->duration, (kFrames - 1) * kFrameTime);
     EXPECT_LE(e->duration, (kFrames + 3) * kFrameTime);
     EXPECT_EQ(e->stopPosition, e->duration);
-    printf("DEBUG %s duration %lld\n", c.file, (long long)e->duration);
     ASSERT_EQ(SetMovieCallback(handle, &RecordFrame, 0), 0);
 
     // Built but not run: nothing to show yet.
