@@ -254,6 +254,7 @@ TEST_F(FilterGraphMovies, MovieInsideAnArchivePlaysFromATemporaryCopy) {
 TEST_F(FilterGraphMovies, TwentyOpensAndClosesLeaveNothingBehind) {
   const MovieCase c = Cases()[1];
   const std::string path = Write(c.file, EncodeMovieFile(c.movie));
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   for (int i = 0; i < 20; ++i) {
     const int handle = OpenMovie(path.c_str(), nullptr, nullptr, 0);
@@ -266,7 +267,7 @@ TEST_F(FilterGraphMovies, TwentyOpensAndClosesLeaveNothingBehind) {
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.heap.bytes, before.heap.bytes);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }
 
