@@ -17,10 +17,10 @@
 #include "runtime/graphics/screen/draw_target.h"
 #include "tests/graphics/movie/movie_fixture.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/encoded_media.h"
+#include "tests/graphics_support/recording_device.h"
+#include "tests/media_fixtures/encoded_media.h"
+#include "tests/media_fixtures/sound_files.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_device.h"
-#include "tests/support/sound_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

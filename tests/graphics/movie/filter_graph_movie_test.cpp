@@ -17,9 +17,9 @@
 #include "runtime/graphics/movie/movie_renderer.h"
 #include "runtime/platform/files/archive_file_functions.h"
 #include "tests/graphics/movie/movie_fixture.h"
+#include "tests/media_fixtures/encoded_media.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/archive_fixtures.h"
-#include "tests/support/encoded_media.h"
 #include "tests/support/log_capture.h"
 
 namespace {

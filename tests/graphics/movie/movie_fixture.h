@@ -13,8 +13,8 @@
 #include "runtime/graphics/movie/theora_decoder.h"
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/platform/files/file_functions.h"
+#include "tests/media_fixtures/theora_movie_files.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/theora_movie_files.h"
 #include "tests/support/thread_census.h"
 
 struct Rgb {

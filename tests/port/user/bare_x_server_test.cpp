@@ -15,9 +15,9 @@
 #include "port/d3d9/gl_context.h"
 #include "port/user/window_internal.h"
 #include "port/win32.h"
+#include "tests/graphics_support/dib_images.h"
+#include "tests/graphics_support/full_screen_frames.h"
 #include "tests/support/child_process.h"
-#include "tests/support/dib_images.h"
-#include "tests/support/full_screen_frames.h"
 
 #include <SDL_syswm.h>  // last: Xlib and its macros
 #include <X11/Xlib.h>
