@@ -1,8 +1,8 @@
 // DIB output to a window that carries the device's OpenGL context: the pixels reach the
 // window's framebuffer, 1:1 and stretched, and share it with the device's presents.
 #include "tests/d3d9/d3d9_fixture.h"
-#include "tests/support/dib_images.h"
-#include "tests/support/full_screen_frames.h"
+#include "tests/graphics_support/dib_images.h"
+#include "tests/graphics_support/full_screen_frames.h"
 
 namespace {
 

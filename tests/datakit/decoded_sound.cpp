@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "runtime/sound/sound_converter.h"
-#include "tests/support/memory_data_stream.h"
+#include "tests/media_fixtures/memory_data_stream.h"
 
 bool DecodeSound(const std::vector<uint8_t>& bytes, DecodedSound* out) {
   MemoryDataStream stream(bytes);

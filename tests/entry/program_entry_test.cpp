@@ -169,7 +169,7 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
     _exit(127);
   }
   // Interrupted once it runs its frames: the logo scene, a frame after the boot, has read its
-  // picture. (Earlier, the interrupt could come before the window that it closes.)
+  // picture, so the window that the interrupt closes is there.
   int status = 0;
   bool early = false;
   bool logoRead = false;

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/encoded_media.h"
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/encoded_media.h"
+#include "tests/media_fixtures/sound_files.h"
 
 namespace sound_fuzz {
 

@@ -15,8 +15,8 @@
 namespace {
 
 // The scroll direction codes a marker can stand on that turn the scroll down and up.
-constexpr int kScrollDownCode = 148;
-constexpr int kScrollUpCode = 156;
+constexpr int kScrollDownCode = LeadingCommandCode(kMapCommandScrollDown);
+constexpr int kScrollUpCode = LeadingCommandCode(kMapCommandScrollUp);
 // The loader's line for a main map without a start marker.
 constexpr const char* kNoStartMarker = "開始マーカーがありません";
 constexpr int kTile = 40;
@@ -76,7 +76,7 @@ constexpr double kViewHeight = 400;
 constexpr double kShipMargin = 20;
 constexpr double kTopBar = 80;
 constexpr int kSolidTile = 1;
-constexpr int kLevelRightCode = 144;  // scroll direction right (command 15)
+constexpr int kLevelRightCode = LeadingCommandCode(kMapCommandScrollRight);
 
 // Runs the map commands of one column read at the view's leading edge.
 void ReadColumnCommands(int column, TopBandWalk& walk) {
@@ -85,22 +85,24 @@ void ReadColumnCommands(int column, TopBandWalk& walk) {
       walk.freeMode ? MapHeight - 1 : static_cast<int>((walk.top + kViewHeight) / kTile) - 1;
   for (int row = std::max(firstRow, 0); row <= std::min(lastRow, MapHeight - 1); ++row) {
     const int code = EventCode(row, column);
-    if (code < 129 || code > 191) continue;
-    const int command = code - 129;
+    // Leading-edge commands from command 0 (the speed -0.5 of the code before leaves the range).
+    if (code < LeadingCommandCode(0) || code >= kTrailingCommandCodes) continue;
+    const int command = code - LeadingCommandCode(0);
     const double y = row * kTile;
-    if (command >= 15 && command <= 30) {
+    if (command >= kMapCommandScrollRight && command <= kMapCommandLastDirection) {
       walk.stopped = walk.stopped || code != kLevelRightCode;
-    } else if (command == 31 || command == 33 || command == 34 || command == 36) {
-      if (command != 33 && y > walk.top) {
+    } else if (command == kMapCommandViewTop || command == kMapCommandViewJump ||
+               command == kMapCommandViewRange || command == kMapCommandVerticalLoopTop) {
+      if (command != kMapCommandViewJump && y > walk.top) {
         walk.earlierTop = walk.top;
         walk.earlierUntil = column + kViewColumns + 1;
       }
       walk.top = y;
-    } else if (command == 35) {
+    } else if (command == kMapCommandFreeVerticalOn) {
       walk.freeMode = true;
-    } else if (command == 51) {
+    } else if (command == kMapCommandFreeVerticalOff) {
       walk.freeMode = false;
-    } else if (command == 52) {
+    } else if (command == kMapCommandVerticalLoopBottom) {
       walk.stopped = true;  // the ship is not held to the range in a vertical loop
     }
   }
@@ -126,7 +128,9 @@ void CheckTopBandFrom(int k, int margin, const std::string& map,
   const int fillEnd = static_cast<int>((cameraX + 640) / kTile);
   const int under =
       CheckpointRow[k] + 1 < MapHeight ? EventCode(CheckpointRow[k] + 1, CheckpointColumn[k]) : 0;
-  if (under >= 144 && under <= 159) walk.stopped = under != kLevelRightCode;
+  if (under >= LeadingCommandCode(kMapCommandScrollRight) &&
+      under <= LeadingCommandCode(kMapCommandLastDirection))
+    walk.stopped = under != kLevelRightCode;
   for (int column = std::max(firstColumn, 0); column < fillEnd && column < MapWidth; ++column)
     ReadColumnCommands(column, walk);
   for (int edge = fillEnd; edge < MapWidth && !walk.stopped; ++edge) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-// An event cell holds its code plus this step times (variant + 1).
-constexpr int kVariantStep = 1000;
+#include "stg_src/field/map/map_codes.h"
+
 // How far below the screen's top bar the kit's ceilings come down, at the least.
 constexpr int kCeilingBelowTheBar = 20;
 

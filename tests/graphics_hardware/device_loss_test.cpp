@@ -30,8 +30,8 @@
 #include "runtime/platform/window/window_state.h"
 #include "tests/graphics_hardware/graph_device_fixture.h"
 #include "tests/graphics_hardware/hardware_screen_fixture.h"
+#include "tests/graphics_support/graph_pictures.h"
 #include "tests/support/child_process.h"
-#include "tests/support/graph_pictures.h"
 #include "tools/lib/image_file_fixtures.h"
 
 namespace {

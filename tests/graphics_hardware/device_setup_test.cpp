@@ -13,8 +13,8 @@
 #include "runtime/graphics/screen/screen_mode.h"
 #include "runtime/platform/core/tracked_heap.h"
 #include "tests/graphics_hardware/hardware_fixture.h"
+#include "tests/graphics_support/recording_device.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_device.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/graphics/screen/draw_target.h"
 #include "runtime/graphics/screen/screen_mode.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_sheets.h"
 
 namespace {
 

@@ -46,7 +46,7 @@
 #include "runtime/graphics/graph/graph_from_images.h"
 #include "runtime/graphics/screen/draw_target.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_sheets.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "runtime/graphics/image/graph_image.h"
 #include "runtime/graphics/screen/screen_mode.h"
 #include "runtime/platform/window/window_state.h"
-#include "tests/support/graph_pictures.h"
+#include "tests/graphics_support/graph_pictures.h"
 
 namespace {
 

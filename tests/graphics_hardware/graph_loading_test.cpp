@@ -16,8 +16,8 @@
 #include "runtime/graphics/screen/draw_target.h"
 #include "tests/graphics_hardware/graph_device_fixture.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/graph_load_checks.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_load_checks.h"
+#include "tests/graphics_support/graph_sheets.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include "runtime/graphics/graph/graph_content.h"
 #include "runtime/graphics/graph/graph_upload.h"
 #include "tests/graphics_hardware/graph_device_fixture.h"
-#include "tests/support/graph_pictures.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_pictures.h"
+#include "tests/graphics_support/graph_sheets.h"
 #include "tests/support/log_capture.h"
 
 namespace {

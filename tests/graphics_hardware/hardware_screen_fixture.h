@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/screen_library.h"
 
 class HardwareScreen : public ScreenLibraryTest {
  protected:

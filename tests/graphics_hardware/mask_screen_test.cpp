@@ -30,8 +30,8 @@
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/core/tracked_heap.h"
 #include "tests/graphics_hardware/started_graphics.h"
+#include "tests/graphics_support/recording_device.h"
 #include "tests/support/child_process.h"
-#include "tests/support/recording_device.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

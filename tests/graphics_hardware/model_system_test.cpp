@@ -21,8 +21,8 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/platform/startup/library_hooks.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/graph_sheets.h"
-#include "tests/support/recording_device.h"
+#include "tests/graphics_support/graph_sheets.h"
+#include "tests/graphics_support/recording_device.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 #include "runtime/graphics/screen/draw_target.h"
 #include "tests/graphics/movie/movie_fixture.h"
 #include "tests/graphics_hardware/started_graphics.h"
-#include "tests/support/encoded_media.h"
+#include "tests/graphics_support/recording_device.h"
+#include "tests/media_fixtures/encoded_media.h"
+#include "tests/media_fixtures/sound_files.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/recording_device.h"
-#include "tests/support/sound_files.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -67,6 +67,7 @@ class MovieGraphs : public StartedGraphics, public testing::WithParamInterface<b
 TEST_P(MovieGraphs, ShowTheFirstFrameAndCloseTheMovieWithTheGraph) {
   const bool hardware = GetParam();
   ASSERT_TRUE(Start(hardware));
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   const std::string path = Write("movie.ogv", EncodeTheoraMovie(options_).File);
 
@@ -89,7 +90,7 @@ TEST_P(MovieGraphs, ShowTheFirstFrameAndCloseTheMovieWithTheGraph) {
   EXPECT_EQ(GetMovieEntry(movie), nullptr);
   EXPECT_EQ(MovieHandles.count, 0);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 
@@ -97,6 +98,7 @@ TEST_P(MovieGraphs, ShowTheFirstFrameAndCloseTheMovieWithTheGraph) {
 // in the library starts a movie) its first frame is drawn, upright, by the graph's draws.
 TEST_P(MovieGraphs, FilterGraphMovieShowsItsFirstFrame) {
   ASSERT_TRUE(Start(GetParam()));
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   const std::vector<FlatColour> colours = MovieTestColours(4);
   const std::string path =
@@ -122,7 +124,7 @@ TEST_P(MovieGraphs, FilterGraphMovieShowsItsFirstFrame) {
   EXPECT_EQ(MovieHandles.count, 0);
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 
@@ -158,6 +160,7 @@ TEST_F(MovieGraphsOnDevice, FrameComesBackAfterTheDeviceWasLost) {
 TEST_F(MovieGraphsOnDevice, StorageThatCannotBeMadeClosesTheMovie) {
   ASSERT_TRUE(Start(true));
   const std::string path = Write("movie.ogv", EncodeTheoraMovie(options_).File);
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   const int graphsBefore = GraphHandles.count;
   IDirect3DDevice9* const device = Direct3DDevice;
@@ -175,7 +178,7 @@ TEST_F(MovieGraphsOnDevice, StorageThatCannotBeMadeClosesTheMovie) {
   EXPECT_EQ(MovieHandles.count, 0);
   EXPECT_EQ(GraphHandles.count, graphsBefore);
   const LeftBehind after = LeftBehind::Now();
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
 }
 

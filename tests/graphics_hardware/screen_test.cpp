@@ -21,8 +21,8 @@
 #include "runtime/graphics/screen/software_screen.h"
 #include "tests/graphics_hardware/graph_device_fixture.h"
 #include "tests/graphics_hardware/hardware_screen_fixture.h"
-#include "tests/support/graph_pictures.h"
-#include "tests/support/recording_device.h"
+#include "tests/graphics_support/graph_pictures.h"
+#include "tests/graphics_support/recording_device.h"
 
 namespace {
 

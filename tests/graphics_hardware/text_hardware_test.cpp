@@ -25,7 +25,7 @@
 #include "runtime/graphics/screen/screen_mode_change.h"
 #include "runtime/platform/window/window_state.h"
 #include "tests/graphics_hardware/hardware_screen_fixture.h"
-#include "tests/support/text_by_hand.h"
+#include "tests/graphics_support/text_by_hand.h"
 
 namespace {
 

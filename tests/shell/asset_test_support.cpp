@@ -10,8 +10,8 @@
 
 #include "runtime/graphics/graph/graph_handles.h"
 #include "runtime/sound/sound_handles.h"
-#include "tests/support/graph_sheets.h"
-#include "tests/support/sound_files.h"
+#include "tests/graphics_support/graph_sheets.h"
+#include "tests/media_fixtures/sound_files.h"
 
 namespace {
 

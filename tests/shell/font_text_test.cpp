@@ -11,8 +11,8 @@
 #include "stg_src/game/font_text.h"
 #include "stg_src/shell/scene_assets.h"
 #include "tests/game_support/game_driver.h"
-#include "tests/support/graph_sheets.h"
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/graph_sheets.h"
+#include "tests/graphics_support/screen_library.h"
 
 namespace {
 

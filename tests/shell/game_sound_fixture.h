@@ -17,7 +17,7 @@
 #include "stg_src/shell/game_sound.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/game_support/game_driver.h"
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/sound_files.h"
 
 class GameSoundTest : public testing::Test {
  protected:

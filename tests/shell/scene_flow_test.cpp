@@ -415,14 +415,21 @@ TEST(SceneFlow, PacedFramesTake17MsAndChangeNothing) {
 TEST(SceneFlow, AClockWrapBetweenFramesDoesNotHang) {
   GameDriver driver;
   BootToLogo(driver);
-  // The millisecond clock keeps 31 bits: move it to 20 ms before it wraps to 0. The driver's
-  // frames step it 17 ms each, so three of them pass the wrap however long they take.
+  // The millisecond clock keeps 31 bits: move it to 20 ms before it wraps to 0. On the
+  // simulated clock only the driver's 17 ms a frame and the frame wait's sleeps move it, so it
+  // stands there when the run begins, three frames pass the wrap, and a wait that misread the
+  // wrap would sleep the clock far on, failing below, rather than hang.
+  PortSetSimulatedTime(true);
   constexpr int kBeforeWrap = 0x7FFFFFEC;
   AdvanceClock(static_cast<DWORD>(kBeforeWrap - GetNowMilliseconds()) & 0x7FFFFFFF);
+  EXPECT_EQ(GetNowMilliseconds(), kBeforeWrap);
   driver.Run(3);
-  EXPECT_LT(GetNowMilliseconds(), kBeforeWrap);
-  EXPECT_LT(LastFrameTime, kBeforeWrap);
+  // Past the wrap (at 31) by what the three frames stepped, none of it waited.
+  const int wrapped = static_cast<int>((kBeforeWrap + 3u * 17u) & 0x7FFFFFFFu);
+  EXPECT_EQ(GetNowMilliseconds(), wrapped);
+  EXPECT_EQ(LastFrameTime, wrapped);
   EXPECT_EQ(driver.frames(), 5);
+  PortSetSimulatedTime(false);
 }
 
 // The wait on the port's simulated clock, which only sleeps move: it ends exactly FrameWaitMs

@@ -12,8 +12,8 @@
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/sound_system.h"
-#include "tests/support/sound_files.h"
-#include "tests/support/sound_signals.h"
+#include "tests/media_fixtures/sound_files.h"
+#include "tests/media_fixtures/sound_signals.h"
 
 namespace {
 

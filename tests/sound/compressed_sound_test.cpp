@@ -10,9 +10,9 @@
 #include "port/msacm/msacm.h"
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
+#include "tests/media_fixtures/encoded_media.h"
+#include "tests/media_fixtures/sound_signals.h"
 #include "tests/sound/stream_sound_fixture.h"
-#include "tests/support/encoded_media.h"
-#include "tests/support/sound_signals.h"
 
 namespace {
 

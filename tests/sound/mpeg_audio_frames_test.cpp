@@ -4,7 +4,7 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/sound_files.h"
 
 namespace {
 

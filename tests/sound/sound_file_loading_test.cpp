@@ -5,8 +5,8 @@
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_file_loading.h"
+#include "tests/media_fixtures/sound_files.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/sound_files.h"
 
 namespace {
 

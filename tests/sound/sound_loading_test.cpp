@@ -4,9 +4,9 @@
 #include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
+#include "tests/media_fixtures/sound_signals.h"
 #include "tests/sound/stream_sound_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/sound_signals.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

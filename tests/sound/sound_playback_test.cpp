@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "tests/media_fixtures/sound_signals.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/sound_signals.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include "runtime/sound/sound_file_loading.h"
 #include "runtime/sound/stream_sound.h"
+#include "tests/media_fixtures/sound_files.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/sound_files.h"
 
 // 16-bit mono samples with no zero among them, so silence is told apart.
 inline std::vector<int16_t> StreamSignal(int frames, uint32_t seed) {

@@ -8,10 +8,10 @@
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
+#include "tests/media_fixtures/sound_files.h"
+#include "tests/media_fixtures/sound_signals.h"
+#include "tests/media_fixtures/theora_movie_files.h"
 #include "tests/sound/stream_sound_fixture.h"
-#include "tests/support/sound_files.h"
-#include "tests/support/sound_signals.h"
-#include "tests/support/theora_movie_files.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/wave_chunks.h"
+#include "tests/media_fixtures/sound_files.h"
+#include "tests/media_fixtures/sound_signals.h"
 #include "tests/support/log_capture.h"
-#include "tests/support/sound_files.h"
-#include "tests/support/sound_signals.h"
 
 namespace {
 

@@ -42,7 +42,7 @@ struct WindowServiceHooks {
   // Notifications.
   void (*handleMciNotify)(WPARAM wParam, LPARAM lParam);
   LRESULT (*handleSocketEvent)(WPARAM wParam, LPARAM lParam);
-  // Start-up pieces of other Parts.
+  // Start-up: seeds the library's random numbers (SeedRandom) from the clock as the window opens.
   void (*seedRandom)(unsigned int seed);
   // Stands in for the library's fatal exit (AbortWithLog) where a test must see the text; null
   // in the running library. Must not return.

@@ -4,6 +4,7 @@
 
 #include "runtime/platform/core/arithmetic_helpers.h"
 #include "stg_src/field/enemies/enemy_pools.h"
+#include "stg_src/field/map/map_codes.h"
 #include "stg_src/field/map/map_loops.h"
 #include "stg_src/field/map/scrolling.h"
 #include "stg_src/field/map/stage_maps.h"
@@ -22,21 +23,11 @@ uint8_t VerticalFreeMode;
 
 namespace {
 
-constexpr int kVariantStep = 1000;
-// Event codes: 1..63 pool 0, 65..127 pool 1, 128..191 leading-edge commands, 192..255
-// trailing-edge commands.
-constexpr int kPool0Codes = 1;
-constexpr int kPool1Codes = 65;
-constexpr int kLeadingCommands = 128;
-constexpr int kTrailingCommands = 192;
-constexpr int kCodeEnd = 256;
-// Under a marker: the scroll direction commands 15..30 (144..159); over it: free vertical
-// scrolling on (164) or off (180).
-constexpr int kDirectionCodesFirst = 144;
-constexpr int kDirectionCodesLast = 159;
-constexpr int kFreeModeOnCode = 164;
-constexpr int kFreeModeOffCode = 180;
-constexpr int kAngleStep = 64;
+// Under a marker: a scroll direction command; over it: free vertical scrolling on or off.
+constexpr int kDirectionCodesFirst = LeadingCommandCode(kMapCommandScrollRight);
+constexpr int kDirectionCodesLast = LeadingCommandCode(kMapCommandLastDirection);
+constexpr int kFreeModeOnCode = LeadingCommandCode(kMapCommandFreeVerticalOn);
+constexpr int kFreeModeOffCode = LeadingCommandCode(kMapCommandFreeVerticalOff);
 
 bool IsRowInMap(int row) { return row >= 0 && row < MapHeight; }
 
@@ -91,7 +82,7 @@ void SetUpScrollFromMarker() {
   const int row = CheckpointRow[marker];
   const int below = EventCodeAt(column, row + 1);
   if (below >= kDirectionCodesFirst && below <= kDirectionCodesLast)
-    ScrollAngle = static_cast<int16_t>((below - kDirectionCodesFirst) * kAngleStep);
+    ScrollAngle = static_cast<int16_t>((below - kDirectionCodesFirst) * kScrollAngleStep);
   const int above = EventCodeAt(column, row - 1);
   if (above == kFreeModeOnCode) VerticalFreeMode = 1;
   if (above == kFreeModeOffCode) VerticalFreeMode = 0;
@@ -138,11 +129,11 @@ void RunEventCode(int32_t value, int column, int row, bool restart, bool leading
   const int e = value % kVariantStep;
   const auto variant = static_cast<int16_t>(value / kVariantStep - 1);
   const bool spawns = StageClearTimer == 0 && !restart;
-  if (e < 0 || e >= kCodeEnd) return;
-  if (e >= kTrailingCommands) {
-    if (!leading) RunMapCommand(e - (kTrailingCommands + 1), column, row);
-  } else if (e >= kLeadingCommands) {
-    if (leading) RunMapCommand(e - (kLeadingCommands + 1), column, row);
+  if (e < 0 || e >= kEventCodeEnd) return;
+  if (e >= kTrailingCommandCodes) {
+    if (!leading) RunMapCommand(e - TrailingCommandCode(0), column, row);
+  } else if (e >= kLeadingCommandCodes) {
+    if (leading) RunMapCommand(e - LeadingCommandCode(0), column, row);
   } else if (e >= kPool1Codes) {
     if (spawns)
       SpawnPool1AtTile(static_cast<int16_t>(e - kPool1Codes), column, row, leading, variant);
@@ -155,23 +146,23 @@ void RunEventCode(int32_t value, int column, int row, bool restart, bool leading
 void RunMapCommand(int code, int column, int row) {
   const double x = column * kTileSize;
   const double y = row * kTileSize;
-  if (code <= 14) {
+  if (code <= kMapCommandLastSpeed) {
     ScrollTargetSpeed = code * 0.5;
     return;
   }
-  if (code <= 30) {
-    ScrollAngle = static_cast<int16_t>((code - 15) * kAngleStep);
+  if (code <= kMapCommandLastDirection) {
+    ScrollAngle = static_cast<int16_t>((code - kMapCommandScrollRight) * kScrollAngleStep);
     return;
   }
   VerticalLoopBottom = 0;
   switch (code) {
-    case 31:
+    case kMapCommandViewTop:
       ViewTopTarget = y;
       break;
-    case 32:
+    case kMapCommandLoopStart:
       HorizontalLoopStart = x;
       break;
-    case 33: {
+    case kMapCommandViewJump: {
       // The window jumps to row y, and everything moves with it by the vertical shift.
       const double highest = MapHeight * kTileSize - kViewHeight;
       const double w = std::max(std::min(-DrawOffsetY, highest), 0.0);
@@ -180,32 +171,32 @@ void RunMapCommand(int code, int column, int row) {
       VerticalShift = w - y;
       break;
     }
-    case 34:
+    case kMapCommandViewRange:
       ViewTopTarget = y;
       ViewBottomTarget = y + kViewHeight;
       break;
-    case 35:
+    case kMapCommandFreeVerticalOn:
       VerticalFreeMode = 1;
       break;
-    case 36:
+    case kMapCommandVerticalLoopTop:
       ViewTopTarget = y;
       VerticalLoopTop = y;
       break;
-    case 47:
+    case kMapCommandViewBottom:
       ViewBottomTarget = y + kTileSize;
       break;
-    case 48:
+    case kMapCommandLoopEnd:
       HorizontalLoopEnd = x + kTileSize;
       MapLoopMode = 1;
       break;
-    case 49:
+    case kMapCommandCameraJump:
       ViewRight = x + kTileSize;
       CameraX = x + kTileSize - kViewWidth;
       break;
-    case 51:
+    case kMapCommandFreeVerticalOff:
       VerticalFreeMode = 0;
       break;
-    case 52:
+    case kMapCommandVerticalLoopBottom:
       ViewBottomTarget = VerticalLoopBottom = y + kViewHeight + kTileSize;
       break;
     default:

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runtime/platform/core/log.h"
+#include "stg_src/field/map/map_codes.h"
 #include "stg_src/field/map/map_loops.h"
 #include "stg_src/field/map/map_refusals.h"
 #include "stg_src/field/map/map_spawner.h"
@@ -37,7 +38,6 @@ constexpr int kBackSheetColumns = 12;
 constexpr int kBackSheetChips = 144;
 constexpr int kMainSheetColumns = 16;
 constexpr int kMainSheetChips = 256;
-constexpr int kEventCodeLimit = 256;
 constexpr int kEventVariantLimit = 64;
 
 // Tile types the collision layer keeps: the ones with a polygon, and the route markers 48..53.
@@ -71,7 +71,7 @@ int32_t SheetIndex(int v, int columns) {
 // Event codes the tables have: 0..20 (pool 0 types 0..19), 64..84 (pool 1), 128..255
 // (commands); anything else would spawn a type no table holds or alias into the variant.
 bool IsKnownEventCode(int code) {
-  if (code >= kEventCodeLimit) return false;
+  if (code >= kEventCodeEnd) return false;
   return !(code >= 21 && code <= 63) && !(code >= 85 && code <= 127);
 }
 
@@ -233,7 +233,7 @@ void ReadMainRow(const MapFile* map, int row, int fileHeight, bool* found) {
     const int b = GetMapFileCell(map, 4, column, source);
     int variant = b % 256 < kMainSheetColumns ? SheetIndex(b, kMainSheetColumns) : b;
     if (variant < 0 || variant >= kEventVariantLimit) variant = 0;
-    EventLayer[row][column] = variant * 1000 + SheetIndex(a, kMainSheetColumns);
+    EventLayer[row][column] = variant * kVariantStep + SheetIndex(a, kMainSheetColumns);
   }
 }
 

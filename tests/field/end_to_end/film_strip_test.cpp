@@ -9,7 +9,7 @@
 
 #include "runtime/graphics/image/graph_image.h"
 #include "stg_src/shell/shell_state.h"
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/image_file_support.h"
 #include "tools/headless/film_strip.h"
 
 namespace {

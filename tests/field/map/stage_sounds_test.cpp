@@ -14,7 +14,7 @@
 #include "stg_src/shell/shell_state.h"
 #include "stg_src/shell/stage_load.h"
 #include "tests/game_support/field_fixture.h"
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/sound_files.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "runtime/graphics/draw/draw_state.h"
 #include "runtime/graphics/screen/screen_mode.h"
 #include "runtime/platform/window/window_state.h"
-#include "tests/support/recording_device.h"
+#include "tests/graphics_support/recording_device.h"
 
 // The device layer's globals back to a fresh hardware start on a 640 x 480 x 32 screen.
 void ResetDeviceLayer();

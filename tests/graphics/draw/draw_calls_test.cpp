@@ -21,7 +21,7 @@
 #include "runtime/platform/startup/system_state.h"
 #include "tests/graphics/draw/recorded_graphs.h"
 #include "tests/graphics/graph/graph_fixture.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_sheets.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "runtime/graphics/device/device_formats.h"
 #include "runtime/graphics/graph/graph_content.h"
 #include "runtime/graphics/graph/graph_handles.h"
-#include "tests/support/graph_pictures.h"
+#include "tests/graphics_support/graph_pictures.h"
 
 void RecordedGraphsTest::SetUp() {
   RecordedDeviceTest::SetUp();

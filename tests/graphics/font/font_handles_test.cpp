@@ -16,7 +16,7 @@
 #include "runtime/graphics/screen/draw_target.h"
 #include "runtime/graphics/screen/screen_mode_change.h"
 #include "runtime/graphics/screen/software_screen.h"
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/screen_library.h"
 
 namespace {
 

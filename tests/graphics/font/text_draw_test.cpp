@@ -17,8 +17,8 @@
 #include "runtime/graphics/screen/screen_mode_change.h"
 #include "runtime/graphics/screen/software_screen.h"
 #include "runtime/platform/core/on_screen_log.h"
-#include "tests/support/screen_library.h"
-#include "tests/support/text_by_hand.h"
+#include "tests/graphics_support/screen_library.h"
+#include "tests/graphics_support/text_by_hand.h"
 
 namespace {
 

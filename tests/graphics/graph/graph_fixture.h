@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/platform/core/tracked_heap.h"
-#include "tests/support/graph_pictures.h"
+#include "tests/graphics_support/graph_pictures.h"
 
 class SoftwareGraphs : public testing::Test {
  protected:

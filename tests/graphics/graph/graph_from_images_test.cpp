@@ -11,8 +11,8 @@
 #include "runtime/graphics/graph/graph_handles.h"
 #include "runtime/graphics/screen/screen_mode.h"
 #include "tests/graphics/graph/graph_fixture.h"
-#include "tests/support/graph_load_checks.h"
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_load_checks.h"
+#include "tests/graphics_support/graph_sheets.h"
 #include "tests/support/log_capture.h"
 
 namespace {

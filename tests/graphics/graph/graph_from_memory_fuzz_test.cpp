@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/graphics/graph/graph_fixture.h"
-#include "tests/support/graph_load_checks.h"
+#include "tests/graphics_support/graph_load_checks.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "runtime/graphics/image/pixel_conversion.h"
 #include "runtime/platform/core/tracked_heap.h"
-#include "tests/support/image_fixtures.h"
+#include "tests/graphics_support/image_fixtures.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "port/win32.h"
 #include "runtime/graphics/image/image_loader.h"
 #include "runtime/platform/core/tracked_heap.h"
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/image_file_support.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/graphics/image/image_loader.h"
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/image_file_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image_fixtures.h"
+#include "tests/graphics_support/image_fixtures.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/image_fixtures.h"
+#include "tests/graphics_support/image_fixtures.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <random>
 
 #include "tests/fuzz/filter_graph_fuzz_input.h"
-#include "tests/support/encoded_media.h"
+#include "tests/media_fixtures/encoded_media.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include "runtime/graphics/movie/movie_renderer.h"
 #include "runtime/platform/files/archive_file_functions.h"
 #include "tests/graphics/movie/movie_fixture.h"
+#include "tests/media_fixtures/encoded_media.h"
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/archive_fixtures.h"
-#include "tests/support/encoded_media.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -153,7 +153,6 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_GE(e->duration, (kFrames - 1) * kFrameTime);
     EXPECT_LE(e->duration, (kFrames + 3) * kFrameTime);
     EXPECT_EQ(e->stopPosition, e->duration);
-    printf("DEBUG %s duration %lld\n", c.file, (long long)e->duration);
     ASSERT_EQ(SetMovieCallback(handle, &RecordFrame, 0), 0);
 
     // Built but not run: nothing to show yet.
@@ -255,6 +254,7 @@ TEST_F(FilterGraphMovies, MovieInsideAnArchivePlaysFromATemporaryCopy) {
 TEST_F(FilterGraphMovies, TwentyOpensAndClosesLeaveNothingBehind) {
   const MovieCase c = Cases()[1];
   const std::string path = Write(c.file, EncodeMovieFile(c.movie));
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   for (int i = 0; i < 20; ++i) {
     const int handle = OpenMovie(path.c_str(), nullptr, nullptr, 0);
@@ -267,7 +267,7 @@ TEST_F(FilterGraphMovies, TwentyOpensAndClosesLeaveNothingBehind) {
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.heap.bytes, before.heap.bytes);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   EXPECT_EQ(PortLiveFilterGraphObjects(), 0);
 }
 

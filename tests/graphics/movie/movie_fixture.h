@@ -13,8 +13,8 @@
 #include "runtime/graphics/movie/theora_decoder.h"
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/platform/files/file_functions.h"
+#include "tests/media_fixtures/theora_movie_files.h"
 #include "tests/support/temp_folder.h"
-#include "tests/support/theora_movie_files.h"
 #include "tests/support/thread_census.h"
 
 struct Rgb {
@@ -66,14 +66,14 @@ inline testing::AssertionResult ShowsFrame(const GraphImage* image, int frame, i
   return testing::AssertionSuccess();
 }
 
-// What a movie may leave behind: tracked blocks, kernel handles and threads (compared with
-// NoThreadsBeyond, which waits for the ones still leaving).
+// What a movie may leave behind besides its threads: tracked blocks and kernel handles. The
+// threads are noted apart (LiveThreads), as NoThreadsBeyond waits for the ones still leaving
+// rather than comparing two counts.
 struct LeftBehind {
   TrackedHeapTotals heap;
   int handles;
-  ThreadSet threads;
 
-  static LeftBehind Now() { return {GetTrackedHeapTotals(), PortOpenHandleCount(), LiveThreads()}; }
+  static LeftBehind Now() { return {GetTrackedHeapTotals(), PortOpenHandleCount()}; }
 };
 
 // The stock entry of the display frame, once the thread has stored it.

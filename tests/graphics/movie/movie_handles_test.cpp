@@ -47,6 +47,7 @@ TEST_F(MovieHandlesTest, OpensATheoraMovieWithItsVorbisTrackAndClosesEverything)
   const std::string path = Write("movie.ogv", movie.File);
   ASSERT_EQ(SetSoundCreateType(2), 0);
   SetSoundDecoderMask(0x10);
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
 
   int width = 0, height = 0;
@@ -83,7 +84,7 @@ TEST_F(MovieHandlesTest, OpensATheoraMovieWithItsVorbisTrackAndClosesEverything)
   const LeftBehind after = LeftBehind::Now();
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
 }
 
 TEST_F(MovieHandlesTest, MovieWithoutSoundOrWithoutTrackHasNoSoundTrack) {

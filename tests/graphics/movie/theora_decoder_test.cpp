@@ -248,6 +248,7 @@ TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
     LogCapture log;
     const FileHandle file = OpenStreamFile(Write(c.name, c.bytes).c_str(), 0, 1, 0);
     ASSERT_NE(file, 0);
+    const ThreadSet threadsBefore = LiveThreads();
     const LeftBehind before = LeftBehind::Now();
     EXPECT_EQ(OpenTheoraMovie(&CurrentFileFunctions, file, 10), nullptr);
     const LeftBehind after = LeftBehind::Now();
@@ -255,7 +256,7 @@ TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
     EXPECT_EQ(log.Contents(), "");
     EXPECT_EQ(after.heap.blocks, before.heap.blocks);
     EXPECT_EQ(after.handles, before.handles);
-    EXPECT_TRUE(NoThreadsBeyond(before.threads));
+    EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
   }
 }
 
@@ -273,6 +274,7 @@ TEST_F(MovieFolder, LogsTheDecoderThatCannotBeAllocated) {
 
 TEST_F(MovieFolder, TwentyOpenAndCloseCyclesLeaveNothingBehind) {
   const std::string path = Write("movie.ogv", EncodeTheoraMovie(TheoraMovieOptions{}).File);
+  const ThreadSet threadsBefore = LiveThreads();
   const LeftBehind before = LeftBehind::Now();
   for (int i = 0; i < 20; ++i) {
     const FileHandle file = OpenStreamFile(path.c_str(), 0, 1, 0);
@@ -287,7 +289,7 @@ TEST_F(MovieFolder, TwentyOpenAndCloseCyclesLeaveNothingBehind) {
   EXPECT_EQ(after.heap.blocks, before.heap.blocks);
   EXPECT_EQ(after.heap.bytes, before.heap.bytes);
   EXPECT_EQ(after.handles, before.handles);
-  EXPECT_TRUE(NoThreadsBeyond(before.threads));
+  EXPECT_TRUE(NoThreadsBeyond(threadsBefore));
 }
 
 }  // namespace

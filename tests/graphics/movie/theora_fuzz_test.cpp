@@ -7,7 +7,7 @@
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/files/data_stream.h"
 #include "tests/graphics/movie/movie_fixture.h"
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/image_file_support.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "runtime/graphics/screen/screen_mode.h"
 #include "runtime/graphics/screen/screen_mode_change.h"
 #include "runtime/graphics/screen/software_screen.h"
-#include "tests/support/graph_pictures.h"
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/graph_pictures.h"
+#include "tests/graphics_support/screen_library.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "runtime/platform/window/main_window.h"
 #include "runtime/platform/window/message_loop.h"
 #include "runtime/platform/window/window_state.h"
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/screen_library.h"
 
 namespace {
 

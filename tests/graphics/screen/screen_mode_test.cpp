@@ -11,8 +11,8 @@
 #include "runtime/graphics/screen/software_screen.h"
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/window/main_window.h"
+#include "tests/graphics_support/screen_library.h"
 #include "tests/support/child_process.h"
-#include "tests/support/screen_library.h"
 
 namespace {
 

@@ -17,8 +17,8 @@
 #include "runtime/graphics/screen/software_screen.h"
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/core/tracked_heap.h"
+#include "tests/graphics_support/screen_library.h"
 #include "tests/support/child_process.h"
-#include "tests/support/screen_library.h"
 
 namespace {
 

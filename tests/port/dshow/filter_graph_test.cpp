@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "port/win32.h"
-#include "tests/support/encoded_media.h"
+#include "tests/media_fixtures/encoded_media.h"
 
 namespace {
 

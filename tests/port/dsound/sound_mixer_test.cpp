@@ -2,8 +2,8 @@
 // looping, resampling, duplicates, pan, and summing with clipping.
 #include <cmath>
 
+#include "tests/media_fixtures/sound_signals.h"
 #include "tests/port/dsound/manual_sound_fixture.h"
-#include "tests/support/sound_signals.h"
 
 namespace {
 

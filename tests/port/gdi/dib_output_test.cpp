@@ -8,8 +8,8 @@
 #include "port/gdi/window_output.h"
 #include "port/user/window_internal.h"
 #include "port/win32.h"
-#include "tests/support/dib_images.h"
-#include "tests/support/full_screen_frames.h"
+#include "tests/graphics_support/dib_images.h"
+#include "tests/graphics_support/full_screen_frames.h"
 
 namespace {
 

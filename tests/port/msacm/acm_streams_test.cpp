@@ -3,7 +3,7 @@
 
 #include "port/ffmpeg/ffmpeg_api.h"
 #include "port/win32.h"
-#include "tests/support/encoded_media.h"
+#include "tests/media_fixtures/encoded_media.h"
 
 namespace {
 

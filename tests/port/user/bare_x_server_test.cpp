@@ -21,9 +21,9 @@
 #include "port/user/window_internal.h"
 #include "port/user/window_record.h"
 #include "port/win32.h"
+#include "tests/graphics_support/dib_images.h"
+#include "tests/graphics_support/full_screen_frames.h"
 #include "tests/support/child_process.h"
-#include "tests/support/dib_images.h"
-#include "tests/support/full_screen_frames.h"
 
 #include <SDL_syswm.h>  // last: Xlib and its macros
 #include <X11/Xatom.h>

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "tests/graphics_support/full_screen_frames.h"
 #include "tests/port/user/window_recorder.h"
-#include "tests/support/full_screen_frames.h"
 
 namespace {
 

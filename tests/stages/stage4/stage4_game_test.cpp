@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kBossType = 10;
-
 void ExpectTheFlowInOrder(const Stage4Watch& w) {
   ASSERT_GE(w.midBossKilledAt, 0);
   EXPECT_GT(w.goAt, w.midBossKilledAt);
@@ -48,7 +46,7 @@ TEST(Stage4Game, EveryKindComesInAndTheFlowEndsInTheStageClearOnNormalAndHard) {
     EXPECT_GE(w.carrierKilledAt, 0);
     EXPECT_GT(w.midBossKilledAt, w.carrierKilledAt);
     ExpectTheFlowInOrder(w);
-    EXPECT_EQ(run.bossesKilled, std::vector<int>{kBossType});
+    EXPECT_EQ(run.bossesKilled, std::vector<int>{kStage4BossType});
   }
 }
 

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kBossType = 10;
 constexpr int kMidBossType = 11;
 constexpr int kFireWallType = 16;
 constexpr int32_t kDeadly = 10000000;
@@ -57,7 +56,7 @@ StageRunOptions Stage4Play(int16_t difficulty, int16_t checkpoint, int frames, S
       w.midBossKilledAt = w.frame;
       in.damage.push_back({{0, mid, kTestPartsB, 0}, kDeadly});
     }
-    const int16_t boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kBossType);
+    const int16_t boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kStage4BossType);
     if (boss >= 0 && w.bossKilledAt < 0) {
       if (w.firstShellAt < 0 && LiveSlot(EnemyPool2, kEnemyPool2Size, kShellType) >= 0)
         w.firstShellAt = w.frame;
@@ -78,7 +77,7 @@ StageRunOptions Stage4Play(int16_t difficulty, int16_t checkpoint, int frames, S
     if (w.fireWallAt >= 0) w.redPeakAfterWall = std::max<int>(w.redPeakAfterWall, ScreenFlashRed);
     const int16_t dasher = LiveSlot(EnemyPool1, kEnemyPool1Size, kDasherType);
     if (dasher >= 0) w.dasherLastX = EnemyPool1[dasher].x;
-    const int16_t boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kBossType);
+    const int16_t boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kStage4BossType);
     if (boss < 0) return;
     if (w.bossArrivedAt < 0) w.bossArrivedAt = f;
     if (w.dasherArrivedAt < 0 && StageWork[kStage4CoreOpenWord] == 1) {

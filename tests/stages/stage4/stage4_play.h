@@ -7,8 +7,9 @@
 
 #include "tests/game_support/stage_run.h"
 
-constexpr int kCarrierType = 13;  // pool 1
-constexpr int kDasherType = 17;   // pool 1
+constexpr int kStage4BossType = 10;  // pool 0
+constexpr int kCarrierType = 13;     // pool 1
+constexpr int kDasherType = 17;      // pool 1
 
 struct Stage4Watch {
   // The boss's core is hit 120 frames after its launchers dropped their first shell (their

@@ -58,8 +58,8 @@ TEST(Stage7ClosingFlash, TheFrameAtItsHeightIsWhiteOverThePlayArea) {
 }
 
 // The flight shakes the screen up to frame 440. The field blacks out what a shake uncovers past
-// the map's edges, so the map must reach past the view wherever the shake can carry it; the map
-// one view high left a black band above the bottom bar on every upward shake.
+// the map's edges, so the map must reach past the view wherever the shake can carry it; a map
+// one view high leaves a black band above the bottom bar on every upward shake.
 TEST(Stage7ClosingFlash, NoShakeUncoversAMapEdgeBetweenTheBars) {
   GameDriver::Options options;
   options.kit = "common,stage7";  // the dawn sky, so that only the blackout is black

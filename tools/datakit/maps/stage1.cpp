@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "stg_src/field/map/map_codes.h"
 #include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
@@ -14,7 +15,8 @@ namespace {
 constexpr int kColumns = 630;
 constexpr int kRows = 15;
 
-// Event codes (layer 3): 1 + pool-0 type, 65 + pool-1 type, 129 + map command.
+// Event codes (layer 3): 1 + pool-0 type, 65 + pool-1 type, and the map commands run as the
+// view reaches them.
 constexpr int kBoss = 11;
 constexpr int kFloorTurret = 1;
 constexpr int kItemBox = 9;
@@ -36,11 +38,12 @@ constexpr int kCeilingRock2 = 81;
 constexpr int kCeilingRock3 = 82;
 constexpr int kWaypoint = 83;
 constexpr int kWall = 84;
-constexpr int kSpeed2 = 133;        // scroll speed 2.0
-constexpr int kScrollRight = 144;   // under a marker: the scroll's direction
-constexpr int kViewTop = 160;       // the view range's top at this row
-constexpr int kViewBottom = 176;    // the view range's bottom below this row
-constexpr int kFreeVertical = 164;  // over a marker: every row is read
+constexpr int kSpeed2 = LeadingCommandCode(ScrollSpeedCommand(4));
+// Under a marker: the scroll's direction; over it: every row is read.
+constexpr int kScrollRight = LeadingCommandCode(kMapCommandScrollRight);
+constexpr int kFreeVertical = LeadingCommandCode(kMapCommandFreeVerticalOn);
+constexpr int kViewTop = LeadingCommandCode(kMapCommandViewTop);
+constexpr int kViewBottom = LeadingCommandCode(kMapCommandViewBottom);
 
 // Collision tile types: the full block, the markers, the walkers' route markers.
 constexpr int kBlock = 1;

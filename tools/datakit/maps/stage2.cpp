@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "stg_src/field/map/map_codes.h"
 #include "tools/datakit/maps/map_text.h"
 #include "tools/datakit/maps/stage_maps.h"
 
@@ -15,7 +16,8 @@ namespace {
 constexpr int kColumns = 150;
 constexpr int kRows = 20;
 
-// Event codes (layer 3): 1 + pool-0 type, 65 + pool-1 type, 129 + map command.
+// Event codes (layer 3): 1 + pool-0 type, 65 + pool-1 type, and the map commands run as the
+// view reaches them.
 constexpr int kBoss = 11;
 constexpr int kBattleship = 14;
 constexpr int kSmallBattleship = 15;
@@ -33,8 +35,8 @@ constexpr int kMediumRock = 78;
 constexpr int kSmallRocks[] = {79, 80, 81, 82};
 constexpr int kIon = 83;
 constexpr int kRockWall = 84;
-constexpr int kSpeed2 = 133;       // scroll speed 2.0
-constexpr int kScrollRight = 144;  // under a marker: the scroll's direction
+constexpr int kSpeed2 = LeadingCommandCode(ScrollSpeedCommand(4));
+constexpr int kScrollRight = LeadingCommandCode(kMapCommandScrollRight);  // under a marker
 
 // Layer-4 values (variant + 1) that shift a ship or battery 20 px up or down.
 constexpr int kLifted = 31;

@@ -23,8 +23,8 @@ const char* const kMain =
 # sky, and the end is met again 40 frames later.
 # The marker's row puts the view at y 20 to 420, past the tenth row: row 10 is there so that the
 # shake, which lifts the picture up to 8 px, uncovers map rather than the edge the field blacks
-# out. The view does not move for it: its range was already 20 to 420 (held 400 high when the
-# map's bottom clamped it), and now nothing clamps it.
+# out. The row does not move the view, which stands at y 20 to 420 on ten rows too (held 400
+# high where the map's bottom clamps it); on eleven nothing clamps it.
 size 64 11
 layers 5
 cell 2 4 5 16

@@ -1,4 +1,4 @@
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/image_file_support.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "runtime/graphics/image/pixel_conversion.h"
 #include "runtime/platform/core/tracked_heap.h"
-#include "tests/support/memory_data_stream.h"
+#include "tests/media_fixtures/memory_data_stream.h"
 
 int LoadImageBytes(ImageLoaderFunction loader, const ByteString& bytes, GraphImage* image) {
   MemoryDataStream stream(bytes);

@@ -1,4 +1,4 @@
-#include "tests/support/full_screen_frames.h"
+#include "tests/graphics_support/full_screen_frames.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "tests/support/recording_device.h"
+#include "tests/graphics_support/recording_device.h"
 
 RecordingDevice::RecordingDevice(IDirect3DDevice9* inner)
     : inner_(inner), innerEx_(dynamic_cast<IDirect3DDevice9Ex*>(inner)) {}

@@ -1,4 +1,4 @@
-#include "tests/support/dib_images.h"
+#include "tests/graphics_support/dib_images.h"
 
 #include <cstring>
 

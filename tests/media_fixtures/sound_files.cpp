@@ -1,4 +1,4 @@
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/sound_files.h"
 
 #include <vorbis/vorbisenc.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/memory_data_stream.h"
+#include "tests/media_fixtures/memory_data_stream.h"
 
 MemoryDataStream::MemoryDataStream(const std::vector<uint8_t>& bytes) : bytes_(bytes) {
   stream_.Functions = *GetMemoryStreamFunctions();

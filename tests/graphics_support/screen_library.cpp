@@ -1,4 +1,4 @@
-#include "tests/support/screen_library.h"
+#include "tests/graphics_support/screen_library.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "tests/support/theora_movie_files.h"
+#include "tests/media_fixtures/theora_movie_files.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "tests/support/sound_signals.h"
+#include "tests/media_fixtures/sound_signals.h"
 
 namespace {
 

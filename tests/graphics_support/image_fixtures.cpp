@@ -1,4 +1,4 @@
-#include "tests/support/image_fixtures.h"
+#include "tests/graphics_support/image_fixtures.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "tests/support/sound_signals.h"
+#include "tests/media_fixtures/sound_signals.h"
 
 #include <cmath>
 #include <numbers>

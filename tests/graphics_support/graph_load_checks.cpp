@@ -1,4 +1,4 @@
-#include "tests/support/graph_load_checks.h"
+#include "tests/graphics_support/graph_load_checks.h"
 
 #include <random>
 #include <string>
@@ -11,8 +11,8 @@
 #include "runtime/graphics/graph/graph_from_images.h"
 #include "runtime/graphics/graph/graph_handles.h"
 #include "runtime/platform/core/tracked_heap.h"
-#include "tests/support/graph_sheets.h"
-#include "tests/support/image_file_support.h"
+#include "tests/graphics_support/graph_sheets.h"
+#include "tests/graphics_support/image_file_support.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 

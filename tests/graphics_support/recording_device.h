@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "port/win32.h"
-#include "tests/support/stand_in_texture.h"
+#include "tests/graphics_support/stand_in_texture.h"
 
 struct RecordedCall {
   std::string name;

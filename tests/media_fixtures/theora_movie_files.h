@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/support/sound_files.h"
+#include "tests/media_fixtures/sound_files.h"
 
 struct TheoraMovieOptions {
   int Frames = 12;

@@ -1,4 +1,4 @@
-#include "tests/support/graph_pictures.h"
+#include "tests/graphics_support/graph_pictures.h"
 
 #include <cstring>
 

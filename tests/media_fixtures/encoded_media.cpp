@@ -1,4 +1,4 @@
-#include "tests/support/encoded_media.h"
+#include "tests/media_fixtures/encoded_media.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "tests/support/text_by_hand.h"
+#include "tests/graphics_support/text_by_hand.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/memory_data_stream.h"
+#include "tests/media_fixtures/memory_data_stream.h"
 
 typedef std::vector<uint8_t> Bytes;
 

@@ -1,4 +1,4 @@
-#include "tests/support/stand_in_texture.h"
+#include "tests/graphics_support/stand_in_texture.h"
 
 namespace {
 

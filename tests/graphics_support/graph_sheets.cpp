@@ -1,4 +1,4 @@
-#include "tests/support/graph_sheets.h"
+#include "tests/graphics_support/graph_sheets.h"
 
 #include <vector>
 
