@@ -16,6 +16,7 @@
 #include "runtime/platform/core/clocks.h"
 #include "runtime/platform/startup/system_state.h"
 #include "runtime/platform/window/window_state.h"
+#include "runtime/sound/sound_system_internal.h"
 #include "stg_src/field/play_field.h"
 #include "stg_src/game/input_state.h"
 #include "stg_src/game/sound_requests.h"
@@ -418,7 +419,10 @@ TEST(SceneFlow, AClockWrapBetweenFramesDoesNotHang) {
   // The millisecond clock keeps 31 bits: move it to 20 ms before it wraps to 0. On the
   // simulated clock only the driver's 17 ms a frame and the frame wait's sleeps move it, so it
   // stands there when the run begins, three frames pass the wrap, and a wait that misread the
-  // wrap would sleep the clock far on, failing below, rather than hang.
+  // wrap would sleep the clock far on, failing below, rather than hang. The sound layer's
+  // thread sleeps between its refills, which would step the clock too: the frames refill the
+  // streams meanwhile.
+  StopSoundServiceThread();
   PortSetSimulatedTime(true);
   constexpr int kBeforeWrap = 0x7FFFFFEC;
   AdvanceClock(static_cast<DWORD>(kBeforeWrap - GetNowMilliseconds()) & 0x7FFFFFFF);
@@ -430,6 +434,7 @@ TEST(SceneFlow, AClockWrapBetweenFramesDoesNotHang) {
   EXPECT_EQ(LastFrameTime, wrapped);
   EXPECT_EQ(driver.frames(), 5);
   PortSetSimulatedTime(false);
+  StartSoundServiceThread();
 }
 
 // The wait on the port's simulated clock, which only sleeps move: it ends exactly FrameWaitMs
