@@ -12,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "port/kernel/module_table.h"
@@ -136,53 +138,73 @@ bool ChildEndedWithinAMinute(pid_t child, int* status) {
   return false;
 }
 
-// The game executable in a fresh kit folder, headless as every test runs (the environment
-// passes on): it starts, runs its frames, and an interrupt (which closes the window) ends it
-// through the exit sequence with status 0.
-TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
-  // The kit's groups that the way from the boot to the title menu loads (its music and the
-  // stages' sheets stay out: they take long to make here and the title does not need them).
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
-  TempFolder folder;
+// The kit's groups that the way from the boot to the title menu loads (its music and the
+// stages' sheets stay out: they take long to make here and the title does not need them).
+KitWriteResult WriteTitleKit(const TempFolder& folder) {
   std::vector<KitFile> files;
   for (const char* group : {"common", "scenes", "texts"})
     for (KitFile& f : BuildKitFiles(group, 0)) files.push_back(std::move(f));
-  const KitWriteResult kit = WriteKitFiles(folder.path(), files, false);
-  ASSERT_TRUE(kit.ok) << kit.error;
+  return WriteKitFiles(folder.path(), files, false);
+}
 
-  // The game has no test main: it gets the test programs' sanitizer options and their list of
-  // the system libraries' own leaks.
+// The game executable run in `folder` as a child. The game has no test main: it gets the test
+// programs' sanitizer options and their list of the system libraries' own leaks. `environment`
+// then changes the child's environment (an empty value unsets the name), and standard error
+// goes to "stderr.txt" in the folder unless `keepErrors`.
+pid_t StartGame(TempFolder& folder,
+                const std::vector<std::pair<const char*, std::string>>& environment,
+                bool keepErrors = false) {
   const std::string suppressions = folder.path() + "/lsan.supp";
   folder.WriteFile("lsan.supp", __lsan_default_suppressions());
   // Standard error is what the player reads: the leak checker lists no suppressions there.
   const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
+  const std::string errors = folder.path() + "/stderr.txt";
+  const pid_t child = fork();
+  if (child != 0) return child;
+  setenv("ASAN_OPTIONS", __asan_default_options(), 0);
+  setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
+  for (const auto& [name, value] : environment)
+    value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
+  const int fd = keepErrors ? 2 : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
+    execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
+  _exit(127);
+}
 
+// Waits up to a minute for the game to run its frames: the logo scene, a frame after the boot,
+// has read its picture. `eachPass` runs while it waits. Empty once it has; otherwise what went
+// wrong, the game ended (by itself) or killed and reaped (when it never read the logo).
+std::string WaitForTheLogo(pid_t child, const FileReadWatch& logoWatch,
+                           const std::function<void()>& eachPass = {}) {
+  int status = 0;
+  for (int i = 0; i < 600; ++i) {
+    if (eachPass) eachPass();
+    if (logoWatch.SeenWithin(100)) return "";
+    if (waitpid(child, &status, WNOHANG) == child)
+      return "the game ended by itself, status " + std::to_string(status);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, &status, 0);
+  return "the game did not show its logo within a minute";
+}
+
+// The game executable in a fresh kit folder, headless as every test runs (the environment
+// passes on): it starts, runs its frames, and an interrupt (which closes the window) ends it
+// through the exit sequence with status 0.
+TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  TempFolder folder;
+  const KitWriteResult kit = WriteTitleKit(folder);
+  ASSERT_TRUE(kit.ok) << kit.error;
+
+  // Interrupted once it runs its frames, so the window that the interrupt closes is there.
   const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
   ASSERT_TRUE(logoWatch.ok());
-  const pid_t child = fork();
+  const pid_t child = StartGame(folder, {}, true);
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("ASAN_OPTIONS", __asan_default_options(), 0);
-    setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-    if (chdir(folder.path().c_str()) == 0)
-      execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // Interrupted once it runs its frames: the logo scene, a frame after the boot, has read its
-  // picture, so the window that the interrupt closes is there.
+  const std::string notRunning = WaitForTheLogo(child, logoWatch);
+  ASSERT_EQ(notRunning, "");
   int status = 0;
-  bool early = false;
-  bool logoRead = false;
-  for (int i = 0; i < 600 && !early && !logoRead; ++i) {
-    logoRead = logoWatch.SeenWithin(100);
-    early = waitpid(child, &status, WNOHANG) == child;
-  }
-  ASSERT_FALSE(early) << "the game ended by itself, status " << status;
-  if (!logoRead) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the game did not show its logo within a minute";
-  }
   ASSERT_EQ(kill(child, SIGINT), 0);
   if (!ChildEndedWithinAMinute(child, &status))
     FAIL() << "the game did not end within a minute of the interrupt";
@@ -232,46 +254,18 @@ TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
-  std::vector<KitFile> files;
-  for (const char* group : {"common", "scenes", "texts"})
-    for (KitFile& f : BuildKitFiles(group, 0)) files.push_back(std::move(f));
-  const KitWriteResult kit = WriteKitFiles(folder.path(), files, false);
+  const KitWriteResult kit = WriteTitleKit(folder);
   ASSERT_TRUE(kit.ok) << kit.error;
-  const std::string suppressions = folder.path() + "/lsan.supp";
-  folder.WriteFile("lsan.supp", __lsan_default_suppressions());
-  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
-  const std::string errors = folder.path() + "/stderr.txt";
 
+  // The server goes once the game runs its frames.
   const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
   ASSERT_TRUE(logoWatch.ok());
-  const pid_t child = fork();
+  const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
   ASSERT_GE(child, 0);
-  if (child == 0) {
-    setenv("ASAN_OPTIONS", __asan_default_options(), 0);
-    setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("DISPLAY", server.name().c_str(), 1);
-    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
-      execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  // The server goes once the game runs its frames: the logo scene has read its picture.
+  const std::string notRunning =
+      WaitForTheLogo(child, logoWatch, [&] { AnswerStartQuestion(server.name()); });
+  ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
   int status = 0;
-  bool early = false;
-  bool logoRead = false;
-  for (int i = 0; i < 600 && !early && !logoRead; ++i) {
-    AnswerStartQuestion(server.name());
-    logoRead = logoWatch.SeenWithin(100);
-    early = waitpid(child, &status, WNOHANG) == child;
-  }
-  ASSERT_FALSE(early) << "the game ended by itself, status " << status << ": "
-                      << folder.ReadFile("stderr.txt");
-  if (!logoRead) {
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    FAIL() << "the game did not show its logo within a minute";
-  }
   const std::string display = server.name();
   server.Kill();
   if (!ChildEndedWithinAMinute(child, &status))
@@ -316,26 +310,12 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
     if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
     TempFolder folder;
     folder.MakeDirectory("Option");
-    const std::string suppressions = folder.path() + "/lsan.supp";
-    folder.WriteFile("lsan.supp", __lsan_default_suppressions());
-    // Standard error is what the player reads: the leak checker lists no suppressions there.
-    const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
-    const std::string errors = folder.path() + "/stderr.txt";
-
-    const pid_t child = fork();
+    // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
+    const pid_t child = StartGame(folder, {{"DISPLAY", c.display},
+                                           {"WAYLAND_DISPLAY", ""},
+                                           {"SDL_VIDEODRIVER", ""},
+                                           {"XDG_RUNTIME_DIR", ""}});
     ASSERT_GE(child, 0);
-    if (child == 0) {
-      setenv("ASAN_OPTIONS", __asan_default_options(), 0);
-      setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-      // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
-      for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"})
-        unsetenv(name);
-      if (!c.display.empty()) setenv("DISPLAY", c.display.c_str(), 1);
-      const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
-        execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
-      _exit(127);
-    }
     int status = 0;
     if (!ChildEndedWithinAMinute(child, &status))
       FAIL() << "the game ran on for a minute with no display";
