@@ -1,6 +1,8 @@
 // 640 x 480 plain blits at both depths for the leaves the game uses most, each timed against a
 // memcpy of the destination's bytes in the same loop; and, beside them, pixman's compositing of
-// the same alpha-source pixels onto the same destination as a peer.
+// the same pixels onto the same destination as a peer. The leaf and pixman take turns at going
+// first after the memcpy: whichever goes second finds part of the destination the other left
+// in the cache.
 //
 // Counters: mpixel_per_s is the blit's rate; vs_memcpy is the memcpy time divided by the blit
 // time (1.0 = as fast as memcpy; the goals are 0.4 for a 32-bit blended leaf, 0.3 with
@@ -144,12 +146,14 @@ struct Peer {
   Leaf leaf;  // the project's leaf that does the same job on the same pixels
 };
 
-// Alpha-source pixels drawn with the transparent flag: alpha 0 skipped, 255 opaque, the rest
-// weighted. pixman takes the same colours premultiplied by their alpha.
+// Pixels drawn with the transparent flag: an alpha source's alpha 0 skipped, 255 opaque, the
+// rest weighted; a direct source's transparent colour skipped. pixman takes the same colours
+// premultiplied by their alpha, the direct source's at alpha 255 and its transparent colour as 0.
 const Peer kPeers[] = {
     {"over", PIXMAN_OP_OVER, {"alpha_source", Source::Alpha, 0, 255, 1}},
     {"add", PIXMAN_OP_ADD, {"alpha_mode2", Source::Alpha, 2, 255, 1}},
     {"multiply", PIXMAN_OP_MULTIPLY, {"alpha_mode4", Source::Alpha, 4, 255, 1}},
+    {"direct_add", PIXMAN_OP_ADD, {"mode2", Source::Direct, 2, 255, 1}},
 };
 
 #if !KELVANOR_BENCH_PIXMAN
@@ -161,7 +165,7 @@ void PixmanPeer(benchmark::State& state, Peer) {
 }
 #else
 void PixmanPeer(benchmark::State& state, Peer peer) {
-  Scene scene(Xrgb8888, Source::Alpha);
+  Scene scene(Xrgb8888, peer.leaf.source);
   scene.SetState(peer.leaf, false);
   const int srcPitch = scene.src.body->pitch, dstPitch = scene.dst.body->pitch;
   std::vector<uint32_t> premultiplied(static_cast<size_t>(srcPitch / 4) * kHeight);
@@ -169,6 +173,8 @@ void PixmanPeer(benchmark::State& state, Peer peer) {
     for (int x = 0; x < kWidth; ++x) {
       uint32_t px;
       std::memcpy(&px, scene.src.pixels + y * srcPitch + 4 * x, 4);
+      if (peer.leaf.source == Source::Direct)
+        px = px == scene.src.body->transparentColor ? 0 : px | 0xFF000000u;
       const uint32_t a = px >> 24;
       uint32_t out = a << 24;
       for (int shift = 0; shift < 24; shift += 8)
@@ -182,20 +188,32 @@ void PixmanPeer(benchmark::State& state, Peer peer) {
 
   std::vector<uint8_t> copyFrom(scene.DestinationBytes(), 0x5A), copyTo(scene.DestinationBytes());
   double leafTime = 0, pixmanTime = 0, copyTime = 0;
-  for (auto _ : state) {
+  bool leafFirst = true;
+  const auto timeLeaf = [&] {
     const double t0 = BenchNowSeconds();
     scene.Draw(peer.leaf, false);
     benchmark::ClobberMemory();
-    const double t1 = BenchNowSeconds();
+    leafTime += BenchNowSeconds() - t0;
+  };
+  const auto timePixman = [&] {
+    const double t0 = BenchNowSeconds();
     pixman_image_composite32(peer.op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
     benchmark::ClobberMemory();
-    const double t2 = BenchNowSeconds();
+    pixmanTime += BenchNowSeconds() - t0;
+  };
+  for (auto _ : state) {
+    if (leafFirst) {
+      timeLeaf();
+      timePixman();
+    } else {
+      timePixman();
+      timeLeaf();
+    }
+    leafFirst = !leafFirst;
+    const double t0 = BenchNowSeconds();
     std::memcpy(copyTo.data(), copyFrom.data(), copyFrom.size());
     benchmark::ClobberMemory();
-    const double t3 = BenchNowSeconds();
-    leafTime += t1 - t0;
-    pixmanTime += t2 - t1;
-    copyTime += t3 - t2;
+    copyTime += BenchNowSeconds() - t0;
   }
   pixman_image_unref(src);
   pixman_image_unref(dst);

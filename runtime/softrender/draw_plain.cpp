@@ -88,6 +88,31 @@ void DrawRuns(const PlainFrame& f, const uint8_t* table, const uint8_t* tableEnd
   }
 }
 
+// The per-pixel path's special form of a rule: mode 1's half mix at 128 and, at 16 bits, its
+// 6-bit mix at the other parameters; mode 2's add without the low-bit term at 255.
+RuleKind SpecialForm(RuleKind kind, uint32_t param, bool deep) {
+  if (kind == RuleKind::Alpha)
+    return param == 128 ? RuleKind::HalfMix : deep ? RuleKind::Alpha : RuleKind::Scale6Mix;
+  if (kind == RuleKind::Add && param == 255) return RuleKind::AddNoLowBits;
+  return kind;
+}
+
+// Each blend mode's rule; modes between the table's rows have none.
+struct ModeRule {
+  int32_t mode;
+  RuleKind kind;
+  bool needsParam;  // draws nothing at parameter 0
+};
+constexpr ModeRule kModeRules[] = {
+    {0, RuleKind::Copy, false},
+    {1, RuleKind::Alpha, true},
+    {2, RuleKind::Add, true},
+    {3, RuleKind::Subtract, true},
+    {4, RuleKind::Multiply, false},
+    {10, RuleKind::InvertedAlpha, false},
+    {11, RuleKind::MultiplyAlpha, false},
+};
+
 bool SkipTableServes(const MEMIMG& src) {
   const MemImgBody& body = *src.body;
   return body.skipTableValid == 1 && body.skipTable != nullptr &&
@@ -102,6 +127,18 @@ SourceKind SourceKindOf(const MemImgBody& body) {
   if (body.paletted) return deep ? SourceKind::Paletted8888 : SourceKind::Paletted565;
   if (body.hasAlpha) return deep ? SourceKind::Alpha8888 : SourceKind::Alpha565;
   return deep ? SourceKind::Direct8888 : SourceKind::Direct565;
+}
+
+bool ChooseDrawRule(RuleKind* kind, uint32_t* param) {
+  *param = BlendParam < 0 ? 0 : BlendParam > 255 ? 255 : static_cast<uint32_t>(BlendParam);
+  for (const ModeRule& rule : kModeRules) {
+    if (rule.mode != CurrentBlendMode) continue;
+    if (rule.needsParam && *param == 0) return false;
+    // Mode 1 at full strength is the copy.
+    *kind = rule.kind == RuleKind::Alpha && *param == 255 ? RuleKind::Copy : rule.kind;
+    return true;
+  }
+  return false;
 }
 
 int DrawMemImgPlain(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent,
@@ -129,55 +166,20 @@ int DrawMemImgPlain(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparen
       return 0;
   }
 
-  const uint32_t param = BlendParam < 0     ? 0
-                         : BlendParam > 255 ? 255
-                                            : static_cast<uint32_t>(BlendParam);
+  RuleKind kind;
+  uint32_t param;
+  if (!ChooseDrawRule(&kind, &param)) return 0;
   const bool bright = (DrawBright & 0xFFFFFF) != 0xFFFFFF;
   const bool blend = blendImage != nullptr;
   const bool alphaSource = srcBody.hasAlpha && !srcBody.paletted;
-  const bool deep = srcBody.colorType == Xrgb8888;
   // Where the skip table serves, the rule is the run-length path's; narrow draws still go pixel
   // by pixel, the leaf classing each pixel by the test the table was built with.
   const bool tableServes =
       transparent == 1 && w == src->width && h == src->height && SkipTableServes(*src);
   const bool runLength = tableServes && w >= kRunTableWidth;
   // The special forms of the per-pixel path: plain sources without brightness or blend image.
-  const bool special = !tableServes && !bright && !blend && !alphaSource;
-
-  uint32_t mode = static_cast<uint32_t>(CurrentBlendMode);
-  if (mode == 1 && param == 255) mode = 0;
-  RuleKind kind;
-  switch (mode) {
-    case 0:
-      kind = RuleKind::Copy;
-      break;
-    case 1:
-      if (param == 0) return 0;
-      kind = !special       ? RuleKind::Alpha
-             : param == 128 ? RuleKind::HalfMix
-             : deep         ? RuleKind::Alpha
-                            : RuleKind::Scale6Mix;
-      break;
-    case 2:
-      if (param == 0) return 0;
-      kind = special && param == 255 ? RuleKind::AddNoLowBits : RuleKind::Add;
-      break;
-    case 3:
-      if (param == 0) return 0;
-      kind = RuleKind::Subtract;
-      break;
-    case 4:
-      kind = RuleKind::Multiply;
-      break;
-    case 10:
-      kind = RuleKind::InvertedAlpha;
-      break;
-    case 11:
-      kind = RuleKind::MultiplyAlpha;
-      break;
-    default:
-      return 0;
-  }
+  if (!tableServes && !bright && !blend && !alphaSource)
+    kind = SpecialForm(kind, param, srcBody.colorType == Xrgb8888);
 
   const RuleParams params = {param,
                              DrawBright & 0xFF,

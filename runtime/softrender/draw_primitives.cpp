@@ -34,37 +34,6 @@ bool IsDrawTarget(const MEMIMG& dst) {
          SoftDrawTarget->height == dst.height;
 }
 
-// The rule of the blend mode in force, or false when the mode draws nothing at this parameter.
-bool ChooseRule(RuleKind* kind, uint32_t* param) {
-  const int32_t p = BlendParam < 0 ? 0 : BlendParam > 255 ? 255 : BlendParam;
-  *param = static_cast<uint32_t>(p);
-  switch (CurrentBlendMode) {
-    case 0:
-      *kind = RuleKind::Copy;
-      return true;
-    case 1:
-      *kind = p == 255 ? RuleKind::Copy : RuleKind::Alpha;
-      return p != 0;
-    case 2:
-      *kind = RuleKind::Add;
-      return p != 0;
-    case 3:
-      *kind = RuleKind::Subtract;
-      return p != 0;  // every source kind, paletted too
-    case 4:
-      *kind = RuleKind::Multiply;
-      return true;
-    case 10:
-      *kind = RuleKind::InvertedAlpha;
-      return true;
-    case 11:
-      *kind = RuleKind::MultiplyAlpha;
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool BrightnessActive() { return (DrawBright & 0xFFFFFF) != 0xFFFFFF; }
 
 RuleParams Params(uint32_t param) {
@@ -124,7 +93,7 @@ void DrawMemImgTriangle(MEMIMG* dst, const MEMIMG* src, const int32_t vertices[1
   if (!SetUpTriangle(vertices, &setup)) return;
   RuleKind kind;
   uint32_t param;
-  if (!ChooseRule(&kind, &param)) return;
+  if (!ChooseDrawRule(&kind, &param)) return;
   const ClipBox area = TargetArea(*dst);
   if (area.Empty()) return;
 
@@ -217,7 +186,7 @@ void FillMemImgBox(MEMIMG* dst, const RECT* rect, int32_t colour) {
   if (box.Empty()) return;
   RuleKind kind;
   uint32_t param;
-  if (!ChooseRule(&kind, &param)) return;
+  if (!ChooseDrawRule(&kind, &param)) return;
   const bool deep = dst->body->colorType == Xrgb8888;
   const FlatRowFn row = PickFlatRow(deep, kind);
   if (row == nullptr) return;
@@ -234,7 +203,7 @@ void DrawMemImgLine(MEMIMG* dst, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
   if (!SetUpLine(x1, y1, x2, y2, TargetArea(*dst), &walk)) return;
   RuleKind kind;
   uint32_t param;
-  if (!ChooseRule(&kind, &param)) return;
+  if (!ChooseDrawRule(&kind, &param)) return;
   const bool deep = dst->body->colorType == Xrgb8888;
   const FlatLineFn line = PickFlatLine(deep, kind);
   if (line == nullptr) return;

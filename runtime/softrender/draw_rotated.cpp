@@ -13,35 +13,6 @@
 
 namespace {
 
-// The rule of the blend mode in force, or false when the mode draws nothing at this parameter.
-bool ChooseRule(RuleKind* kind, uint32_t param) {
-  switch (CurrentBlendMode) {
-    case 0:
-      *kind = RuleKind::Copy;
-      return true;
-    case 1:
-      *kind = param == 255 ? RuleKind::Copy : RuleKind::Alpha;
-      return param != 0;
-    case 2:
-      *kind = RuleKind::Add;
-      return param != 0;
-    case 3:
-      *kind = RuleKind::Subtract;
-      return param != 0;  // every source kind, paletted too
-    case 4:
-      *kind = RuleKind::Multiply;
-      return true;
-    case 10:
-      *kind = RuleKind::InvertedAlpha;
-      return true;
-    case 11:
-      *kind = RuleKind::MultiplyAlpha;
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The turned case: the source's top-left texel goes to the top-right corner, so the quad shows
 // the image mirrored left to right inside the turned frame.
 void DrawTurned(MEMIMG* dst, const MEMIMG* src, const RotatedSetup& setup, int transparent,
@@ -89,11 +60,9 @@ void DrawMemImgRotated(MEMIMG* dst, const MEMIMG* src, int centreX, int centreY,
                                 blendImage->width < src->width || blendImage->height < src->height))
     return;
 
-  const uint32_t param = BlendParam < 0     ? 0
-                         : BlendParam > 255 ? 255
-                                            : static_cast<uint32_t>(BlendParam);
   RuleKind kind;
-  if (!ChooseRule(&kind, param)) return;
+  uint32_t param;
+  if (!ChooseDrawRule(&kind, &param)) return;
   const bool bright = (DrawBright & 0xFFFFFF) != 0xFFFFFF;
   const bool alphaSource = sb.hasAlpha && !sb.paletted;
   PixelSelect select;

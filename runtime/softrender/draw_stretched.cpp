@@ -130,43 +130,13 @@ int DrawMemImgStretched(MEMIMG* dst, const MEMIMG* src, const RECT* rect, int tr
       return 0;
   }
 
-  const uint32_t param = BlendParam < 0     ? 0
-                         : BlendParam > 255 ? 255
-                                            : static_cast<uint32_t>(BlendParam);
+  // The general form of every rule: none of the plain blit's per-pixel special forms.
+  RuleKind kind;
+  uint32_t param;
+  if (!ChooseDrawRule(&kind, &param)) return 0;
   const bool bright = (DrawBright & 0xFFFFFF) != 0xFFFFFF;
   const bool blend = blendImage != nullptr;
   const bool alphaSource = srcBody.hasAlpha && !srcBody.paletted;
-
-  // The general form of every rule: none of the plain blit's per-pixel special forms.
-  uint32_t mode = static_cast<uint32_t>(CurrentBlendMode);
-  if (mode == 1 && param == 255) mode = 0;
-  RuleKind kind;
-  switch (mode) {
-    case 0:
-      kind = RuleKind::Copy;
-      break;
-    case 1:
-      kind = RuleKind::Alpha;
-      break;
-    case 2:
-      kind = RuleKind::Add;
-      break;
-    case 3:
-      kind = RuleKind::Subtract;
-      break;
-    case 4:
-      kind = RuleKind::Multiply;
-      break;
-    case 10:
-      kind = RuleKind::InvertedAlpha;
-      break;
-    case 11:
-      kind = RuleKind::MultiplyAlpha;
-      break;
-    default:
-      return 0;
-  }
-  if (param == 0 && mode >= 1 && mode <= 3) return 0;
 
   PixelSelect select;
   if (alphaSource)

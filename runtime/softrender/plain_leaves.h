@@ -228,7 +228,6 @@ SOFTRENDER_INLINE void LaneStep(uint8_t* out, const uint8_t* px, const uint8_t* 
       key = kPart ? LoadBytesAsDwordsPart(px, live) : LoadBytesAsDwords(px);
     v = Select(key == c.transparent, d, rule.template operator()<false>());
   } else {
-    const DwordLanes alpha = s >> 24;
     if constexpr (OpaqueIsFullWeight<uint32_t, K, kBright, kBlend>()) {
       aLow -= As<WordLanes>(aLow == 255);  // 255 weighs as 256
       aHigh -= As<WordLanes>(aHigh == 255);
@@ -236,9 +235,17 @@ SOFTRENDER_INLINE void LaneStep(uint8_t* out, const uint8_t* px, const uint8_t* 
     } else if constexpr (K == RuleKind::Add || K == RuleKind::Subtract) {
       v = rule.template operator()<true, true>();  // the forms differ in the term alone
     } else {
-      v = Select(alpha == 255, rule.template operator()<false>(), rule.template operator()<true>());
+      v = Select(s >= 0xFF000000u, rule.template operator()<false>(),
+                 rule.template operator()<true>());
     }
-    if constexpr (!ZeroAlphaKeepsPixel<K>()) v = Select(alpha == 0, d, v);
+    if constexpr (!ZeroAlphaKeepsPixel<K>()) {
+      // Pixels of alpha 0 keep their old value: the alpha is compared in place.
+      if constexpr (!kPart) {
+        StoreDwordsFrom(out, v, d, s, 0x1000000);
+        return;
+      }
+      v = Select(s <= 0xFFFFFFu, d, v);
+    }
   }
   StorePixels<kPart>(out, v, 4 * live);
 }

@@ -35,13 +35,18 @@ struct LaneParams8888 {
   WordLanes bright;     // the DrawBright bytes
   WordLanes byParam;    // ByParam(P); P = 255 takes the kFullParam forms instead
   DwordLanes transparent;
+  // P and ByParam(P) in every lane, for the rules on pixels that are not widened.
+  WordLanes everyParam;
+  WordLanes everyByParam;
 
   explicit LaneParams8888(const RuleParams& p)
       : param(PixelLanes(p.param, p.param, p.param, 0)),
         keepParam(PixelLanes(256 - p.param, 256 - p.param, 256 - p.param, 256)),
         bright(PixelLanes(p.brightBlue, p.brightGreen, p.brightRed, 0)),
         byParam(PixelLanes(ByParam(p.param), ByParam(p.param), ByParam(p.param), 0)),
-        transparent(SplatDword(p.transparent)) {}
+        transparent(SplatDword(p.transparent)),
+        everyParam(SplatWord(p.param)),
+        everyByParam(SplatWord(static_cast<uint32_t>(ByParam(p.param)))) {}
 };
 
 // (D_c * (256 - w) + Y_c * w) >> 8 for w <= 256: every term fits 16 bits.
@@ -128,15 +133,42 @@ SOFTRENDER_INLINE WordLanes LaneHalf8888(WordLanes d, WordLanes s, WordLanes a, 
   }
 }
 
+// The add's and subtract's term for an alpha source without brightness or blend image, from the
+// pixels as they are: floor(X_c * A * P / 2^16) is the high half of X_c times the weight A * P,
+// with blue and red each in a 16-bit half of its pixel, and green a byte up in the low half, where
+// the term is the high byte of the product's high half. kMixed gives the pixels of alpha 255 the
+// opaque term: X_c itself at kFullParam (the products' inputs kept), floor(X_c * P / 255)
+// through ByParam otherwise.
+template <bool kMixed, bool kFullParam>
+SOFTRENDER_INLINE DwordLanes LaneAlphaTerm8888(DwordLanes s, const LaneParams8888& c) {
+  const WordLanes alpha = As<WordLanes>(AlphaWords8888(s));
+  WordLanes weight = alpha * c.everyParam;  // at most 255 * 255
+  if constexpr (kMixed && !kFullParam) weight = Select(alpha == 255, c.everyByParam, weight);
+  const WordLanes blueRedIn = As<WordLanes>(s & 0xFF00FF), greenIn = As<WordLanes>(s & 0xFF00);
+  WordLanes blueRed, green;
+  if constexpr (kMixed && kFullParam) {
+    blueRed = MulHighUnless(blueRedIn, weight, alpha, 255);
+    green = MulHighUnless(greenIn, weight, alpha, 255);
+  } else {
+    blueRed = MulHigh(blueRedIn, weight);
+    green = MulHigh(greenIn, weight);
+  }
+  return As<DwordLanes>(blueRed) | (As<DwordLanes>(green) & 0xFF00);
+}
+
+// AddSaturate8888 with each byte's saturated sum taken whole: a byte overflows exactly when its
+// sum without the carry from below does, as green's and red's operands are even. The packed add
+// then matters only for the carries into the next byte's lowest bit (the fourth byte's from
+// red): its other bits are the saturated sum's where no byte overflows, and fall under the 255
+// of a byte that does.
 SOFTRENDER_INLINE DwordLanes LaneAddSaturate8888(DwordLanes d, DwordLanes t) {
-  const DwordLanes x = (d & 0xFEFEFF) + (t & 0xFEFEFF);
-  const DwordLanes e = x & 0x1010100;
-  return (e - (e >> 8)) | ((d | t) & 0x10100) | x;
+  const DwordLanes dm = d & 0xFEFEFF, tm = t & 0xFEFEFF;
+  const DwordLanes sum = As<DwordLanes>(AddSaturateBytes(As<ByteLanes>(dm), As<ByteLanes>(tm)));
+  return sum | (dm + tm) | ((d | t) & 0x10100);
 }
 SOFTRENDER_INLINE DwordLanes LaneAddSaturateNoLowBits8888(DwordLanes d, DwordLanes t) {
-  const DwordLanes x = (d & 0xFEFEFF) + (t & 0xFEFEFF);
-  const DwordLanes e = x & 0x1010100;
-  return (e - (e >> 8)) | x;
+  const DwordLanes dm = d & 0xFEFEFF, tm = t & 0xFEFEFF;
+  return As<DwordLanes>(AddSaturateBytes(As<ByteLanes>(dm), As<ByteLanes>(tm))) | (dm + tm);
 }
 SOFTRENDER_INLINE DwordLanes LaneSubtractSaturate8888(DwordLanes d, DwordLanes t) {
   const DwordLanes y = (d | 0x1010100) - (t & 0xFEFEFEFF);
@@ -163,6 +195,13 @@ SOFTRENDER_INLINE DwordLanes LaneRule8888(DwordLanes d, DwordLanes s, WordLanes 
                        !kWeighted) {
     // The term is the source's colour bytes as they are.
     const DwordLanes t = s & 0xFFFFFF;
+    if constexpr (K == RuleKind::Add)
+      return LaneAddSaturate8888(d, t);
+    else
+      return LaneSubtractSaturate8888(d, t);
+  } else if constexpr ((K == RuleKind::Add || K == RuleKind::Subtract) && kPartial && !kBright &&
+                       !kBlend) {
+    const DwordLanes t = LaneAlphaTerm8888<kMixed, kFullParam>(s, c);
     if constexpr (K == RuleKind::Add)
       return LaneAddSaturate8888(d, t);
     else

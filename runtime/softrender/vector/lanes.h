@@ -1,7 +1,7 @@
 // The vector registers the plain blit's leaves work in: 16-bit lanes for channel arithmetic,
 // 32-bit lanes for whole 32-bit pixels, and the few operations the compiler's vector
-// arithmetic does not spell (high halves of products, widening and narrowing, spreading one
-// lane over its pixel).
+// arithmetic does not spell (high halves of products, saturating byte sums, widening and
+// narrowing, spreading one lane over its pixel, products and stores under a mask).
 //
 // Like plain_leaves.h this file is compiled once per instruction set, in the namespace of each
 // compilation: the including file defines SOFTRENDER_LEAF_NAMESPACE and SOFTRENDER_LANE_BYTES
@@ -91,6 +91,33 @@ SOFTRENDER_INLINE WordLanes WidenHigh(ByteLanes v) {
 }
 SOFTRENDER_INLINE ByteLanes Narrow(WordLanes low, WordLanes high) {
   return As<ByteLanes>(_mm512_packus_epi16(As<Register>(low), As<Register>(high)));
+}
+
+SOFTRENDER_INLINE ByteLanes AddSaturateBytes(ByteLanes a, ByteLanes b) {
+  return As<ByteLanes>(_mm512_adds_epu8(As<Register>(a), As<Register>(b)));
+}
+
+// As the other forms, with the product written under a mask.
+SOFTRENDER_INLINE WordLanes MulHighUnless(WordLanes a, WordLanes b, WordLanes test, uint16_t keep) {
+  const __mmask32 live =
+      _mm512_cmpneq_epu16_mask(As<Register>(test), As<Register>(SplatWord(keep)));
+  return As<WordLanes>(
+      _mm512_mask_mulhi_epu16(As<Register>(a), live, As<Register>(a), As<Register>(b)));
+}
+
+// The lanes not stored are not written at all.
+SOFTRENDER_INLINE void StoreDwordsFrom(uint8_t* p, DwordLanes v, DwordLanes, DwordLanes test,
+                                       uint32_t floor) {
+  _mm512_mask_storeu_epi32(
+      p, _mm512_cmpge_epu32_mask(As<Register>(test), As<Register>(SplatDword(floor))),
+      As<Register>(v));
+}
+
+SOFTRENDER_INLINE DwordLanes AlphaWords8888(DwordLanes s) {
+  constexpr char z = -128;
+  const __m512i order = _mm512_maskz_broadcast_i32x4(
+      kAllDwords, _mm_setr_epi8(3, z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z));
+  return As<DwordLanes>(_mm512_shuffle_epi8(As<Register>(s), order));
 }
 
 SOFTRENDER_INLINE void SpreadAlpha8888(ByteLanes s, WordLanes* low, WordLanes* high) {
@@ -191,6 +218,19 @@ SOFTRENDER_INLINE ByteLanes Narrow(WordLanes low, WordLanes high) {
   return As<ByteLanes>(_mm256_packus_epi16(As<Register>(low), As<Register>(high)));
 }
 
+// Each byte's sum, 255 where it would overflow.
+SOFTRENDER_INLINE ByteLanes AddSaturateBytes(ByteLanes a, ByteLanes b) {
+  return As<ByteLanes>(_mm256_adds_epu8(As<Register>(a), As<Register>(b)));
+}
+
+// The alpha of each 32-bit pixel (its fourth byte) in both of its 16-bit halves.
+SOFTRENDER_INLINE DwordLanes AlphaWords8888(DwordLanes s) {
+  constexpr char z = -128;
+  const __m256i order = _mm256_setr_epi8(3, z, 3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z, 3, z,
+                                         3, z, 7, z, 7, z, 11, z, 11, z, 15, z, 15, z);
+  return As<DwordLanes>(_mm256_shuffle_epi8(As<Register>(s), order));
+}
+
 // The alpha of each 32-bit pixel (its fourth byte) in the three colour lanes of its widened
 // halves (as WidenLow and WidenHigh lay them out), 0 in the fourth: a weight that leaves the
 // fourth byte as it was.
@@ -256,6 +296,16 @@ SOFTRENDER_INLINE ByteLanes Narrow(WordLanes low, WordLanes high) {
   return As<ByteLanes>(_mm_packus_epi16(As<Register>(low), As<Register>(high)));
 }
 
+SOFTRENDER_INLINE ByteLanes AddSaturateBytes(ByteLanes a, ByteLanes b) {
+  return As<ByteLanes>(_mm_adds_epu8(As<Register>(a), As<Register>(b)));
+}
+
+// Without a byte shuffle, the alpha shifted down and copied up.
+SOFTRENDER_INLINE DwordLanes AlphaWords8888(DwordLanes s) {
+  const DwordLanes alpha = s >> 24;
+  return alpha | alpha << 16;
+}
+
 // The colour lanes of each pixel: the fourth lane of a spread weight is 0.
 SOFTRENDER_INLINE WordLanes ColourLanes(WordLanes v) {
   typedef uint64_t QwordLanes __attribute__((vector_size(16)));
@@ -302,6 +352,20 @@ SOFTRENDER_INLINE void StoreDwordsUnlessEqual(uint8_t* p, DwordLanes v, DwordLan
   StoreLanes(p, Select(test == key, LoadLanes<DwordLanes>(p), v));
 }
 
+#endif
+
+#if SOFTRENDER_LANE_BYTES != 64
+// floor(a * b / 2^16) in the lanes whose test is not `keep`, a itself in the others.
+SOFTRENDER_INLINE WordLanes MulHighUnless(WordLanes a, WordLanes b, WordLanes test, uint16_t keep) {
+  return Select(test == keep, a, MulHigh(a, b));
+}
+
+// Stores the 32-bit lanes of v whose lane of test is at least `floor`; the others keep old, what
+// p holds (written back where there are no masked stores).
+SOFTRENDER_INLINE void StoreDwordsFrom(uint8_t* p, DwordLanes v, DwordLanes old, DwordLanes test,
+                                       uint32_t floor) {
+  StoreLanes(p, Select(test >= floor, v, old));
+}
 #endif
 
 #if SOFTRENDER_LANE_BYTES == 32
