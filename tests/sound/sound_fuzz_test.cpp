@@ -120,19 +120,13 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   const auto tone = [](int channels, int frames, double hz) {
     return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, 9000.0));
   };
-  Bytes damagedChain;
-  for (uint32_t serial = 1; serial <= 3; ++serial) {
-    std::vector<OggPageBytes> pages =
-        EncodeVorbisPages(tone(1, 1500, 300.0 * serial), 1, 44100, serial);
-    if (serial == 3) pages[1].bytes[pages[1].bytes.size() / 2] ^= 0x20;
-    for (const OggPageBytes& page : pages)
-      damagedChain.insert(damagedChain.end(), page.bytes.begin(), page.bytes.end());
-  }
+  const std::vector<OggVorbisLink> chain = {
+      {tone(1, 1500, 300.0), 1}, {tone(1, 1500, 600.0), 1}, {tone(1, 1500, 900.0), 1}};
   const std::vector<Bytes> seeds = {
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
       EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
                              44100),
-      damagedChain,
+      EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);

@@ -1,16 +1,13 @@
 // The Ogg Vorbis decoder on files encoded by the test.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
-#include <functional>
 #include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
 #include "tests/media_fixtures/sound_files.h"
 #include "tests/media_fixtures/sound_signals.h"
-#include "tests/media_fixtures/theora_movie_files.h"
 #include "tests/sound/stream_sound_fixture.h"
 
 namespace {
@@ -221,30 +218,11 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
   }
 }
 
-// The pages of a chained file link by link, each under a serial number of its own.
-std::vector<std::vector<OggPageBytes>> ChainPages(const std::vector<OggVorbisLink>& links) {
-  std::vector<std::vector<OggPageBytes>> out;
-  for (size_t i = 0; i < links.size(); ++i)
-    out.push_back(EncodeVorbisPages(links[i].samples, links[i].channels, 44100,
-                                    9001 + static_cast<uint32_t>(i)));
-  return out;
-}
-
-Bytes JoinPages(const std::vector<std::vector<OggPageBytes>>& links) {
-  Bytes out;
-  for (const auto& link : links)
-    for (const OggPageBytes& page : link)
-      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-  return out;
-}
-
 const char kEndsAtDamagedLinkLine[] = "音声ファイルのイメージは壊れたリンクの手前で終わります\n";
 
 // Whole and streamed, a chained file plays the same frames in the same format: a link without
 // samples plays nothing and sets nothing, whatever its channels, and a later link whose headers
-// are damaged or cut ends the sound with one line, the links before it playing. A damaged third
-// link makes the file reader lose the second link's codebooks at its open, a leak that the
-// program's leak check passes over.
+// are damaged or cut ends the sound with one line, the links before it playing.
 TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   const std::vector<int16_t> a = ToneSamples(1, 700, 500.0, 9000.0);
   const std::vector<int16_t> b = ToneSamples(1, 4410, 300.0, 7000.0);
@@ -254,105 +232,82 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   const Bytes bAlone = DecodeOggWhole(EncodeOggVorbis(b, 1, 44100));
   Bytes aThenB = aAlone;
   aThenB.insert(aThenB.end(), bAlone.begin(), bAlone.end());
+  const std::vector<OggVorbisLink> abc = {{a, 1}, {b, 1}, {c, 1}};
 
-  // A link's pages: its identification header, its comments and codebooks, then sound.
-  const auto damageCodebooksPage = [](std::vector<OggPageBytes>* link) {
-    Bytes& page = (*link)[1].bytes;
-    page[page.size() / 2] ^= 0x20;
-  };
-  const auto cutAfterFirstPage = [](std::vector<OggPageBytes>* link) { link->resize(1); };
-  const auto spoilCodebooksMark = [](std::vector<OggPageBytes>* link) {
-    Bytes& page = (*link)[1].bytes;
-    const char mark[] = "\x05vorbis";
-    const auto at = std::search(page.begin(), page.end(), mark, mark + 7);
-    ASSERT_NE(at, page.end());
-    at[1] = 'W';
-    MendOggChecksums(&page);
-  };
   const struct {
     const char* what;
-    std::vector<OggVorbisLink> links;
-    size_t spoiled;
-    std::function<void(std::vector<OggPageBytes>*)> spoil;
+    Bytes file;
     Bytes want;
     std::string line;
   } cases[] = {
-      {"a first link of no samples in stereo", {{{}, 2}, {b, 1}}, 0, nullptr, bAlone, ""},
+      {"a first link of no samples in stereo", EncodeChainedOggVorbis({{{}, 2}, {b, 1}}, 44100),
+       bAlone, ""},
       {"a middle link whose codebooks page fails its check",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       damageCodebooksPage,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CodebooksPageFailsCheck), aAlone,
        kEndsAtDamagedLinkLine},
       {"a middle link cut after its first page",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       cutAfterFirstPage,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CutAfterFirstPage), aAlone,
        kEndsAtDamagedLinkLine},
       {"a middle link whose codebooks do not decode",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       spoilCodebooksMark,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CodebooksDoNotDecode), aAlone,
        kEndsAtDamagedLinkLine},
       {"a last link cut after its first page",
-       {{a, 1}, {b, 1}},
-       1,
-       cutAfterFirstPage,
-       aAlone,
-       kEndsAtDamagedLinkLine},
+       EncodeDamagedChainedOggVorbis({{a, 1}, {b, 1}}, 44100, 1, OggLinkDamage::CutAfterFirstPage),
+       aAlone, kEndsAtDamagedLinkLine},
       {"a third link whose codebooks page fails its check",
-       {{a, 1}, {b, 1}, {c, 1}},
-       2,
-       damageCodebooksPage,
-       aThenB,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck), aThenB,
        kEndsAtDamagedLinkLine},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    std::vector<std::vector<OggPageBytes>> pages = ChainPages(k.links);
-    if (k.spoil) k.spoil(&pages[k.spoiled]);
-    ExpectPlays(JoinPages(pages), k.want, 1, k.line);
+    ExpectPlays(k.file, k.want, 1, k.line);
   }
 }
 
 // A chained file whose second link's codebooks are damaged (a page that fails its check) plays
-// its first link, and a load of it says so in one line naming the file. Nothing is left behind,
-// neither in the tracked heap nor, past the reader's own known loss, at the program's leak check.
+// its first link, and a load of it from its file, whole or streamed, says so in one line naming
+// the file. Nothing is left behind, neither in the tracked heap nor, past the reader's own known
+// loss, at the program's leak check.
 TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithOneLine) {
   const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
-  std::vector<std::vector<OggPageBytes>> pages =
-      ChainPages({{first, 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}});
-  Bytes& codebooks = pages[1][1].bytes;
-  codebooks[codebooks.size() / 2] ^= 0x20;
-  const Bytes file = JoinPages(pages);
+  const std::vector<int16_t> later = ToneSamples(1, 4410, 300.0, 7000.0);
   const Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
-  const TrackedHeapTotals before = GetTrackedHeapTotals();
-  {
-    MemoryDataStream stream(file);
-    SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    EXPECT_TRUE(SoundEndsAtDamagedLink(&conv));
-    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
-    EXPECT_EQ(ReadRest(&conv), want);
-    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
-  }
-  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
-
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"a second link whose codebooks page fails its check",
+       EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}}, 44100, 1,
+                                     OggLinkDamage::CodebooksPageFailsCheck)},
+  };
   LogCapture log;
-  log.folder().WriteFile("chain.ogg", std::string(file.begin(), file.end()));
-  const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
-  for (int type : {0, 2, 3}) {
-    SCOPED_TRACE(type);
-    ASSERT_EQ(SetSoundCreateType(type), 0);
-    const size_t start = log.Contents().size();
-    const int h = LoadSoundFile(name.c_str(), 1, -1);
-    ASSERT_NE(h, -1);
-    EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
-    EXPECT_EQ(LogTexts(log.Contents().substr(start)),
-              "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const TrackedHeapTotals before = GetTrackedHeapTotals();
+    {
+      MemoryDataStream stream(k.file);
+      SoundConverter conv;
+      ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+      EXPECT_TRUE(SoundEndsAtDamagedLink(&conv));
+      EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+      EXPECT_EQ(ReadRest(&conv), want);
+      EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+    }
+    EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+
+    log.folder().WriteFile("chain.ogg", std::string(k.file.begin(), k.file.end()));
+    const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
+    for (int type : {0, 2, 3}) {
+      SCOPED_TRACE(type);
+      ASSERT_EQ(SetSoundCreateType(type), 0);
+      const size_t start = log.Contents().size();
+      const int h = LoadSoundFile(name.c_str(), 1, -1);
+      ASSERT_NE(h, -1);
+      EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
+      EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+                "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
+      EXPECT_EQ(DeleteSoundHandle(h), 0);
+    }
   }
 }
 
