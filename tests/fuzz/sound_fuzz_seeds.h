@@ -38,11 +38,21 @@ inline std::vector<Bytes> JoinedMp3Seeds() {
 }
 
 // Chained Ogg Vorbis files of three short links, one of them damaged: the last link's codebooks
-// page fails its check. The links before the damaged one play.
+// page fails its check, or the middle link loses its only page of sound (the page fails its
+// check, or the file is cut inside it and the last link follows). The links before the damaged
+// one play.
 inline std::vector<Bytes> DamagedChainSeeds() {
   std::vector<OggVorbisLink> links;
   for (int i = 1; i <= 3; ++i) links.push_back({Tone(1, 44100, 2205, 200.0 + 100 * i), 1});
-  return {EncodeDamagedChainedOggVorbis(links, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck)};
+  std::vector<Bytes> seeds = {
+      EncodeDamagedChainedOggVorbis(links, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::CutInFirstSoundPage)};
+  // A first link of a single page before the damaged one.
+  links[0].samples = Tone(1, 44100, 700, 500);
+  seeds.push_back(
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck));
+  return seeds;
 }
 
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a

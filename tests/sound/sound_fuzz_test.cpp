@@ -113,7 +113,8 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 }
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, and chained
-// (a first link of no samples, a damaged last link). Each is refused, or reads no more than its
+// (a first link of no samples, a damaged last link, a middle link that lost its only page of
+// sound). Each is refused, or reads no more than its
 // length, the same again when decoded whole, and moves without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
@@ -127,6 +128,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
                              44100),
       EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(chain, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);

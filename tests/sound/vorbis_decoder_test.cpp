@@ -221,8 +221,8 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
 const char kEndsAtDamagedLinkLine[] = "音声ファイルのイメージは壊れたリンクの手前で終わります\n";
 
 // Whole and streamed, a chained file plays the same frames in the same format: a link without
-// samples plays nothing and sets nothing, whatever its channels, and a later link whose headers
-// are damaged or cut ends the sound with one line, the links before it playing.
+// samples plays nothing and sets nothing, whatever its channels, and a later link whose opening
+// or headers are damaged or cut ends the sound with one line, the links before it playing.
 TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   const std::vector<int16_t> a = ToneSamples(1, 700, 500.0, 9000.0);
   const std::vector<int16_t> b = ToneSamples(1, 4410, 300.0, 7000.0);
@@ -242,6 +242,12 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   } cases[] = {
       {"a first link of no samples in stereo", EncodeChainedOggVorbis({{{}, 2}, {b, 1}}, 44100),
        bAlone, ""},
+      {"a middle link whose opening page fails its check",
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::OpeningPageFailsCheck), aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a middle link whose opening page comes twice",
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::OpeningPageTwice), aAlone,
+       kEndsAtDamagedLinkLine},
       {"a middle link whose codebooks page fails its check",
        EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CodebooksPageFailsCheck), aAlone,
        kEndsAtDamagedLinkLine},
@@ -264,10 +270,34 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   }
 }
 
-// A chained file whose second link's codebooks are damaged (a page that fails its check) plays
-// its first link, and a load of it from its file, whole or streamed, says so in one line naming
-// the file. Nothing is left behind, neither in the tracked heap nor, past the reader's own known
-// loss, at the program's leak check.
+// A middle link whose only page of sound is lost (the page fails its check, or the file is cut
+// inside it and the next link follows) has headers that decode and no sound before the next
+// link: the sound ends before it with the one line, whole and streamed, the links before it
+// playing. A first link of a few pages and one of a single page alike.
+TEST_F(ChainedVorbis, AMiddleLinkThatLostItsOnlySoundPageEndsTheSoundBeforeIt) {
+  const std::vector<int16_t> second = ToneSamples(1, 44100, 300.0, 7000.0);
+  const std::vector<int16_t> third = ToneSamples(1, 44100, 800.0, 5000.0);
+  for (const int firstFrames : {44100, 13230}) {
+    const std::vector<int16_t> first = ToneSamples(1, firstFrames, 500.0, 9000.0);
+    const Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+    ASSERT_EQ(want.size(), first.size() * 2);
+    for (const OggLinkDamage damage :
+         {OggLinkDamage::FirstSoundPageFailsCheck, OggLinkDamage::CutInFirstSoundPage}) {
+      SCOPED_TRACE(testing::Message() << "first link of " << firstFrames << " frames, damage "
+                                      << static_cast<int>(damage));
+      size_t soundPages = 0;
+      const Bytes file = EncodeDamagedChainedOggVorbis({{first, 1}, {second, 1}, {third, 1}}, 44100,
+                                                       1, damage, &soundPages);
+      ASSERT_EQ(soundPages, 1u);
+      ExpectPlays(file, want, 1, kEndsAtDamagedLinkLine);
+    }
+  }
+}
+
+// A chained file with a damaged later link (its codebooks page fails its check, or its only page
+// of sound is lost) plays the links before it, and a load of it from its file, whole or
+// streamed, says so in one line naming the file. Nothing is left behind, neither in the tracked
+// heap nor at the program's leak check.
 TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithOneLine) {
   const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
   const std::vector<int16_t> later = ToneSamples(1, 4410, 300.0, 7000.0);
@@ -279,6 +309,9 @@ TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithO
       {"a second link whose codebooks page fails its check",
        EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}}, 44100, 1,
                                      OggLinkDamage::CodebooksPageFailsCheck)},
+      {"a middle link whose only sound page fails its check",
+       EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}, {later, 1}}, 44100, 1,
+                                     OggLinkDamage::FirstSoundPageFailsCheck)},
   };
   LogCapture log;
   for (const auto& k : cases) {
