@@ -273,7 +273,8 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
 // A middle link whose only page of sound is lost (the page fails its check, or the file is cut
 // inside it and the next link follows) has headers that decode and no sound before the next
 // link: the sound ends before it with the one line, whole and streamed, the links before it
-// playing. A first link of a few pages and one of a single page alike.
+// playing. A first link of a few pages and one of a single page alike. A middle link that keeps
+// other pages of sound plays on.
 TEST_F(ChainedVorbis, AMiddleLinkThatLostItsOnlySoundPageEndsTheSoundBeforeIt) {
   const std::vector<int16_t> second = ToneSamples(1, 44100, 300.0, 7000.0);
   const std::vector<int16_t> third = ToneSamples(1, 44100, 800.0, 5000.0);
@@ -292,6 +293,21 @@ TEST_F(ChainedVorbis, AMiddleLinkThatLostItsOnlySoundPageEndsTheSoundBeforeIt) {
       ExpectPlays(file, want, 1, kEndsAtDamagedLinkLine);
     }
   }
+
+  // A middle link with more pages of sound plays on past the lost one, into the third link.
+  const std::vector<int16_t> first = ToneSamples(1, 13230, 500.0, 9000.0);
+  const std::vector<int16_t> longer = ToneSamples(1, 8 * 44100, 300.0, 7000.0);
+  size_t soundPages = 0;
+  const Bytes file =
+      EncodeDamagedChainedOggVorbis({{first, 1}, {longer, 1}, {third, 1}}, 44100, 1,
+                                    OggLinkDamage::FirstSoundPageFailsCheck, &soundPages);
+  ASSERT_GT(soundPages, 2u);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_FALSE(SoundEndsAtDamagedLink(&conv));
+  EXPECT_GT(ReadRest(&conv).size(), (first.size() + longer.size() / 2 + third.size()) * 2);
+  TerminateSoundConverter(&conv);
 }
 
 // A chained file with a damaged later link (its codebooks page fails its check, or its only page
