@@ -435,8 +435,10 @@ void ReleaseVorbis(SoundConverter* c) {
 // and leaves what it read of the links before inside the Vorbis library.
 int OpenReader(SoundConverter* c) {
   const long long damaged = FindDamagedLink(c->Stream);
-  if (damaged > INT_MAX) return -1;
-  // A damaged first link, or no page at all: the reader's own open judges the file.
+  // A damaged first link, or no link at all, is refused without the reader's open: the open
+  // passes over more than the walk does among the first link's headers (another link's opening
+  // page, say), and would go on to fail at a later link.
+  if (damaged == 0 || damaged > INT_MAX) return -1;
   c->Vorbis.StreamEnd = damaged > 0 ? static_cast<int>(damaged) : -1;
   c->Stream.Functions.Seek(c->Stream.Handle, 0, SEEK_SET);
   // A failed open clears the reader itself.

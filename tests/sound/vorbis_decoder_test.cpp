@@ -122,6 +122,36 @@ TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
+// A first link whose codebooks come only after another link's opening page (a page of that
+// link before it) is refused, and the file reader is not asked to open it: the reader reads
+// such a first link and goes on to fail at the later link whose codebooks are lost, keeping
+// what it read of it (the program's leak check would tell).
+TEST(VorbisDecoder, AFileWhoseFirstLinkIsDamagedIsRefusedWithoutTheReadersOpen) {
+  const auto link = [](uint32_t serial) {
+    return EncodeVorbisPages(BytesToSamples16(MakeSinePcm(16, 1, 44100, 4410, 300.0, 8000.0)), 1,
+                             44100, serial);
+  };
+  const std::vector<OggPageBytes> a = link(1), b = link(2), c = link(3);
+  Bytes file;
+  const auto add = [&file](const OggPageBytes& page) {
+    file.insert(file.end(), page.bytes.begin(), page.bytes.end());
+  };
+  add(a[0]);
+  add(b.back());
+  add(b[0]);
+  for (size_t i = 1; i < a.size(); ++i) add(a[i]);
+  add(c[0]);
+  for (size_t i = 2; i < c.size(); ++i) add(c[i]);
+
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  {
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+}
+
 Bytes DecodeOggWhole(const Bytes& file) {
   MemoryDataStream stream(file);
   SoundConverter conv;
