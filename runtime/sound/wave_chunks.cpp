@@ -72,12 +72,13 @@ int ReadWaveChunks(const DataStream* s, WaveChunkLayout* layout) {
                                                           : static_cast<int>(sizeof(WaveFormat));
   if (!ReadExactly(s, &layout->Format, formatBytes)) return -1;
   WaveFormat& f = layout->Format;
-  if (chunk.size == 16 && f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels != 0) {
-    // Some writers leave the block align of the short form at 0; each sample fills whole bytes.
+  if (f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels != 0) {
+    // Some writers leave the block align at 0, in either form of the chunk; each sample fills
+    // whole bytes.
     if (f.nBlockAlign == 0)
       f.nBlockAlign = static_cast<WORD>(f.nChannels * ((f.wBitsPerSample + 7) / 8));
-    // Others leave a wrong bits field; the block align tells.
-    f.wBitsPerSample = static_cast<WORD>(f.nBlockAlign / f.nChannels * 8);
+    // Others leave a wrong bits field in the short form; the block align tells.
+    if (chunk.size == 16) f.wBitsPerSample = static_cast<WORD>(f.nBlockAlign / f.nChannels * 8);
   }
   if (!SeekTo(s, static_cast<long long>(fmtPosition) + chunk.size)) return -1;
 

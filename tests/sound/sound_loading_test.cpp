@@ -104,49 +104,68 @@ TEST_F(StreamSoundTest, OggFilesStreamTheirDecodedPcmFromMemoryOrFromTheOpenFile
   EXPECT_EQ(GetSoundEntry(h)->stream.sources[0].type, StreamSourceImage);
 }
 
-// Some writers leave the block align and the byte rate of a 16-byte fmt chunk at 0: such a
-// sound has its length, plays every frame whole and streamed, loops to its first frame and
-// moves to any frame.
+// Some writers leave the block align and the byte rate of the fmt chunk at 0, in its 16-byte
+// form and in its 18-byte form with an extra size of 0: such a sound has its length, plays every
+// frame whole and streamed, loops to its first frame and moves to any frame.
 TEST_F(StreamSoundTest, PcmWavWithoutBlockAlignAndByteRatePlaysEveryFrame) {
-  constexpr int kFrames = 8374;
-  Bytes samples(kFrames);
-  std::vector<int16_t> heard;
-  for (int i = 0; i < kFrames; ++i) {
-    // Never 128, so silence shows.
-    const uint8_t v = static_cast<uint8_t>(i * 7 % 255 == 128 ? 127 : i * 7 % 255);
-    samples[static_cast<size_t>(i)] = v;
-    heard.push_back(static_cast<int16_t>((v - 128) * 256));
-  }
-  const Bytes wav = RiffWave(
-      {WavChunk("fmt ", FmtBody(WAVE_FORMAT_PCM, 1, 44100, 0, 0, 8)), WavChunk("data", samples)});
+  const struct {
+    const char* what;
+    int bits, channels, frames;
+    bool longForm;
+  } cases[] = {
+      {"8-bit mono, 16-byte fmt", 8, 1, 8374, false},
+      {"16-bit stereo, 18-byte fmt", 16, 2, 4410, true},
+  };
   TempFolder folder;
-  folder.WriteFile("key.wav", std::string(wav.begin(), wav.end()));
-  const std::string path = folder.WindowsPath() + "\\key.wav";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int align = c.channels * c.bits / 8;
+    Bytes samples;
+    std::vector<int16_t> heard;
+    for (int i = 0; i < c.frames; ++i) {
+      // Never silence, so a lost frame shows; both channels alike, as the render wants.
+      const uint8_t v = static_cast<uint8_t>(i * 7 % 255 == 128 ? 127 : i * 7 % 255);
+      const auto s16 = static_cast<int16_t>((v - 128) * 256 + (c.bits == 16 ? i % 199 : 0));
+      heard.push_back(s16);
+      for (int ch = 0; ch < c.channels; ++ch) {
+        if (c.bits == 8)
+          samples.push_back(v);
+        else
+          AppendLe16(samples, static_cast<uint16_t>(s16));
+      }
+    }
+    const Bytes wav = RiffWave(
+        {WavChunk("fmt ", FmtBody(WAVE_FORMAT_PCM, c.channels, 44100, 0, 0, c.bits, c.longForm)),
+         WavChunk("data", samples)});
+    folder.WriteFile("key.wav", std::string(wav.begin(), wav.end()));
+    const std::string path = folder.WindowsPath() + "\\key.wav";
 
-  MemoryDataStream stream(wav);
-  SoundConverter conv;
-  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-  EXPECT_EQ(GetSoundConverterSize(&conv), kFrames);
-  ASSERT_EQ(SeekSoundConverter(&conv, 5000), 0);
-  Bytes rest(kFrames);
-  ASSERT_EQ(ReadSoundConverter(&conv, rest.data(), kFrames), kFrames - 5000);
-  rest.resize(kFrames - 5000);
-  EXPECT_EQ(rest, Bytes(samples.begin() + 5000, samples.end()));
-  EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+    MemoryDataStream stream(wav);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    EXPECT_EQ(GetSoundConverterSize(&conv), c.frames * align);
+    ASSERT_EQ(SeekSoundConverter(&conv, 3000), 0);
+    Bytes rest(samples.size());
+    ASSERT_EQ(ReadSoundConverter(&conv, rest.data(), static_cast<int>(rest.size())),
+              (c.frames - 3000) * align);
+    rest.resize(static_cast<size_t>((c.frames - 3000) * align));
+    EXPECT_EQ(rest, Bytes(samples.begin() + 3000 * align, samples.end()));
+    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 
-  for (int type : {0, 2, 3}) {
-    SCOPED_TRACE(type);
-    ASSERT_EQ(SetSoundCreateType(type), 0);
-    const int h = LoadSoundFile(path.c_str(), 3, -1);
-    ASSERT_NE(h, -1);
-    EXPECT_EQ(GetSoundEntry(h)->format.nAvgBytesPerSec, 44100u);
-    EXPECT_EQ(GetSoundTotalSamples(h), kFrames);
-    EXPECT_EQ(GetSoundTotalMs(h), kFrames * 1000 / 44100);
-    ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
-    EXPECT_TRUE(SameSamples(
-        Render(2 * kFrames + 1000),
-        Concat({heard, heard, std::vector<int16_t>(heard.begin(), heard.begin() + 1000)})));
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
+    for (int type : {0, 2, 3}) {
+      SCOPED_TRACE(type);
+      ASSERT_EQ(SetSoundCreateType(type), 0);
+      const int h = LoadSoundFile(path.c_str(), 3, -1);
+      ASSERT_NE(h, -1);
+      EXPECT_EQ(GetSoundEntry(h)->format.nAvgBytesPerSec, 44100u * align);
+      EXPECT_EQ(GetSoundTotalSamples(h), c.frames);
+      EXPECT_EQ(GetSoundTotalMs(h), c.frames * 1000 / 44100);
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
+      EXPECT_TRUE(SameSamples(
+          Render(2 * c.frames + 1000),
+          Concat({heard, heard, std::vector<int16_t>(heard.begin(), heard.begin() + 1000)})));
+      EXPECT_EQ(DeleteSoundHandle(h), 0);
+    }
   }
 }
 
