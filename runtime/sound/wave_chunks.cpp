@@ -54,6 +54,7 @@ int ReadWaveChunks(const DataStream* s, WaveChunkLayout* layout) {
   uint8_t riff[12];
   if (!ReadExactly(s, riff, 12)) return -1;
   if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return -1;
+  layout->RiffWave = 1;
 
   ChunkHeader chunk;
   if (!ReadChunkHeader(s, &chunk)) return -1;
@@ -80,6 +81,7 @@ int ReadWaveChunks(const DataStream* s, WaveChunkLayout* layout) {
     // Others leave a wrong bits field in the short form; the block align tells.
     if (chunk.size == 16) f.wBitsPerSample = static_cast<WORD>(f.nBlockAlign / f.nChannels * 8);
   }
+  layout->HasFormat = 1;
   if (!SeekTo(s, static_cast<long long>(fmtPosition) + chunk.size)) return -1;
 
   for (;;) {

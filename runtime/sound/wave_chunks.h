@@ -5,6 +5,9 @@
 #include "runtime/sound/sound_converter.h"
 
 struct WaveChunkLayout {
+  // How far a refused file was read: a "RIFF....WAVE" header, and a fmt chunk in Format.
+  int RiffWave;
+  int HasFormat;
   WaveFormat Format;  // the first 18 bytes of the fmt chunk (extra size 0 when it is shorter)
   int FmtPosition;    // stream offset of the fmt chunk's data
   int FmtSize;

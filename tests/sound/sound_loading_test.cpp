@@ -169,6 +169,91 @@ TEST_F(StreamSoundTest, PcmWavWithoutBlockAlignAndByteRatePlaysEveryFrame) {
   }
 }
 
+// A RIFF WAVE whose format neither WAV decoder takes is refused whole and streamed, with one
+// line naming the file and its format, and never handed to the MPEG audio decoders, which find
+// frame syncs in samples: besides faint noise, these carry samples whose bytes are MPEG
+// frames, which those decoders would play.
+TEST_F(StreamSoundTest, WavOfAFormatNoWavDecoderTakesIsRefusedWithOneLine) {
+  const auto withData = [](const Bytes& fmt, Bytes data, int blockAlign) {
+    data.resize(data.size() / static_cast<size_t>(blockAlign) * static_cast<size_t>(blockAlign));
+    return RiffWave({WavChunk("fmt ", fmt), WavChunk("data", data)});
+  };
+  const Bytes frames44 = MpegFrames(0xFB, 0x90, 0x44, 8);   // MPEG-1 at 44,100 Hz
+  const Bytes frames16 = MpegFrames(0xF3, 0x18, 0xC0, 40);  // MPEG-2 mono at 16,000 Hz
+  Bytes extensible = FmtBody(0xFFFE, 2, 44100, 176400, 4, 16, true);
+  extensible[16] = 22;  // the extension's size, then the extension
+  extensible.resize(extensible.size() + 22, 0);
+  const struct {
+    const char* what;
+    Bytes file;
+    const char* format;  // as the line gives it
+  } cases[] = {
+      // Faint noise, as a recording's hiss: the filter graph played it as MPEG audio.
+      {"24-bit stereo PCM",
+       withData(FmtBody(WAVE_FORMAT_PCM, 2, 48000, 288000, 6, 24),
+                MakeFaintNoisePcm24(2 * 16666, 1000, 3), 6),
+       "フォーマットタグ 0x0001、24 ビット、2 チャンネル、48000 Hz"},
+      {"32-bit mono PCM", withData(FmtBody(WAVE_FORMAT_PCM, 1, 16000, 64000, 4, 32), frames16, 4),
+       "フォーマットタグ 0x0001、32 ビット、1 チャンネル、16000 Hz"},
+      {"32-bit float stereo", withData(FmtBody(3, 2, 44100, 352800, 8, 32, true), frames44, 8),
+       "フォーマットタグ 0x0003、32 ビット、2 チャンネル、44100 Hz"},
+      {"8-bit PCM in three channels",
+       withData(FmtBody(WAVE_FORMAT_PCM, 3, 22050, 66150, 3, 8), frames44, 3),
+       "フォーマットタグ 0x0001、8 ビット、3 チャンネル、22050 Hz"},
+      {"16-bit stereo PCM at 400,000 Hz",
+       withData(FmtBody(WAVE_FORMAT_PCM, 2, 400000, 1600000, 4, 16), frames44, 4),
+       "フォーマットタグ 0x0001、16 ビット、2 チャンネル、400000 Hz"},
+      {"16-bit stereo of the extensible format", withData(extensible, frames44, 4),
+       "フォーマットタグ 0xFFFE、16 ビット、2 チャンネル、44100 Hz"},
+  };
+  LogCapture log;
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  const int handles = SoundHandles.count;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    log.folder().WriteFile("odd.wav", std::string(c.file.begin(), c.file.end()));
+    const std::string name = log.folder().WindowsPath() + "\\odd.wav";
+    const std::string line = std::string("右記のＷＡＶファイルは対応していない形式です（") +
+                             c.format + "）：" + name + "\n";
+    const struct {
+      int type;
+      std::string lines;
+    } loads[] = {
+        {0, line +
+                "音声ファイルのＰＣＭへの変換に失敗しました\n"
+                "右記の音声ファイルのロードに失敗しました_2：" +
+                name + "\n"},
+        {2, line +
+                "音声データのオープンに失敗しました\n"
+                "右記のＷＡＶファイルのセットアップに失敗しました：" +
+                name + " \n"},
+        {3, line +
+                "音声データのオープンに失敗しました\n"
+                "右記のＷＡＶファイルのセットアップに失敗しました：" +
+                name + " \n"},
+    };
+    for (const auto& load : loads) {
+      SCOPED_TRACE(load.type);
+      ASSERT_EQ(SetSoundCreateType(load.type), 0);
+      const size_t start = log.Contents().size();
+      EXPECT_EQ(LoadSoundFile(name.c_str(), 3, -1), -1);
+      const std::string written = log.Contents().substr(start);
+      EXPECT_EQ(LogTexts(written), load.lines);
+      // Not even offered to the filter graph, which names every refusal.
+      EXPECT_FALSE(Contains(written, "MP3変換") || Contains(written, "グラフ")) << written;
+    }
+    // A file image has no name to give.
+    const size_t start = log.Contents().size();
+    EXPECT_EQ(LoadSoundFromMemory(c.file.data(), static_cast<int>(c.file.size()), 3, -1), -1);
+    EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+              std::string("ＷＡＶファイルのイメージは対応していない形式です（") + c.format +
+                  "）\n音声データのオープンに失敗しました\n"
+                  "ＷＡＶファイルのストリームイメージのセットアップに失敗しました \n");
+  }
+  EXPECT_EQ(SoundHandles.count, handles);
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+}
+
 TEST_F(StreamSoundTest, FailedLoadsLogWhyAndLeaveNoHandle) {
   LogCapture log;
   log.folder().WriteFile("noise.wav", std::string(500, 'x'));

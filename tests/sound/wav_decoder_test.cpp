@@ -225,26 +225,51 @@ TEST(WavDecoder, SoundShorterThanTheMoveSlackStartsAgainAfterItsEnd) {
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
-TEST(WavDecoder, MaskDecidesWhichDecodersAreOffered) {
+// A RIFF WAVE that is not of MPEG audio is offered to the WAV decoders alone, and one that
+// they refuse tells its format; other streams go down the whole chain, the filter graph last.
+TEST(WavDecoder, MaskAndKindDecideWhichDecodersAreOffered) {
   const Bytes wav = PcmWavFile(16, 1, 8000, Pattern(100));
-  struct Case {
+  const struct {
+    const char* what;
+    Bytes file;
     int mask;
     int result;
+    bool refusedWave;
+    bool graphAsked;
   } cases[] = {
-      {0, 0}, {SoundDecoderAcmWav | SoundDecoderVorbis, 0}, {SoundDecoderPcmWav, -1}, {-5, -1}};
-  for (const Case& c : cases) {
+      {"WAV", wav, 0, 0, false, false},
+      {"WAV, the manager and Vorbis off", wav, SoundDecoderAcmWav | SoundDecoderVorbis, 0, false,
+       false},
+      // The manager's decoder is on but has no manager here: it refuses.
+      {"WAV, the PCM decoder off", wav, SoundDecoderPcmWav, -1, true, false},
+      {"WAV, both WAV decoders off", wav, SoundDecoderPcmWav | SoundDecoderAcmWav, -1, false,
+       false},
+      {"WAV, Vorbis alone", wav, -5, -1, false, false},
+      {"not a sound", Pattern(100), 0, -1, false, true},
+      {"not a sound, the graph off", Pattern(100), SoundDecoderFilterGraphMp3, -1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     LogCapture log;
     SetSoundDecoderMask(c.mask);
     EXPECT_EQ(GetSoundDecoderMask(), c.mask);
-    MemoryDataStream stream(wav);
+    MemoryDataStream stream(c.file);
     SoundConverter conv;
-    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result) << c.mask;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result);
+    WaveFormat refused = {};
+    EXPECT_EQ(SoundConverterRefusedWave(&conv, &refused), c.refusedWave);
+    if (c.refusedWave) {
+      EXPECT_EQ(refused.wFormatTag, WAVE_FORMAT_PCM);
+      EXPECT_EQ(refused.nChannels, 1);
+      EXPECT_EQ(refused.nSamplesPerSec, 8000u);
+      EXPECT_EQ(refused.wBitsPerSample, 16);
+    }
     if (c.result == 0) TerminateSoundConverter(&conv);
-    // The filter-graph decoder is the last one asked; it reports why it cannot convert.
-    const bool graphAsked = c.result != 0 && !(c.mask & SoundDecoderFilterGraphMp3);
-    EXPECT_EQ(log.Contents().find("グラフの構築に失敗しました\r\n") != std::string::npos,
-              graphAsked)
-        << c.mask;
+    // The filter graph's decoder names every refusal of its own.
+    const std::string written = log.Contents();
+    EXPECT_EQ(written.find("MP3変換用") != std::string::npos ||
+                  written.find("グラフの構築に失敗しました") != std::string::npos,
+              c.graphAsked);
   }
   SetSoundDecoderMask(0);
 }
