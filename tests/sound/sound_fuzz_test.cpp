@@ -230,7 +230,9 @@ TEST(SoundFuzz, MutatedMpegImagesAreRefusedOrScannedInsideTheImage) {
   const std::vector<Bytes> seeds = {
       cat({Id3v2Tag(40), MpegFrames(0xFB, 0x90, 0x44, 6), Id3v1Tag()}),
       cat({Id3v2Tag(12, true), MpegFrames(0xF3, 0x80, 0xC0, 9)}),
-      cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}),
+      // A WAV of MPEG audio, whose first frame is searched for.
+      RiffWave({WavChunk("fmt ", FmtBody(0x50, 2, 32000, 4000, 1, 0)),
+                WavChunk("data", cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}))}),
   };
   std::mt19937 rng(77);
   int accepted = 0;
