@@ -155,9 +155,10 @@ TEST(MpegFrameScan, ABareStreamIsMpegAudioWhenItBeginsWithFramesInARow) {
   }
 }
 
-// Through the whole chain, with the compression manager and without it (the filter graph then
-// decodes): an MP3 as an encoder writes it is taken with its tag or without, and noise, PCM
-// samples and frames behind other bytes are not, though they hold frame syncs.
+// Through the whole chain, with the compression manager's MP3 decoder and without the manager
+// (the filter graph then decodes): an MP3 as an encoder writes it is taken with its tag or
+// without, and so is MPEG audio in a WAV, whose first frame lies after the WAV's chunks; noise,
+// PCM samples and frames behind other bytes are not, though they hold frame syncs.
 TEST(MpegFrameScan, TheChainTakesABareStreamOnlyWhereItBeginsWithFrames) {
   const std::vector<int16_t> tone =
       BytesToSamples16(MakeSinePcm(16, 2, 22050, 11025, 440.0, 9000.0));
@@ -177,6 +178,10 @@ TEST(MpegFrameScan, TheChainTakesABareStreamOnlyWhereItBeginsWithFrames) {
   } cases[] = {
       {"an MP3 with its ID3v2 tag", mp3, true},
       {"the MP3 without its tag", untagged, true},
+      {"the MP3's frames in a WAV",
+       RiffWave({WavChunk("fmt ", FmtBody(WAVE_FORMAT_MPEGLAYER3, 2, 22050, 8000, 1, 0, true)),
+                 WavChunk("data", untagged)}),
+       true},
       {"noise", noise, false},
       {"a 16-bit PCM tone", MakeSinePcm(16, 2, 44100, 20000, 441.0, 3000.0), false},
       // The filter graph's MPEG reader played this as noise at 32,000 Hz.
@@ -186,15 +191,19 @@ TEST(MpegFrameScan, TheChainTakesABareStreamOnlyWhereItBeginsWithFrames) {
   };
   LogCapture log;  // the refusals' lines go to a folder of the test's own
   for (const bool withManager : {true, false}) {
-    struct Manager {
-      explicit Manager(bool on) : on(on) {
-        if (on) LoadAcmFunctions();
+    // The WAV goes to the MP3 decoders, not to the manager's WAV decoder; all is put back
+    // however the loop ends.
+    struct Decoders {
+      explicit Decoders(bool manager) : manager(manager) {
+        if (manager) LoadAcmFunctions();
+        SetSoundDecoderMask(SoundDecoderAcmWav);
       }
-      ~Manager() {
-        if (on) FreeAcmFunctions();
+      ~Decoders() {
+        SetSoundDecoderMask(0);
+        if (manager) FreeAcmFunctions();
       }
-      bool on;
-    } manager(withManager);
+      bool manager;
+    } decoders(withManager);
     for (const auto& c : cases) {
       SCOPED_TRACE(c.what);
       SCOPED_TRACE(withManager ? "with the compression manager" : "through the filter graph");
