@@ -21,6 +21,11 @@ int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareH
 // name is null).
 void LogSoundEndsAtDamagedLink(const char* fileName);
 
+struct SoundConverter;
+// After a refused converter set-up: logs the format of a WAV that no WAV decoder takes, naming
+// the file (a file image when the name is null); nothing for other refusals.
+void LogRefusedWaveFormat(const SoundConverter* converter, const char* fileName);
+
 // Reads a whole file (through the file functions), or a whole DataStream from its start,
 // into a new tracked block. 0, or -1 with the failure logged.
 int LoadWholeFile(const char* fileName, void** data, int* size);

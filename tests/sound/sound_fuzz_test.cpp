@@ -70,6 +70,11 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
                 WavChunk("data", MakeSinePcm(8, 1, 8000, 301, 300.0, 20000.0))}),
       RiffWave({WavChunk("fmt ", FmtBody(2, 1, 22050, 11100, 256, 4, true)),
                 WavChunk("data", Bytes(512, 0x11))}),
+      // No block align nor byte rate in the long form; 24 bits, which no WAV decoder takes.
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 11025, 0, 0, 16, true)),
+                WavChunk("data", MakeSinePcm(16, 2, 11025, 150, 500.0, 9000.0))}),
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 48000, 288000, 6, 24)),
+                WavChunk("data", MakeFaintNoisePcm24(600, 1000, 5))}),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(20240611);
@@ -230,7 +235,9 @@ TEST(SoundFuzz, MutatedMpegImagesAreRefusedOrScannedInsideTheImage) {
   const std::vector<Bytes> seeds = {
       cat({Id3v2Tag(40), MpegFrames(0xFB, 0x90, 0x44, 6), Id3v1Tag()}),
       cat({Id3v2Tag(12, true), MpegFrames(0xF3, 0x80, 0xC0, 9)}),
-      cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}),
+      // A WAV of MPEG audio, whose first frame is searched for.
+      RiffWave({WavChunk("fmt ", FmtBody(0x50, 2, 32000, 4000, 1, 0)),
+                WavChunk("data", cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}))}),
   };
   std::mt19937 rng(77);
   int accepted = 0;
