@@ -202,3 +202,14 @@ DWORD PortErrorFromErrno(int error, bool parentExists) {
       return ERROR_GEN_FAILURE;
   }
 }
+
+void PortFailFromErrno(bool parentExists) {
+  const int error = errno;
+  SetLastError(PortErrorFromErrno(error, parentExists));
+  errno = error;
+}
+
+void PortRefuseFileCall(DWORD code, int error) {
+  SetLastError(code);
+  errno = error;
+}
