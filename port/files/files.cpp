@@ -31,8 +31,10 @@ struct InjectedFailures {
 std::mutex gInjectedFailureLock;
 InjectedFailures gFlushFailures;
 InjectedFailures gMoveFailures;
-std::atomic<bool> gFolderSyncFails{false};
+InjectedFailures gFolderSyncFailures;
+InjectedFailures gDeleteFailures;
 std::atomic<bool> gDiskFull{false};
+std::atomic<bool> gHardLinksUnsupported{false};
 
 bool InjectedFailure(InjectedFailures* failures) {
   std::lock_guard<std::mutex> hold(gInjectedFailureLock);
@@ -78,7 +80,7 @@ std::shared_ptr<PortFile> FileForTransfer(HANDLE handle, const void* buffer, DWO
 
 // fsync of the folder that holds the path, so that a rename into it is on the disk.
 bool SyncFolderOf(const std::string& path) {
-  if (gFolderSyncFails) {
+  if (InjectedFailure(&gFolderSyncFailures)) {
     errno = EIO;
     return false;
   }
@@ -305,13 +307,13 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   }
   PortHostPath from, to;
   if (!Translate(existingName, &from) || !Translate(newName, &to)) return FALSE;
-  if (InjectedFailure(&gMoveFailures)) {
-    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
-    return FALSE;
-  }
   struct stat st;
   if (lstat(from.path.c_str(), &st) != 0) {
     SetErrnoError(errno, from.parentExists);
+    return FALSE;
+  }
+  if (InjectedFailure(&gMoveFailures)) {
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   // renameat2's no-replace keeps the check and the move one step.
@@ -340,12 +342,42 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   return TRUE;
 }
 
+BOOL WINAPI CreateHardLinkA(LPCSTR fileName, LPCSTR existingFileName, LPSECURITY_ATTRIBUTES) {
+  PortHostPath link, existing;
+  if (!Translate(existingFileName, &existing) || !Translate(fileName, &link)) return FALSE;
+  struct stat st;
+  if (lstat(existing.path.c_str(), &st) != 0) {
+    SetErrnoError(errno, existing.parentExists);
+    return FALSE;
+  }
+  // What link(2) says on a file system without hard links (vfat, say).
+  if (gHardLinksUnsupported) {
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EPERM);
+    return FALSE;
+  }
+  // A symbolic link is linked itself, never followed.
+  if (linkat(AT_FDCWD, existing.path.c_str(), AT_FDCWD, link.path.c_str(), 0) != 0) {
+    const int error = errno;
+    if (error == EEXIST)
+      PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
+    else
+      SetErrnoError(error, link.parentExists);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
   PortHostPath host;
   if (!Translate(fileName, &host)) return FALSE;
   struct stat st;
-  if (lstat(host.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  const bool exists = lstat(host.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
     PortRefuseFileCall(ERROR_ACCESS_DENIED, EISDIR);
+    return FALSE;
+  }
+  if (exists && InjectedFailure(&gDeleteFailures)) {
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   if (unlink(host.path.c_str()) != 0) {
@@ -436,6 +468,18 @@ void PortSetMoveFailures(int succeedFirst, int failCount) {
   gMoveFailures = {succeedFirst, failCount};
 }
 
-void PortSetFolderSyncFails(bool fails) { gFolderSyncFails = fails; }
+void PortSetFolderSyncFails(bool fails) { PortSetFolderSyncFailures(0, fails ? INT_MAX : 0); }
+
+void PortSetFolderSyncFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gFolderSyncFailures = {succeedFirst, failCount};
+}
+
+void PortSetDeleteFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gDeleteFailures = {succeedFirst, failCount};
+}
+
+void PortSetHardLinksUnsupported(bool unsupported) { gHardLinksUnsupported = unsupported; }
 
 void PortSetDiskFull(bool full) { gDiskFull = full; }

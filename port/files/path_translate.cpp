@@ -196,6 +196,10 @@ DWORD PortErrorFromErrno(int error, bool parentExists) {
       return ERROR_INVALID_PARAMETER;
     case EXDEV:
       return ERROR_NOT_SAME_DEVICE;
+    case EMLINK:
+      return ERROR_TOO_MANY_LINKS;
+    case ENOTSUP:
+      return ERROR_NOT_SUPPORTED;
     case EIO:
       return ERROR_IO_DEVICE;
     default:
