@@ -348,8 +348,8 @@ TEST_F(OptionFiles, ASettingsSaveThatFailsPartWayKeepsEveryOldFile) {
     int keptNew;       // the file that keeps its new bytes, -1 for none
   };
   const Case cases[] = {
-      // Each file's temporary is synced, then the copy of its old bytes.
-      {"the eleventh file's sync", [](TempFolder&) { PortSetFileFlushFailures(20, 1); },
+      // Only each file's temporary is synced: its old file is kept aside by a second name.
+      {"the eleventh file's sync", [](TempFolder&) { PortSetFileFlushFailures(10, 1); },
        "confKey4.dat (Input/output error); the settings are not saved (all 16 settings files "
        "keep the old ones)",
        -1},
