@@ -139,8 +139,9 @@ TEST(Screenshots, AShotAlreadyTakenIsNeverOverwritten) {
 }
 
 // When no shot can be taken, one line says why. A ScreenShots that cannot be looked into (a
-// file, a folder the game may not enter) ends the search at once and the counter stays; a
-// folder the game may not write in, or a full disk, fails the write of the first free number.
+// file, a folder the game may not enter) ends the search at once and the counter stays; no
+// ScreenShots at all (the game makes no folder), a folder the game may not write in, or a full
+// disk, fails the write of the first free number, which the press has used.
 TEST(Screenshots, TheLineSaysWhyNoShotWasTaken) {
   struct Case {
     const char* name;
@@ -152,6 +153,8 @@ TEST(Screenshots, TheLineSaysWhyNoShotWasTaken) {
   const Case cases[] = {
       {"a file named ScreenShots", [](const std::string& path) { std::ofstream(path) << "mine"; },
        false, true, "look into %s/ScreenShots (Not a directory)"},
+      {"no ScreenShots", [](const std::string&) {}, false, false,
+       "write %s/ScreenShots/SS0005.bmp (its folder ScreenShots does not exist)"},
       {"a folder the game may not enter",
        [](const std::string& path) {
          mkdir(path.c_str(), 0700);
@@ -196,7 +199,7 @@ TEST(Screenshots, TheLineSaysWhyNoShotWasTaken) {
     char line[256];
     std::snprintf(line, sizeof(line), c.line, here.c_str());
     EXPECT_EQ(lines, "KELVANOR: could not " + std::string(line) + "; no screenshot taken\n");
-    if (c.searchEnds) { EXPECT_EQ(ScreenshotCounter, 5); }
+    EXPECT_EQ(ScreenshotCounter, c.searchEnds ? 5 : 6);
     std::error_code error;
     EXPECT_FALSE(std::filesystem::exists(screenshots + "/SS0005.bmp", error));
     if (std::filesystem::is_regular_file(screenshots)) {
