@@ -273,11 +273,21 @@ int LinkOfSample(OggVorbis_File* vf, ogg_int64_t sample, ogg_int64_t* linkStart)
   return link;
 }
 
+// Starts the reader on a page. A reader still in the page's link takes the link's last page
+// for one that may end short and passes over its sound, so a link wholly on its last header
+// page would start at its end. A seek first to where the reader's links end (where the last
+// page begins: past every link but the last, and past the last link's own pages before it)
+// takes the reader out of the link, and it comes to the page as to a link it enters.
+int StartOnPage(OggVorbis_File* vf, long long pageAt) {
+  if (ov_raw_seek(vf, ov_raw_total(vf, -1)) != 0) return -1;
+  return ov_raw_seek(vf, pageAt);
+}
+
 // Starts the reader on a page and decodes up to the target, keeping in the block what follows
 // it.
 int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
   OggVorbis_File* vf = c->Vorbis.File;
-  if (ov_raw_seek(vf, pageAt) != 0) return -1;
+  if (StartOnPage(vf, pageAt) != 0) return -1;
   ogg_int64_t at = ov_pcm_tell(vf);
   if (at < 0) return -1;
   const int align = c->OutputFormat.nBlockAlign;

@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -135,7 +136,8 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
         // The first packets wait for the header page, which the last of them closes.
         if (++audioPackets < audioPacketsOnHeaderPage && !packet.e_o_s) continue;
         if (audioPackets <= audioPacketsOnHeaderPage) {
-          while (ogg_stream_flush(&os, &og) != 0) {
+          // One page as far as its 255 segments go, not the 4 KiB a plain flush stops at.
+          while (ogg_stream_flush_fill(&os, &og, INT_MAX) != 0) {
             appendPage(og, true);
             if (ogg_page_eos(&og)) eos = true;
           }

@@ -406,4 +406,64 @@ TEST_F(VorbisSound, SoundOnTheLastHeaderPagePlaysLikeSoundOnPagesOfItsOwn) {
   }
 }
 
+// A link wholly on its last header page (as a short sound is written whole with its headers):
+// every move into it lands where asked, right after the open, after a play of 5,292 frames
+// and after a read into the next link, and a stream sound started again from the top, with a
+// stop first or without, plays it from its start. A link before another, and the last one.
+TEST_F(ChainedVorbis, MovesIntoALinkWhollyOnItsHeaderPageLandWhereAsked) {
+  const std::vector<int16_t> first = ToneSamples(2, 40000, 441.0, 12000.0);
+  const std::vector<int16_t> second = ToneSamples(2, 44100, 300.0, 9000.0);
+  ASSERT_EQ(EncodeVorbisPages(first, 2, 44100, 1, false, 1000).size(), 2u);
+  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 2, 44100));
+  Bytes chainWant = firstAlone;
+  const Bytes secondAlone = DecodeOggWhole(EncodeOggVorbis(second, 2, 44100));
+  chainWant.insert(chainWant.end(), secondAlone.begin(), secondAlone.end());
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"a chained file's first link",
+       EncodeChainedOggVorbis({{first, 2, 1000}, {second, 2}}, 44100), chainWant},
+      {"a file of one link", EncodeOggVorbis(first, 2, 44100, false, 1000), firstAlone},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ExpectPlays(k.file, k.want, 2, "");
+    const int frames = static_cast<int>(k.want.size() / 4);
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int readFirst : {0, 5292, 40500}) {
+      for (int target : {0, 1000, 39000}) {
+        SCOPED_TRACE(testing::Message() << readFirst << " frames read, then to " << target);
+        ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
+        Bytes read(static_cast<size_t>(std::min(readFirst, frames)) * 4);
+        ASSERT_EQ(ReadSoundConverter(&conv, read.data(), static_cast<int>(read.size())),
+                  static_cast<int>(read.size()));
+        ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
+        EXPECT_TRUE(
+            SameSamples(BytesToSamples16(ReadRest(&conv)),
+                        BytesToSamples16(Bytes(k.want.begin() + target * 4, k.want.end()))));
+      }
+    }
+    TerminateSoundConverter(&conv);
+
+    const int h = LoadStream(k.file);
+    ASSERT_NE(h, -1);
+    for (bool stopFirst : {false, true}) {
+      SCOPED_TRACE(stopFirst ? "stopped first" : "not stopped");
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      RenderStereo(5292);
+      if (stopFirst) { ASSERT_EQ(StopSoundHandle(h), 0); }
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+      EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames),
+                              BytesToSamples16(k.want)));
+      EXPECT_EQ(heard.back(), 0);
+    }
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
 }  // namespace
