@@ -43,6 +43,8 @@ struct AcmConverterArea {
   int Restart;       // the next conversion starts the stream again
 };
 
+struct VorbisHole;
+
 struct VorbisConverterArea {
   int Opened;
   OggVorbis_File* File;  // the reader's state, a tracked block
@@ -50,6 +52,9 @@ struct VorbisConverterArea {
   int Seekable;          // the reader knows the links' lengths: the sound ends at their sum
   int StreamEnd;  // the reader sees the stream up to here (a damaged link begins); -1 all of it
   int EndsAtDamagedLink;
+  VorbisHole* Holes;  // the pages lost in the links that play, in stream order; a tracked block
+  int HoleCount;
+  int64_t SilenceLeft;  // frames of a lost page's silence still to deliver
 };
 
 // PCM decoded whole by the filter graph: a tracked block that the graph's thread fills while
@@ -104,6 +109,8 @@ int SeekSoundConverter(SoundConverter* converter, int frame);
 int GetSoundConverterSize(SoundConverter* converter);
 // Whether the sound ends early, before a damaged link of a chained Ogg Vorbis file.
 bool SoundEndsAtDamagedLink(const SoundConverter* converter);
+// Whether pages are lost inside an Ogg Vorbis file: their span plays as silence.
+bool SoundHasLostPages(const SoundConverter* converter);
 int GetSoundConverterFormat(const SoundConverter* converter, WaveFormat* format);
 // Releases everything the converter holds (not the caller's stream); -1 when not valid.
 int TerminateSoundConverter(SoundConverter* converter);

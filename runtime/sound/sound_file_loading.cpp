@@ -81,6 +81,13 @@ void LogRefusedWaveFormat(const SoundConverter* converter, const char* fileName)
         tag, bits, channels, rate);
 }
 
+void LogSoundHasLostPages(const char* fileName) {
+  if (fileName)
+    LogPrintf("右記の音声ファイルは欠けたページの間を無音で再生します：%s", fileName);
+  else
+    LogPrintf("音声ファイルのイメージは欠けたページの間を無音で再生します");
+}
+
 namespace {
 
 constexpr int kLongestNormalSoundSeconds = 180;
@@ -133,6 +140,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     return -1;
   }
   const bool endsAtDamagedLink = SoundEndsAtDamagedLink(&converter);
+  const bool hasLostPages = SoundHasLostPages(&converter);
   WaveFormat format;
   void* pcm = nullptr;
   int pcmSize = 0;
@@ -175,6 +183,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     return -1;
   }
   if (endsAtDamagedLink) LogSoundEndsAtDamagedLink(fileName);
+  if (hasLostPages) LogSoundHasLostPages(fileName);
   return handle;
 }
 

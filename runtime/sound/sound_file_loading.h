@@ -20,6 +20,8 @@ int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareH
 // Logs that a sound ends before a damaged link of the named file (of a file image when the
 // name is null).
 void LogSoundEndsAtDamagedLink(const char* fileName);
+// Logs that pages lost inside the named file (a file image when null) play as silence.
+void LogSoundHasLostPages(const char* fileName);
 
 struct SoundConverter;
 // After a refused converter set-up: logs the format of a WAV that no WAV decoder takes, naming

@@ -134,6 +134,7 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
     frames += GetSoundConverterSize(&s.sources[i].converter) / e->format.nBlockAlign;
   s.totalFrames = frames > INT_MAX ? INT_MAX : static_cast<int>(frames);
   if (SoundEndsAtDamagedLink(&source->converter)) LogSoundEndsAtDamagedLink(fileName);
+  if (SoundHasLostPages(&source->converter)) LogSoundHasLostPages(fileName);
   return 0;
 }
 

@@ -83,8 +83,9 @@ inline std::vector<Bytes> BareMpegSeeds() {
 }
 
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
-// link of no samples or a damaged link, and with sound on the page that ends the headers), MP3,
-// and the WAV formats and bare streams above.
+// link of no samples or a damaged link, with sound on the page that ends the headers, a first
+// link wholly on that page, and a page lost inside the stream), MP3, and the WAV formats and bare
+// streams above.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
@@ -102,6 +103,12 @@ inline std::vector<Bytes> WavParserSeeds() {
     eightBit.push_back(static_cast<uint8_t>(128 + s / 256));
   seeds.push_back(PcmWavFile(8, 1, 11025, eightBit));
   AddIfMade(&seeds, EncodeJoinedMp3({{2, 44100, 4410, {440, 1250}}}));
+  seeds.push_back(EncodeChainedOggVorbis(
+      {{Tone(2, 44100, 4410, 500), 2, 1000}, {Tone(2, 44100, 4410, 300), 2}}, 44100));
+  const std::vector<OggPageBytes> pages =
+      EncodeVorbisPages(Tone(1, 44100, 8820, 440), 1, 44100, 5, true);
+  for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
+    seeds.push_back(VorbisFileLosingPage(pages, pages.size() / 2, how));
   for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;

@@ -117,14 +117,21 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
   EXPECT_EQ(after.bytes, before.bytes);
 }
 
-// Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, and chained
-// (a first link of no samples, a damaged last link). Each is refused, or reads no more than its
-// length, the same again when decoded whole, and moves without harm.
+// Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
+// lost inside, and chained (a first link of no samples, or wholly on the page that ends its
+// headers, a damaged last link). Each is refused, or reads no more than its length, the same
+// again when decoded whole, and moves without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
     return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, 9000.0));
   };
+  const std::vector<OggPageBytes> pagePerPacket =
+      EncodeVorbisPages(tone(1, 6000, 440.0), 1, 44100, 9, true);
+  const Bytes lostPage =
+      VorbisFileLosingPage(pagePerPacket, pagePerPacket.size() / 2, LostOggPage::FailsCheck);
+  const Bytes onHeaderPage =
+      EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
   Bytes damagedChain;
   for (uint32_t serial = 1; serial <= 3; ++serial) {
     std::vector<OggPageBytes> pages =
@@ -134,6 +141,8 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       damagedChain.insert(damagedChain.end(), page.bytes.begin(), page.bytes.end());
   }
   const std::vector<Bytes> seeds = {
+      lostPage,
+      onHeaderPage,
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
       EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
                              44100),
@@ -143,7 +152,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   std::mt19937 rng(8086);
   int accepted = 0;
   Bytes buffer(1000);  // whole frames of mono and stereo
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     const Bytes file = Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng);
     MemoryDataStream stream(file);
     SoundConverter conv;
