@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "port/d3d9/gl_context.h"
 #include "port/kernel/cp932_text.h"
 #include "port/kernel/last_error.h"
 #include "port/user/window_internal.h"
@@ -53,17 +54,23 @@ Uint32 SdlFlagsFor(const PortWindow* w) {
   if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
   if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (w->opengl) flags |= SDL_WINDOW_OPENGL;
   return flags;
 }
 
+// Where the port has OpenGL every SDL window is made OpenGL-capable, so that a Direct3D device
+// or the GL canvas takes the window as it is: made again for them, it would be shown a second
+// time. A window without OpenGL presents through its surface.
 SDL_Window* MakeSdlWindow(PortWindow* w) {
   if (PortLostDisplay()) return nullptr;
   RECT c = PortClientScreenRect(w);
   int cw = std::max(1, static_cast<int>(c.right - c.left));
   int ch = std::max(1, static_cast<int>(c.bottom - c.top));
-  SDL_Window* sdl = SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw,
-                                     ch, SdlFlagsFor(w));
+  const std::string title = PortCp932ToUtf8(w->text.c_str());
+  SDL_Window* sdl = nullptr;
+  if (PortIsVideoThread() && PortGlAvailable())
+    sdl =
+        SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w) | SDL_WINDOW_OPENGL);
+  if (!sdl) sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w));
   PortX11WatchConnection(sdl);
   return sdl;
 }
@@ -682,22 +689,7 @@ HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
 
 SDL_Window* PortEnableOpenGL(HWND window) {
   PortWindow* w = PortLiveWindow(window);
-  if (!w) return nullptr;
-  if (w->opengl) return w->sdl;
+  if (!w || !w->sdl || !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_OPENGL)) return nullptr;
   w->opengl = true;
-  SDL_Window* replacement = MakeSdlWindow(w);
-  if (!replacement) {
-    w->opengl = false;
-    return nullptr;
-  }
-  SDL_DestroyWindow(w->sdl);
-  w->sdl = replacement;
-  bool wasFull = w->sdlFullScreen;
-  w->sdlFullScreen = false;
-  w->coversDesktopItself = false;
-  w->answeredSize = {0, 0};
-  w->shownSizeKnown = false;
-  SyncSdlVisibility(w);
-  if (wasFull) PortSyncFullScreen(w);
   return w->sdl;
 }

@@ -33,6 +33,8 @@ struct PortWindow {
   POINT reportedOrigin;
   SIZE reportedSize;
   SDL_Window* sdl;
+  // Presents through OpenGL, as PortEnableOpenGL asked; else through the SDL window's surface,
+  // whether or not that window was made OpenGL-capable.
   bool opengl;
   bool sdlFullScreen;
   // Set when the window was asked for full screen while the test switch refuses it: it then

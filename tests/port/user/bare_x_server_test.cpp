@@ -1,17 +1,19 @@
 // Windows on a real X server without a window manager, read back through a connection of the
 // test's own: full screen covers the screen with the picture centred between equal bars, both
-// on the surface path and on the OpenGL path; and the loss of the connection to the server
-// closes every window.
+// on the surface path and on the OpenGL path; the window a Direct3D device presents to is shown
+// once; and the loss of the connection to the server closes every window.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "port/d3d9/d3d9.h"
 #include "port/d3d9/gl_context.h"
 #include "port/user/window_internal.h"
 #include "port/win32.h"
@@ -85,6 +87,82 @@ TEST(BareXServer, FullScreenCoversTheScreenPictureCentred) {
   if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
   EXPECT_EQ(RunTestInChild(kBareServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
+}
+
+constexpr const char* kShownOnceChild = "BareXServer.DISABLED_ChildShownOnceWithItsDevice";
+
+TEST(BareXServer, DISABLED_ChildShownOnceWithItsDevice) {
+  if (!IsChildRunOf(kShownOnceChild))
+    GTEST_SKIP() << "runs as the child of BareXServer.AWindowIsShownOnceAsItsDeviceStarts";
+  ASSERT_TRUE(PortEnsureVideo());
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  ASSERT_NE(RegisterTestClass("ShownOnceWindow", DefWindowProcA), 0);
+  // As the library starts: the window is made and shown, then the graphics make a device on it.
+  constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_VISIBLE;
+  const RECT client = {100, 80, 740, 560};
+  RECT outer = client;
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  HWND window = CreateWindowExA(0, "ShownOnceWindow", "shown once", kStyle, outer.left, outer.top,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  UpdateWindow(window);
+  IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+  ASSERT_NE(d3d, nullptr);
+  D3DPRESENT_PARAMETERS params = {};
+  params.BackBufferWidth = 640;
+  params.BackBufferHeight = 480;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.BackBufferCount = 1;
+  params.SwapEffect = D3DSWAPEFFECT_COPY;
+  params.hDeviceWindow = window;
+  params.Windowed = TRUE;
+  params.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window,
+                              D3DCREATE_SOFTWARE_VERTEXPROCESSING, &params, &device),
+            D3D_OK);
+
+  // The device's frames show in the window that was shown.
+  constexpr uint32_t kGreen = 0xFF00FF00u;
+  size_t green = 0;
+  const Uint64 end = SDL_GetTicks64() + kServerWaitMs;
+  while (green != 640u * 480u && SDL_GetTicks64() < end) {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET, kGreen, 1.0f, 0);
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    const std::vector<uint32_t> shown = ScreenPixels(client);
+    green = static_cast<size_t>(std::count(shown.begin(), shown.end(), kGreen));
+    if (green != 640u * 480u) SDL_Delay(20);
+  }
+  EXPECT_EQ(green, 640u * 480u);
+  device->Release();
+  d3d->Release();
+  EXPECT_TRUE(DestroyWindow(window));
+}
+
+// The window the library shows is the one its Direct3D device presents to: the server maps one
+// window of the program, once (the port's own OpenGL window is never shown).
+TEST(BareXServer, AWindowIsShownOnceAsItsDeviceStarts) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  // A client of the test's own sees every window mapped on the root.
+  Display* watch = XOpenDisplay(display.name().c_str());
+  ASSERT_NE(watch, nullptr);
+  XSelectInput(watch, DefaultRootWindow(watch), SubstructureNotifyMask);
+  XSync(watch, False);
+  EXPECT_EQ(RunTestInChild(kShownOnceChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
+            0);
+  XSync(watch, False);
+  std::map<::Window, int> maps;
+  while (XPending(watch)) {
+    XEvent e;
+    XNextEvent(watch, &e);
+    if (e.type == MapNotify) ++maps[e.xmap.window];
+  }
+  XCloseDisplay(watch);
+  std::vector<int> timesMapped;
+  for (const auto& [window, times] : maps) timesMapped.push_back(times);
+  EXPECT_EQ(timesMapped, std::vector<int>{1}) << "one entry per window mapped";
 }
 
 constexpr const char* kLostServerChild = "BareXServer.DISABLED_ChildConnectionLost";

@@ -205,16 +205,18 @@ TEST_F(PortDisplay, OpenGlWindowsNeedADriverWithOpenGl) {
   EXPECT_EQ(PortEnableOpenGL(nullptr), nullptr);
 }
 
-// Run as a child under the offscreen driver: the SDL window is re-created with OpenGL in place
-// and carries a context.
+// Run as a child under the offscreen driver: the SDL window the window was shown in is
+// OpenGL-capable as it was made and carries a context.
 TEST_F(PortDisplay, DISABLED_OffscreenChildGetsAnOpenGlContext) {
   if (!IsChildRunOf("PortDisplay.DISABLED_OffscreenChildGetsAnOpenGlContext"))
     GTEST_SKIP() << "runs as the child of DisplayProcess.OffscreenOpenGl";
   HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 10, 20, 64, 48, "gl");
   ASSERT_NE(w, nullptr);
+  SDL_Window* shown = PortGetSdlWindow(w);
   SDL_Window* gl = PortEnableOpenGL(w);
   if (!gl) exit(77);  // no OpenGL here (no EGL): reported as a skip by the parent
   ASSERT_TRUE(PortWindowHasOpenGL(w));
+  EXPECT_EQ(gl, shown);
   int x, y, cw, ch;
   SDL_GetWindowPosition(gl, &x, &y);
   SDL_GetWindowSize(gl, &cw, &ch);
