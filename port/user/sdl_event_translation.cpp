@@ -78,7 +78,7 @@ void Moved(PortWindow* w, int x, int y) {
                    w->rect.bottom + y - c.top};
   SendMessageA(reinterpret_cast<HWND>(w), WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
   if (!PortLiveWindow(reinterpret_cast<HWND>(w))) return;
-  PortApplyWindowRect(w, proposed, false);
+  PortApplyWindowMove(w, proposed);
 }
 
 // The window system gave the window a size: the procedure is offered it (WM_SIZING) and the

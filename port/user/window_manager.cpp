@@ -138,6 +138,40 @@ void PlaceSdlWindow(PortWindow* w) {
   SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
 }
 
+// Moves the SDL window to the client area's place where it is elsewhere, leaving its size as it
+// is; a window held by the window manager is asked for nothing, as above.
+void MoveSdlWindow(PortWindow* w) {
+  if (!w->sdl || w->sdlFullScreen) return;
+  const RECT c = PortClientScreenRect(w);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w->sdl, &x, &y);
+  if ((x != c.left || y != c.top) && !PortX11SizeHeldByWindowManager(w->sdl))
+    SDL_SetWindowPosition(w->sdl, c.left, c.top);
+}
+
+// Takes the rectangle and sends WM_MOVE / WM_SIZE for real changes. The SDL window follows; after
+// a move the window system made, only to the place, unless the procedure changed the size: a
+// size given with the move comes as an event of its own, which asking for the size the move
+// started from would undo.
+void ApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw, bool systemMove) {
+  w->rect = rect;
+  RECT c = PortClientScreenRect(w);
+  int cw = c.right - c.left, ch = c.bottom - c.top;
+  bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
+  bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
+  if (systemMove && !sized)
+    MoveSdlWindow(w);
+  else
+    PlaceSdlWindow(w);
+  PortSyncFullScreen(w);
+  w->reportedOrigin = {c.left, c.top};
+  w->reportedSize = {cw, ch};
+  if (sized && redraw) PortInvalidateWholeClient(w);
+  HWND h = reinterpret_cast<HWND>(w);
+  if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
+  if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+}
+
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   w->style = style;
   w->exStyle = exStyle;
@@ -217,20 +251,10 @@ void PortInvalidateWholeClient(PortWindow* w) {
 }
 
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
-  w->rect = rect;
-  RECT c = PortClientScreenRect(w);
-  int cw = c.right - c.left, ch = c.bottom - c.top;
-  PlaceSdlWindow(w);
-  PortSyncFullScreen(w);
-  bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
-  bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
-  w->reportedOrigin = {c.left, c.top};
-  w->reportedSize = {cw, ch};
-  if (sized && redraw) PortInvalidateWholeClient(w);
-  HWND h = reinterpret_cast<HWND>(w);
-  if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
-  if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+  ApplyWindowRect(w, rect, redraw, false);
 }
+
+void PortApplyWindowMove(PortWindow* w, const RECT& rect) { ApplyWindowRect(w, rect, false, true); }
 
 // --- classes -------------------------------------------------------------------------------
 

@@ -68,6 +68,9 @@ void PortFrameSize(DWORD style, DWORD exStyle, RECT* frame);  // left, top, righ
 RECT PortClientScreenRect(const PortWindow* w);
 // Moves and sizes the window and its SDL window; sends WM_MOVE / WM_SIZE for real changes.
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
+// The same for a move the window system made: the SDL window is asked only for the place (and
+// only where the rectangle puts it elsewhere), so that a size given with the move stands.
+void PortApplyWindowMove(PortWindow* w, const RECT& rect);
 // Shows the window full screen while it covers the whole display mode: as SDL desktop full
 // screen, or, on an X server without a window manager, as a borderless window over the
 // desktop. Leaving gives the SDL window the record's place, size and border again.

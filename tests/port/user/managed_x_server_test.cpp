@@ -1,7 +1,8 @@
 // Windows on a real X server under a window manager the test runs, read back through a
 // connection of the test's own: a window kept at a size of its own (as a maximised window is
 // kept) shows the picture centred in that size, on the surface path and on the OpenGL path; a
-// window maximised gets its size back on restoring.
+// window maximised gets its size back on restoring; and a place and size asked for by another
+// client are kept, the size answered 4:3.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -207,6 +208,87 @@ TEST(ManagedXServer, ARestoredWindowGetsItsSizeBack) {
   ASSERT_TRUE(manager.Start(display.name()));
   EXPECT_EQ(RunTestInChild(kMaximisedChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
+}
+
+// Asks for the window's place and size as another client does (wmctrl -e, xdotool windowsize),
+// through a connection of its own: the window manager is asked for what `mask` names.
+void AskToConfigure(HWND window, unsigned mask, int x, int y, int width, int height) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(PortGetSdlWindow(window), &info)) return;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XWindowChanges changes = {};
+  changes.x = x;
+  changes.y = y;
+  changes.width = width;
+  changes.height = height;
+  XConfigureWindow(display, info.info.x11.window, mask, &changes);
+  XSync(display, False);
+  XCloseDisplay(display);
+}
+
+constexpr const char* kAskedChild = "ManagedXServer.DISABLED_ChildMovedAndResizedWhenAsked";
+
+TEST(ManagedXServer, DISABLED_ChildMovedAndResizedWhenAsked) {
+  if (!IsChildRunOf(kAskedChild))
+    GTEST_SKIP() << "runs as the child of ManagedXServer.AMoveAndAResizeAskedAtOnceAreBothKept";
+  ASSERT_TRUE(PortEnsureVideo());
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  ASSERT_NE(RegisterTestClass("AskedWindow", KeepFourThree), 0);
+  constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
+  RECT outer = {100, 80, 740, 560};
+  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
+  HWND window = CreateWindowExA(0, "AskedWindow", "asked", kStyle, outer.left, outer.top,
+                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
+                                nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_SHOW);
+  ASSERT_TRUE(PumpMessagesUntil([&] { return Describe(ServerRect(window)) == "640x480+100+80"; }))
+      << Describe(ServerRect(window));
+
+  // One after the other, each from where the last left the window; a size is answered 4:3 from
+  // its width, as a drag of the corner is.
+  struct Request {
+    const char* what;
+    unsigned mask;
+    int x, y, width, height;
+    const char* kept;  // the window's client area on the screen once it has answered
+  };
+  const Request requests[] = {
+      {"moved and resized at once", CWX | CWY | CWWidth | CWHeight, 50, 50, 960, 720,
+       "960x720+50+50"},
+      {"resized", CWWidth | CWHeight, 0, 0, 800, 700, "800x600+50+50"},
+      {"moved", CWX | CWY, 400, 60, 0, 0, "800x600+400+60"},
+      {"resized past the right edge, which the window manager moves it in from", CWWidth | CWHeight,
+       0, 0, 1000, 700, "1000x750+280+60"},
+  };
+  for (const Request& r : requests) {
+    SCOPED_TRACE(r.what);
+    AskToConfigure(window, r.mask, r.x, r.y, r.width, r.height);
+    // Kept once the server and the window's own client area both say so.
+    RECT client = {};
+    EXPECT_TRUE(PumpMessagesUntil([&] {
+      POINT origin = {0, 0};
+      GetClientRect(window, &client);
+      ClientToScreen(window, &origin);
+      client = {origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+      return Describe(ServerRect(window)) == r.kept && Describe(client) == r.kept;
+    })) << "the server shows "
+        << Describe(ServerRect(window)) << ", the client area is " << Describe(client);
+  }
+  DestroyWindow(window);
+}
+
+// Another client asks the window manager for the window's place and size at once (as wmctrl -e
+// does), or for a size that the window manager grants only moved in from the screen's edge: the
+// window stays where it was put and answers the size 4:3, as it answers a drag.
+TEST(ManagedXServer, AMoveAndAResizeAskedAtOnceAreBothKept) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  TestWindowManager manager(false);
+  ASSERT_TRUE(manager.Start(display.name()));
+  EXPECT_EQ(RunTestInChild(kAskedChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}), 0);
 }
 
 }  // namespace

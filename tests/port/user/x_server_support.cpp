@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <thread>
 
@@ -157,12 +158,25 @@ struct TestWindowManager::Connection {
     } else if (keepsEveryWindow_) {
       Refuse(request.window);
     } else {
-      XWindowChanges changes = {
-          request.x, request.y, request.width, request.height, request.border_width, None, Above};
-      XConfigureWindow(display_, request.window,
-                       request.value_mask & (CWX | CWY | CWWidth | CWHeight | CWBorderWidth),
-                       &changes);
+      Grant(request);
     }
+  }
+
+  // The window gets what it asked for, moved in from the right and bottom edges of the screen
+  // where it would reach past them.
+  void Grant(const XConfigureRequestEvent& request) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, request.window, &a)) return;
+    const int width = request.value_mask & CWWidth ? request.width : a.width;
+    const int height = request.value_mask & CWHeight ? request.height : a.height;
+    int x = request.value_mask & CWX ? request.x : a.x;
+    int y = request.value_mask & CWY ? request.y : a.y;
+    x = std::max(0, std::min(x, kXScreenWidth - width));
+    y = std::max(0, std::min(y, kXScreenHeight - height));
+    unsigned mask = request.value_mask & (CWX | CWY | CWWidth | CWHeight | CWBorderWidth);
+    if (x != a.x || y != a.y) mask |= CWX | CWY;
+    XWindowChanges changes = {x, y, width, height, request.border_width, None, Above};
+    XConfigureWindow(display_, request.window, mask, &changes);
   }
 
   // data.l[0]: 0 remove, 1 add, 2 toggle the states data.l[1] and data.l[2]. The state is set

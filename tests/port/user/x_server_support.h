@@ -41,9 +41,11 @@ ATOM RegisterTestClass(const char* name, WNDPROC procedure);
 // window's _NET_WM_STATE, as a pager or the window's title bar asks): a maximised window is
 // held at kMaximisedRect, or only as high when maximised vertically; its requests to move or
 // resize are refused and their size kept as the one to give back on restoring. Otherwise it
-// grants every request, or, keeping every window, places each window it maps at kKeptRect and
-// refuses every request of the window's own (answered, as the window manager's rules ask, with
-// the geometry the window keeps). It runs on a thread of its own until it is destroyed.
+// grants every request (moving the window in from the screen's right and bottom edges where it
+// would reach past them, as the usual ones do), or, keeping every window, places each window it
+// maps at kKeptRect and refuses every request of the window's own (answered, as the window
+// manager's rules ask, with the geometry the window keeps). It runs on a thread of its own
+// until it is destroyed.
 class TestWindowManager {
  public:
   explicit TestWindowManager(bool keepsEveryWindow);
