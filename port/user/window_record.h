@@ -84,9 +84,10 @@ bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
 // Watches SDL's connection to the X server that the window is shown on: its loss no longer
 // ends the process (Xlib's way) but is told by PortLostDisplay.
 void PortX11WatchConnection(SDL_Window* sdl);
-// Finds the watched connection lost when the server has closed it, without reading from it;
-// called before SDL's event pump. SDL, finding the loss itself, would go on to handle the events
-// it had queued, some of which it answers with calls on the lost connection whose null answers
+// Finds the watched connection lost when its socket has hung up (the server closed it or
+// ended), also while events the server sent before are still unread in it, without reading
+// from it; called before SDL's event pump. SDL, finding the loss itself, would go on to handle
+// those events, some of which it answers with calls on the lost connection whose null answers
 // it does not check.
 void PortX11CheckConnection();
 // True the first time it is asked after the watched connection was lost.

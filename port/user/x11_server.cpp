@@ -2,10 +2,9 @@
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
 // loss, which Xlib would otherwise answer by ending the process.
-#include <sys/socket.h>
+#include <poll.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -165,10 +164,11 @@ void PortX11CheckConnection() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = gWatchedDisplay.load();
   if (!display || gConnectionLost) return;
-  // A peek leaves the bytes to Xlib: none at all is the end the server closed it with.
-  char first = 0;
-  const ssize_t n = recv(ConnectionNumber(display), &first, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+  // The socket's hang-up, which bytes the server sent before it went (an event no pump has
+  // read) do not hide; those bytes are left to Xlib.
+  pollfd connection = {ConnectionNumber(display), POLLRDHUP, 0};
+  if (poll(&connection, 1, 0) > 0 &&
+      (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
     gConnectionLost = true;
 #endif
 }

@@ -23,6 +23,7 @@
 #include "tests/support/child_process.h"
 
 #include <SDL_syswm.h>  // last: Xlib and its macros
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
 namespace {
@@ -216,9 +217,25 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
   };
   draw();
 
-  // The server ends (killed: its lock file names it) with the windows open and events queued
-  // that no pump has handled yet: those of the window PortEnableOpenGL replaced, whose atoms SDL
-  // would ask the server to name.
+  // The server ends (killed: its lock file names it) with the windows open and an event sent
+  // that no pump has read: a property of the root changed by another client, whose name SDL
+  // would ask the server for. What the server had to say before is read and handled first.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(PortGetSdlWindow(windows[0]), &info));
+  XSync(info.info.x11.display, False);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const Atom property = XInternAtom(other, "KELVANOR_TEST_UNREAD", False);
+  const unsigned char value = 1;
+  XChangeProperty(other, DefaultRootWindow(other), property, XA_CARDINAL, 8, PropModeReplace,
+                  &value, 1);
+  XSync(other, False);
+  XCloseDisplay(other);
+  pollfd unread = {ConnectionNumber(info.info.x11.display), POLLIN, 0};
+  ASSERT_EQ(poll(&unread, 1, static_cast<int>(kServerWaitMs)), 1) << "no event came";
   const char* display = std::getenv("DISPLAY");
   std::FILE* lock = std::fopen((std::string("/tmp/.X") + (display + 1) + "-lock").c_str(), "r");
   ASSERT_NE(lock, nullptr);
@@ -234,7 +251,6 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
   EXPECT_STREQ(PortLostDisplay(), (std::string("the X display \"") + display + "\"").c_str());
   // Drawing goes on harmlessly, each window was asked to close once, and no window opens.
   draw();
-  MSG m;
   while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
   EXPECT_EQ(gCloseRequests[windows[0]], 1);
   EXPECT_EQ(gCloseRequests[windows[1]], 1);
