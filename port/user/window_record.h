@@ -98,7 +98,8 @@ void PortCloseWindowsOfLostDisplay();
 // Takes the size of a window's configure event (an X event that SDL passes on as
 // SDL_SYSWMEVENT) as the size it shows.
 void PortX11NoteEvent(const SDL_SysWMmsg* message);
-// How many round trips to the X server the port's own calls have made.
+// How many round trips to the X server the port's own calls have made, the atoms they look up
+// included.
 int PortX11RoundTrips();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.

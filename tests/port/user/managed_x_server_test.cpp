@@ -162,6 +162,13 @@ TEST(ManagedXServer, DISABLED_ChildMaximisedAndRestored) {
                                 outer.right - outer.left, outer.bottom - outer.top, nullptr,
                                 nullptr, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
+  // Whether the window is held is read from its state with atoms the port asks the server for
+  // once, in a round trip of their own that the count holds too.
+  const int roundTrips = PortX11RoundTrips();
+  EXPECT_FALSE(PortX11SizeHeldByWindowManager(PortGetSdlWindow(window)));
+  EXPECT_EQ(PortX11RoundTrips() - roundTrips, 2);
+  EXPECT_FALSE(PortX11SizeHeldByWindowManager(PortGetSdlWindow(window)));
+  EXPECT_EQ(PortX11RoundTrips() - roundTrips, 3);
   ShowWindow(window, SW_SHOW);
   ASSERT_TRUE(PumpMessagesUntil([&] { return Describe(ServerRect(window)) == Describe(normal); }))
       << Describe(ServerRect(window));
