@@ -128,8 +128,8 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
     SDL_SetWindowSize(w->sdl, given, givenHeight);
 }
 
-// Moves and sizes the SDL window to the client area. A window that the window manager holds at
-// a size of its own (maximised, tiled) is asked for nothing: the window manager would keep the
+// Moves and sizes the SDL window to the client area. A window whose _NET_WM_STATE says the
+// window manager holds it maximised is asked for nothing: the window manager would keep the
 // request as the place and size to give back on restoring.
 void PlaceSdlWindow(PortWindow* w) {
   if (!w->sdl || w->sdlFullScreen || PortX11SizeHeldByWindowManager(w->sdl)) return;
@@ -139,7 +139,7 @@ void PlaceSdlWindow(PortWindow* w) {
 }
 
 // Moves the SDL window to the client area's place where it is elsewhere, leaving its size as it
-// is; a window held by the window manager is asked for nothing, as above.
+// is; a window held maximised is asked for nothing, as above.
 void MoveSdlWindow(PortWindow* w) {
   if (!w->sdl || w->sdlFullScreen) return;
   const RECT c = PortClientScreenRect(w);

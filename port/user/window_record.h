@@ -77,12 +77,13 @@ void PortApplyWindowMove(PortWindow* w, const RECT& rect);
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
-// True while the window manager holds the window at a size of its own and keeps the one to give
-// back on restoring (maximised either way or both, in the window's _NET_WM_STATE, as a tiled
-// window is too); false where none does and on other video drivers.
+// True while the window's _NET_WM_STATE says it is maximised, either way or both: the window
+// manager then holds it at a size of its own and keeps the one to give back on restoring. False
+// otherwise, also where a window manager keeps a size without saying so in that state (as a
+// tiling one may), and on other video drivers.
 bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
-// Watches SDL's connection to the X server that the window is shown on: its loss no longer
-// ends the process (Xlib's way) but is told by PortLostDisplay.
+// Watches SDL's connection to the X server that the window is shown on: its loss is told by
+// PortLostDisplay, where Xlib's own handler would end the process.
 void PortX11WatchConnection(SDL_Window* sdl);
 // Finds the watched connection lost when its socket has hung up (the server closed it or
 // ended), also while events the server sent before are still unread in it, without reading
@@ -92,8 +93,8 @@ void PortX11WatchConnection(SDL_Window* sdl);
 void PortX11CheckConnection();
 // True the first time it is asked after the watched connection was lost.
 bool PortX11TakeConnectionLoss();
-// The connection was lost: every window lets go of its SDL window, which SDL could no longer
-// take down without the server (it keeps it), and is asked to close (WM_CLOSE).
+// The connection was lost: every window lets go of its SDL window, which SDL cannot take down
+// without the server (the window is left to SDL as it is), and is asked to close (WM_CLOSE).
 void PortCloseWindowsOfLostDisplay();
 // Takes the size of a window's configure event (an X event that SDL passes on as
 // SDL_SYSWMEVENT) as the size it shows.
