@@ -6,9 +6,9 @@
 
 #include "runtime/graphics/draw/draw_state.h"
 #include "runtime/graphics/image/pixel_format.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/memimg.h"
 #include "runtime/softrender/plain_leaf_types.h"
-#include "runtime/softrender/rect_clip.h"
 
 namespace {
 

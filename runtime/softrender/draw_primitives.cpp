@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "runtime/graphics/draw/draw_state.h"
-#include "runtime/softrender/line_geometry.h"
+#include "runtime/softrender/geometry/line_geometry.h"
+#include "runtime/softrender/geometry/rect_clip.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 #include "runtime/softrender/memimg.h"
 #include "runtime/softrender/memimg_tables.h"
 #include "runtime/softrender/primitive_leaves.h"
-#include "runtime/softrender/rect_clip.h"
-#include "runtime/softrender/triangle_geometry.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include "runtime/graphics/draw/draw_state.h"
 #include "runtime/softrender/draw_primitives.h"
+#include "runtime/softrender/geometry/rect_clip.h"
+#include "runtime/softrender/geometry/rotated_geometry.h"
 #include "runtime/softrender/memimg.h"
 #include "runtime/softrender/primitive_leaves.h"
-#include "runtime/softrender/rect_clip.h"
-#include "runtime/softrender/rotated_geometry.h"
 
 namespace {
 
