@@ -242,6 +242,41 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 
+// Without a sound device the game plays silent, and standard error has one line about it, the
+// game's: no line of the sound library's own probe. (An ALSA configuration that names no device
+// fails alike on any machine, with a line of ALSA's own.)
+TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  TempFolder folder;
+  const KitWriteResult kit = WriteTitleKit(folder);
+  ASSERT_TRUE(kit.ok) << kit.error;
+  folder.WriteFile("asound.conf", "");
+
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  ASSERT_TRUE(logoWatch.ok());
+  const pid_t child = StartGame(
+      folder, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", folder.path() + "/asound.conf"}});
+  ASSERT_GE(child, 0);
+  ASSERT_EQ(WaitForTheLogo(child, logoWatch), "") << folder.ReadFile("stderr.txt");
+  int status = 0;
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  if (!ChildEndedWithinAMinute(child, &status))
+    FAIL() << "the game did not end within a minute of the interrupt";
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The kit holds what the way to the title needs: the game also says what else it misses.
+  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
+  std::string said;
+  std::istringstream lines(folder.ReadFile("stderr.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(missing)) said += line + "\n";
+  const std::string line = "KELVANOR: could not open a sound device (";
+  const std::string plays = "); the game plays without sound\n";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(plays) &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
+}
+
 // Presses Esc in every window shown on the display that is not one of the game's own: SDL asks
 // the start question in a window of its own where it finds a font, and No starts the game in a
 // window. (A server of the test's own runs no window manager: the windows are the root's.)
