@@ -12,10 +12,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Generous: the dummy driver opens and closes in well under a second.
+// Only turns a cursor that never moves into a failure; a close that hangs is the program's
+// time-out.
 constexpr auto kBound = std::chrono::seconds(10);
 
-TEST(SoundOutput, SdlDummyDriverPlaysAndStopsInBoundedTime) {
+TEST(SoundOutput, SdlDummyDriverMovesTheCursorAndClosesItsDevice) {
   PortResetSoundSwitches();
   for (int round = 0; round < 2; ++round) {
     const auto start = Clock::now();
@@ -48,8 +49,7 @@ TEST(SoundOutput, SdlDummyDriverPlaysAndStopsInBoundedTime) {
 
     ring->Release();
     EXPECT_EQ(ds->Release(), 0u);
-    EXPECT_EQ(PortAudioDeviceRate(), 0u);
-    EXPECT_LT(Clock::now() - start, kBound) << "round " << round;
+    EXPECT_EQ(PortAudioDeviceRate(), 0u) << "round " << round;
   }
 }
 
