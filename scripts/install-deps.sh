@@ -14,9 +14,15 @@ packages=(
   libgl-dev libgl1-mesa-dri xvfb xauth
 )
 
+# One query for all of them (a query each cost seconds on every start): a package is there when
+# a line of it says "install ok installed"; one dpkg does not know gets no line at all.
+declare -A installed=()
+while read -r name status; do
+  if [ "$status" = "install ok installed" ]; then installed[$name]=1; fi
+done < <(dpkg-query -W -f='${Package} ${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  [ -n "${installed[$p]:-}" ] || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -23,21 +23,20 @@
 
 #include "tools/headless/film_strip.h"
 #include "tools/headless/tool_arguments.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
 constexpr long kMaxEvery = 100000;
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: film_stage [--stage N] [--difficulty D] [--checkpoint N] [--every N] "
-               "[--frames N] [--replay FILE | --climb] [--kit PATTERN] OUTPUT.png\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: film_stage [--stage N] [--difficulty D] [--checkpoint N] [--every N] [--frames N]\n"
+    "                  [--replay FILE | --climb] [--kit PATTERN] OUTPUT.png\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
   FilmOptions options;
   std::string output;
   for (int i = 1; i < argc; ++i) {
@@ -64,10 +63,11 @@ int main(int argc, char** argv) {
       const bool valued = a.rfind("--", 0) == 0 && value != nullptr;
       std::fprintf(stderr, "film_stage: bad argument %s%s%s\n", a.c_str(), valued ? " " : "",
                    valued ? value : "");
-      return Usage();
+      return PrintUsage(kUsage, false);
     }
   }
-  if (output.empty() || (options.climb && !options.replay.empty())) return Usage();
+  if (output.empty() || (options.climb && !options.replay.empty()))
+    return PrintUsage(kUsage, false);
 
   // The output is tried first, so that no film is made for nowhere; a file that was there is
   // replaced only by a finished sheet.

@@ -14,26 +14,24 @@
 #include <string>
 
 #include "tools/lib/archive_writer.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(
-      stderr,
-      "usage: make_archive [-v VERSION] [-k KEY | -2] [-c CODEPAGE] [-s | -z] FOLDER OUTPUT\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: make_archive [-v VERSION] [-k KEY | -2] [-c CODEPAGE] [-s | -z] FOLDER OUTPUT\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
   ArchiveWriterOptions options;
   int compress = -1;
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {
     std::string flag = argv[i];
     bool takesValue = flag == "-v" || flag == "-k" || flag == "-c";
-    if (takesValue && i + 1 >= argc) return Usage();
+    if (takesValue && i + 1 >= argc) return PrintUsage(kUsage, false);
     if (flag == "-v")
       options.version = std::atoi(argv[++i]);
     else if (flag == "-k")
@@ -47,9 +45,9 @@ int main(int argc, char** argv) {
     else if (flag == "-z")
       compress = 1;
     else
-      return Usage();
+      return PrintUsage(kUsage, false);
   }
-  if (argc - i != 2) return Usage();
+  if (argc - i != 2) return PrintUsage(kUsage, false);
   if (compress == 1 && options.version < 2) {
     std::fprintf(stderr, "make_archive: version %d cannot hold compressed files\n",
                  options.version);

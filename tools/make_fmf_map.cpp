@@ -10,14 +10,19 @@
 
 #include "tools/lib/fmf_map_writer.h"
 #include "tools/lib/test_stage_maps.h"
+#include "tools/lib/tool_usage.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: make_fmf_map DESCRIPTION OUTPUT\n"
+    "       make_fmf_map --test-stage FOLDER\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr,
-                 "usage: make_fmf_map DESCRIPTION OUTPUT\n"
-                 "       make_fmf_map --test-stage FOLDER\n");
-    return 2;
-  }
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
+  if (argc != 3) return PrintUsage(kUsage, false);
   try {
     const std::string first = argv[1];
     if (first == "--test-stage") {

@@ -22,16 +22,14 @@
 
 #include "tools/datakit/kit_build.h"
 #include "tools/datakit/kit_check.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: make_game_data [--archive] [--only PATTERN] [--contact] [-j N] FOLDER\n"
-               "       make_game_data --check [-j N] FOLDER\n"
-               "       make_game_data --version\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: make_game_data [--archive] [--only PATTERN] [--contact] [-j N] FOLDER\n"
+    "       make_game_data --check [-j N] FOLDER\n"
+    "       make_game_data --version\n";
 
 double Seconds() {
   timespec t;
@@ -62,6 +60,7 @@ int Check(const std::string& folder, int threads, double start) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
   bool archive = false, contact = false, check = false;
   std::string only, folder;
   int threads = 0;
@@ -84,10 +83,11 @@ int main(int argc, char** argv) {
     } else if (!a.empty() && a[0] != '-' && folder.empty()) {
       folder = a;
     } else {
-      return Usage();
+      return PrintUsage(kUsage, false);
     }
   }
-  if (folder.empty() || (check && (archive || contact || !only.empty()))) return Usage();
+  if (folder.empty() || (check && (archive || contact || !only.empty())))
+    return PrintUsage(kUsage, false);
   const double start = Seconds();
   try {
     if (check) return Check(folder, threads, start);

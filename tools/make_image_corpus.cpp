@@ -6,12 +6,12 @@
 
 #include "tools/lib/image_file_fixtures.h"
 #include "tools/lib/seed_corpus.h"
+#include "tools/lib/tool_usage.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_image_corpus <folder>\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: make_image_corpus <folder>\n";
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
+  if (argc != 2 || argv[1][0] == '-') return PrintUsage(kUsage, false);
   struct Set {
     const char* name;
     std::vector<ByteString> (*samples)();

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "tools/lib/shader_pack_writer.h"
+#include "tools/lib/tool_usage.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_shader_pack OUTPUT\n");
-    return 2;
-  }
+  constexpr const char* kUsage = "usage: make_shader_pack OUTPUT\n";
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
+  if (argc != 2 || argv[1][0] == '-') return PrintUsage(kUsage, false);
   const std::string source = ShaderPackBlockSource(BuildShaderPackBlock(BuildShaderPack({})));
   FILE* file = std::fopen(argv[1], "wb");
   if (!file || std::fwrite(source.data(), 1, source.size(), file) != source.size()) {

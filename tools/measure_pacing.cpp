@@ -33,6 +33,7 @@
 #include "tools/headless/headless_game.h"
 #include "tools/headless/scratch_folder.h"
 #include "tools/headless/tool_arguments.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ double Seconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-int Usage() {
-  std::fprintf(stderr, "usage: measure_pacing [--seconds S] [--frames N] [--software]\n");
-  return 2;
-}
+constexpr const char* kUsage = "usage: measure_pacing [--seconds S] [--frames N] [--software]\n";
 
 // Steps the game until `seconds` of wall time or `frames` frames have passed (whichever is
 // given), then prints the span's line. False when the game's loop ended.
@@ -140,6 +138,7 @@ int Measure(double seconds, long frames, bool software) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
   long seconds = 10;
   long frames = 1000;
   bool software = false;
@@ -153,7 +152,7 @@ int main(int argc, char** argv) {
     } else if (a == "--software") {
       software = true;
     } else {
-      return Usage();
+      return PrintUsage(kUsage, false);
     }
   }
   // No sound card is needed: the run mixes its sound itself, one frame's worth a frame.

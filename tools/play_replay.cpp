@@ -27,17 +27,15 @@
 #include "tools/headless/headless_game.h"
 #include "tools/headless/scratch_folder.h"
 #include "tools/headless/tool_arguments.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
 constexpr const char* kPlaybackPath = "replay/playback.rpy";
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: play_replay [--stage N] [--difficulty D] [--checkpoint N] [--frames N] "
-               "[--fast] [--kit PATTERN] REPLAY\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: play_replay [--stage N] [--difficulty D] [--checkpoint N] [--frames N] [--fast]\n"
+    "                   [--kit PATTERN] REPLAY\n";
 
 int Play(const std::string& replay, const GameStartChoice& choice, long frames, bool fast,
          const char* kit) {
@@ -85,6 +83,7 @@ int Play(const std::string& replay, const GameStartChoice& choice, long frames, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
   GameStartChoice choice;
   choice.mode = 1;
   long frames = 0;
@@ -105,10 +104,10 @@ int main(int argc, char** argv) {
     } else if (!a.empty() && a[0] != '-' && replay.empty()) {
       replay = a;
     } else {
-      return Usage();
+      return PrintUsage(kUsage, false);
     }
   }
-  if (replay.empty()) return Usage();
+  if (replay.empty()) return PrintUsage(kUsage, false);
   // Headless, whatever the caller's session has.
   setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -36,6 +36,7 @@
 #include "tools/headless/demo_pilot.h"
 #include "tools/headless/headless_game.h"
 #include "tools/headless/scratch_folder.h"
+#include "tools/lib/tool_usage.h"
 
 namespace {
 
@@ -70,15 +71,12 @@ double Seconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-int Usage() {
-  std::fprintf(stderr,
-               "usage: record_demo OUTPUT [SEED]\n"
-               "  after a change to stages 1-2 or the ship, re-record the kit's demo with\n"
-               "    build/release/record_demo tools/datakit/recordings/attract_demo.rpy\n"
-               "  plays stages 1 and 2 on HARD with the demo pilot and writes the game's replay\n"
-               "  (the bytes the run used; play it back with --difficulty 2)\n");
-  return 2;
-}
+constexpr const char* kUsage =
+    "usage: record_demo OUTPUT [SEED]\n"
+    "  after a change to stages 1-2 or the ship, re-record the kit's demo with\n"
+    "    build/release/record_demo tools/datakit/recordings/attract_demo.rpy\n"
+    "  plays stages 1 and 2 on HARD with the demo pilot and writes the game's replay\n"
+    "  (the bytes the run used; play it back with --difficulty 2)\n";
 
 // How one play of the run ended.
 struct Outcome {
@@ -301,7 +299,8 @@ int Record(const std::string& output, uint32_t firstSeed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3 || argv[1][0] == '-') return Usage();
+  if (AsksForUsage(argc, argv)) return PrintUsage(kUsage, true);
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') return PrintUsage(kUsage, false);
   const uint32_t seed = argc == 3 ? static_cast<uint32_t>(std::strtoul(argv[2], nullptr, 10)) : 1;
   // Headless, whatever the caller's session has.
   setenv("SDL_VIDEODRIVER", "dummy", 0);

@@ -1,6 +1,6 @@
 // The port's one OpenGL context (3.3 core), made on a hidden SDL window of its own and shared by
-// everything that draws with OpenGL: the Direct3D 9 device and DIB output to GL windows. Every
-// SDL window that should show GL output is made OpenGL-capable after this context exists, so
+// everything that draws with OpenGL: the Direct3D 9 device and DIB output to GL windows. The
+// port's windows are made OpenGL-capable after this context exists (their first asks for it), so
 // they all share its pixel format and the context can draw to any of them.
 //
 // GL work happens on the thread that made the context (the main thread, as for all video).

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "port/dshow/graph_filters.h"
+#include "port/ffmpeg/audio_frame_rate.h"
 #include "port/ffmpeg/dropped_frames.h"
 #include "port/ffmpeg/ffmpeg_api.h"
 
@@ -132,22 +133,6 @@ struct Media {
     if (video >= 0 && !OpenCodec(format->streams[video], &videoCodec)) return false;
     if (audio >= 0 && !OpenCodec(format->streams[audio], &audioCodec)) return false;
     return true;
-  }
-
-  // The rate of a decoded audio frame. The MPEG audio decoders fill a frame's rate from the
-  // frame before it (the first frame's from the stream's probe, which may have read a later
-  // part), while the decoder's own rate is the frame's once the frame is out.
-  int AudioFrameRate(const AVFrame* f) const {
-    switch (audioCodec->codec_id) {
-      case AV_CODEC_ID_MP1:
-      case AV_CODEC_ID_MP2:
-      case AV_CODEC_ID_MP3:
-      case AV_CODEC_ID_MP3ADU:
-      case AV_CODEC_ID_MP3ON4:
-        return audioCodec->sample_rate;
-      default:
-        return f->sample_rate;
-    }
   }
 
   // Whether the resampler was made for frames of this channel layout, sample format and rate:
@@ -430,7 +415,8 @@ class DecoderFilter : public PortFilter {
 
   bool DeliverAudio(Media& m, IMemInputPin* to) {
     AVFrame* f = m.frame;
-    const int frameRate = m.AudioFrameRate(f);
+    // The codec's first rate comes from the stream's probe, which may have read a later part.
+    const int frameRate = ReceivedAudioFrameRate(m.audioCodec, f);
     if (!m.ResamplerFits(f, frameRate)) {
       // What the old resampler still holds belongs before this frame.
       if (!DrainResampler(m, to)) return false;

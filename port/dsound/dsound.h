@@ -184,6 +184,10 @@ int PortAdvanceManualAudio(int frames, int16_t* out);
 // ("manual", or SDL's audio driver such as "dummy"), null while none is open.
 DWORD PortAudioDeviceRate();
 const char* PortAudioDriverName();
+// Why the last attempt to open SDL's audio output failed: SDL's reason and, where ALSA's own
+// library had something to say, its last error (which it no longer writes to standard error
+// while SDL opens). Empty when it opened, and before any attempt.
+const char* PortAudioOpenFailure();
 
 // Makes a DirectSound call fail with DSERR_GENERIC: after `succeedFirst` more successful
 // calls, the next `failCount` calls fail and change nothing.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -218,13 +219,13 @@ bool PortMatchFileName(const char* pattern, const char* name) {
 
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
   if (!fileName || !findData) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return INVALID_HANDLE_VALUE;
   }
   std::string directory, pattern;
   SplitPattern(fileName, &directory, &pattern);
   if (pattern.empty()) {
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    PortRefuseFileCall(ERROR_FILE_NOT_FOUND, ENOENT);
     return INVALID_HANDLE_VALUE;
   }
   if (directory.empty() || directory.back() == ':') directory += ".";
@@ -232,17 +233,21 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
   PortHostPath host;
   DWORD error = ERROR_PATH_NOT_FOUND;
   if (!PortTranslatePath(directory.c_str(), &host, &error)) {
-    SetLastError(error);
+    PortRefuseFileCall(error, error == ERROR_INVALID_NAME ? EINVAL : ENOENT);
     return INVALID_HANDLE_VALUE;
   }
+  // The folder searched is the parent of every name found: a missing one is a path not found.
   DIR* dir = opendir(host.path.c_str());
   if (!dir) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+    PortFailFromErrno(false);
     return INVALID_HANDLE_VALUE;
   }
   FindState* state = new FindState{{}, 0};
   bool root = host.path == "/";
-  while (struct dirent* entry = readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    struct dirent* entry = readdir(dir);
+    if (!entry) break;
     std::string hostName = entry->d_name;
     bool dots = hostName == "." || hostName == "..";
     if (root && dots) continue;  // a drive's root has neither
@@ -255,10 +260,18 @@ HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData) {
     FillFindData(JoinHost(host.path, hostName), name, &found.data);
     state->entries.push_back(found);
   }
+  // readdir ends with errno untouched at the end of the folder, set when reading it failed.
+  const int readError = errno;
   closedir(dir);
+  if (readError != 0) {
+    delete state;
+    errno = readError;
+    PortFailFromErrno(true);
+    return INVALID_HANDLE_VALUE;
+  }
   if (state->entries.empty()) {
     delete state;
-    SetLastError(ERROR_FILE_NOT_FOUND);
+    PortRefuseFileCall(ERROR_FILE_NOT_FOUND, ENOENT);
     return INVALID_HANDLE_VALUE;
   }
   std::sort(state->entries.begin(), state->entries.end(), ComesBefore);
@@ -273,11 +286,14 @@ BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData) {
   std::lock_guard lock(gFindMutex);
   FindState* state = static_cast<FindState*>(findFile);
   if (!gOpenFinds.count(state) || !findData) {
-    SetLastError(findData ? ERROR_INVALID_HANDLE : ERROR_INVALID_PARAMETER);
+    if (findData)
+      PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
+    else
+      PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return FALSE;
   }
   if (state->next >= state->entries.size()) {
-    SetLastError(ERROR_NO_MORE_FILES);
+    PortRefuseFileCall(ERROR_NO_MORE_FILES, ENOENT);
     return FALSE;
   }
   *findData = state->entries[state->next++].data;
@@ -288,7 +304,7 @@ BOOL WINAPI FindClose(HANDLE findFile) {
   std::lock_guard lock(gFindMutex);
   FindState* state = static_cast<FindState*>(findFile);
   if (!gOpenFinds.erase(state)) {
-    SetLastError(ERROR_INVALID_HANDLE);
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
     return FALSE;
   }
   delete state;

@@ -21,7 +21,10 @@ typedef WIN32_FIND_DATAA* LPWIN32_FIND_DATAA;
 // Windows does without regard to ASCII case. The entries of the directory that match,
 // "." and ".." first and the rest in case-blind name order, are read when the search starts.
 // INVALID_HANDLE_VALUE with ERROR_FILE_NOT_FOUND when nothing matches, ERROR_PATH_NOT_FOUND
-// when the directory does not exist.
+// when the directory does not exist; a directory that cannot be read gives the host's reason
+// (ERROR_ACCESS_DENIED, ERROR_TOO_MANY_OPEN_FILES, ...). Every failure of these three sets
+// errno too, to the host's reason or, for the port's own refusals, what the host would say
+// (ENOENT for nothing found and after the last match).
 HANDLE WINAPI FindFirstFileA(LPCSTR fileName, LPWIN32_FIND_DATAA findData);
 // FALSE with ERROR_NO_MORE_FILES after the last match.
 BOOL WINAPI FindNextFileA(HANDLE findFile, LPWIN32_FIND_DATAA findData);

@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <cerrno>
+
+#include "port/files/path_translate.h"
 #include "port/kernel/last_error.h"
 
 namespace {
@@ -42,7 +45,7 @@ FILETIME PortFileTimeFromUnix(long long seconds, long nanoseconds) {
 
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime) {
   if (!fileTime || !localFileTime) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return FALSE;
   }
   unsigned long long ticks = Ticks(fileTime);
@@ -53,7 +56,7 @@ BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFil
   if (localtime_r(&seconds, &local)) offset = local.tm_gmtoff;
   long long shifted = static_cast<long long>(ticks) + offset * kTicksPerSecond;
   if (shifted < 0) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return FALSE;
   }
   *localFileTime = FromTicks(static_cast<unsigned long long>(shifted));
@@ -61,8 +64,12 @@ BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFil
 }
 
 BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime) {
-  if (!fileTime || !systemTime || Ticks(fileTime) > kMaxTicks) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+  if (!fileTime || !systemTime) {
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
+    return FALSE;
+  }
+  if (Ticks(fileTime) > kMaxTicks) {
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return FALSE;
   }
   unsigned long long ticks = Ticks(fileTime);

@@ -3,7 +3,11 @@
 
 #include "port/kernel/win32_types.h"
 
-// Moves a UTC file time into local time, with the time zone's offset at that moment.
+// Both fail with ERROR_INVALID_PARAMETER, and errno EINVAL for a null pointer or EOVERFLOW for a
+// time they cannot give.
+
+// Moves a UTC file time into local time, with the time zone's offset at that moment; FALSE
+// when that would go before 1601.
 BOOL WINAPI FileTimeToLocalFileTime(const FILETIME* fileTime, FILETIME* localFileTime);
 // Calendar fields of a file time (no zone conversion); FALSE for times past 30827.
 BOOL WINAPI FileTimeToSystemTime(const FILETIME* fileTime, SYSTEMTIME* systemTime);

@@ -31,8 +31,10 @@ struct InjectedFailures {
 std::mutex gInjectedFailureLock;
 InjectedFailures gFlushFailures;
 InjectedFailures gMoveFailures;
-std::atomic<bool> gFolderSyncFails{false};
+InjectedFailures gFolderSyncFailures;
+InjectedFailures gDeleteFailures;
 std::atomic<bool> gDiskFull{false};
+std::atomic<bool> gHardLinksUnsupported{false};
 
 bool InjectedFailure(InjectedFailures* failures) {
   std::lock_guard<std::mutex> hold(gInjectedFailureLock);
@@ -49,17 +51,10 @@ void SetErrnoError(int error, bool parentExists) {
   SetLastError(PortErrorFromErrno(error, parentExists));
 }
 
-// A refusal of the port's own: the last error, and errno as the host would have set it, so that
-// callers which read errno name the reason too.
-void Refuse(DWORD code, int error) {
-  errno = error;
-  SetLastError(code);
-}
-
 bool Translate(LPCSTR name, PortHostPath* out) {
   DWORD error = ERROR_SUCCESS;
   if (PortTranslatePath(name, out, &error)) return true;
-  Refuse(error, error == ERROR_INVALID_NAME ? EINVAL : ENOENT);
+  PortRefuseFileCall(error, error == ERROR_INVALID_NAME ? EINVAL : ENOENT);
   return false;
 }
 
@@ -69,15 +64,15 @@ std::shared_ptr<PortFile> FileForTransfer(HANDLE handle, const void* buffer, DWO
                                           LPOVERLAPPED overlapped, bool writing) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    Refuse(ERROR_INVALID_HANDLE, EBADF);
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
     return nullptr;
   }
   if (overlapped || (!buffer && bytes > 0)) {
-    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return nullptr;
   }
   if (!(writing ? file->canWrite : file->canRead)) {
-    Refuse(ERROR_ACCESS_DENIED, EBADF);
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EBADF);
     return nullptr;
   }
   return file;
@@ -85,7 +80,7 @@ std::shared_ptr<PortFile> FileForTransfer(HANDLE handle, const void* buffer, DWO
 
 // fsync of the folder that holds the path, so that a rename into it is on the disk.
 bool SyncFolderOf(const std::string& path) {
-  if (gFolderSyncFails) {
+  if (InjectedFailure(&gFolderSyncFailures)) {
     errno = EIO;
     return false;
   }
@@ -124,24 +119,24 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
       break;
     case TRUNCATE_EXISTING:
       if (!write) {
-        Refuse(ERROR_INVALID_PARAMETER, EINVAL);
+        PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
         return INVALID_HANDLE_VALUE;
       }
       flags |= O_TRUNC;
       break;
     default:
-      Refuse(ERROR_INVALID_PARAMETER, EINVAL);
+      PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
       return INVALID_HANDLE_VALUE;
   }
 
   struct stat before;
   const bool existed = stat(host.path.c_str(), &before) == 0;
   if (existed && S_ISDIR(before.st_mode)) {
-    Refuse(ERROR_ACCESS_DENIED, EISDIR);
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EISDIR);
     return INVALID_HANDLE_VALUE;
   }
   if (existed && creationDisposition == CREATE_NEW) {
-    Refuse(ERROR_FILE_EXISTS, EEXIST);
+    PortRefuseFileCall(ERROR_FILE_EXISTS, EEXIST);
     return INVALID_HANDLE_VALUE;
   }
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
@@ -157,7 +152,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
   file->hostPath = host.path;
   HANDLE handle = PortRegisterObject(std::move(file));
   if (!handle) {
-    Refuse(ERROR_TOO_MANY_OPEN_FILES, EMFILE);
+    PortRefuseFileCall(ERROR_TOO_MANY_OPEN_FILES, EMFILE);
     return INVALID_HANDLE_VALUE;
   }
   const bool reportsExisting =
@@ -194,7 +189,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
   std::shared_ptr<PortFile> file = FileForTransfer(handle, buffer, bytesToWrite, overlapped, true);
   if (!file) return FALSE;
   if (gDiskFull && bytesToWrite > 0) {
-    Refuse(ERROR_DISK_FULL, ENOSPC);
+    PortRefuseFileCall(ERROR_DISK_FULL, ENOSPC);
     return FALSE;
   }
   DWORD total = 0;
@@ -216,7 +211,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
 DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD moveMethod) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    Refuse(ERROR_INVALID_HANDLE, EBADF);
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
     return INVALID_SET_FILE_POINTER;
   }
   int64_t move = distanceHigh
@@ -238,7 +233,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
       break;
     }
     default:
-      Refuse(ERROR_INVALID_PARAMETER, EINVAL);
+      PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
       return INVALID_SET_FILE_POINTER;
   }
   if (base < 0) {
@@ -246,16 +241,16 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
     return INVALID_SET_FILE_POINTER;
   }
   if ((move < 0 && base + move < 0)) {
-    Refuse(ERROR_NEGATIVE_SEEK, EINVAL);
+    PortRefuseFileCall(ERROR_NEGATIVE_SEEK, EINVAL);
     return INVALID_SET_FILE_POINTER;
   }
   if (move > 0 && base > INT64_MAX - move) {
-    Refuse(ERROR_INVALID_PARAMETER, EOVERFLOW);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return INVALID_SET_FILE_POINTER;
   }
   int64_t target = base + move;
   if (!distanceHigh && target > 0xFFFFFFFELL) {
-    Refuse(ERROR_INVALID_PARAMETER, EOVERFLOW);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EOVERFLOW);
     return INVALID_SET_FILE_POINTER;
   }
   if (lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
@@ -270,7 +265,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
 DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    Refuse(ERROR_INVALID_HANDLE, EBADF);
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
     return INVALID_FILE_SIZE;
   }
   struct stat st;
@@ -287,15 +282,15 @@ DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
-    Refuse(ERROR_INVALID_HANDLE, EBADF);
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
     return FALSE;
   }
   if (!file->canWrite) {
-    Refuse(ERROR_ACCESS_DENIED, EBADF);
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EBADF);
     return FALSE;
   }
   if (InjectedFailure(&gFlushFailures)) {
-    Refuse(ERROR_IO_DEVICE, EIO);
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   if (fsync(file->fd) != 0) {
@@ -307,18 +302,18 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
 
 BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (flags & ~(MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    Refuse(ERROR_INVALID_PARAMETER, EINVAL);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return FALSE;
   }
   PortHostPath from, to;
   if (!Translate(existingName, &from) || !Translate(newName, &to)) return FALSE;
-  if (InjectedFailure(&gMoveFailures)) {
-    Refuse(ERROR_IO_DEVICE, EIO);
-    return FALSE;
-  }
   struct stat st;
   if (lstat(from.path.c_str(), &st) != 0) {
     SetErrnoError(errno, from.parentExists);
+    return FALSE;
+  }
+  if (InjectedFailure(&gMoveFailures)) {
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   // renameat2's no-replace keeps the check and the move one step.
@@ -327,7 +322,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (moved != 0 && mode != 0 && (errno == EINVAL || errno == ENOSYS)) {
     // A file system without it: checked, then moved.
     if (lstat(to.path.c_str(), &st) == 0) {
-      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
+      PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
       return FALSE;
     }
     moved = rename(from.path.c_str(), to.path.c_str());
@@ -335,7 +330,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (moved != 0) {
     const int error = errno;
     if (error == EEXIST)
-      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
+      PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
     else
       SetErrnoError(error, to.parentExists);
     return FALSE;
@@ -347,12 +342,42 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   return TRUE;
 }
 
+BOOL WINAPI CreateHardLinkA(LPCSTR fileName, LPCSTR existingFileName, LPSECURITY_ATTRIBUTES) {
+  PortHostPath link, existing;
+  if (!Translate(existingFileName, &existing) || !Translate(fileName, &link)) return FALSE;
+  struct stat st;
+  if (lstat(existing.path.c_str(), &st) != 0) {
+    SetErrnoError(errno, existing.parentExists);
+    return FALSE;
+  }
+  // What link(2) says on a file system without hard links (vfat, say).
+  if (gHardLinksUnsupported) {
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EPERM);
+    return FALSE;
+  }
+  // A symbolic link is linked itself, never followed.
+  if (linkat(AT_FDCWD, existing.path.c_str(), AT_FDCWD, link.path.c_str(), 0) != 0) {
+    const int error = errno;
+    if (error == EEXIST)
+      PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
+    else
+      SetErrnoError(error, link.parentExists);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 BOOL WINAPI DeleteFileA(LPCSTR fileName) {
   PortHostPath host;
   if (!Translate(fileName, &host)) return FALSE;
   struct stat st;
-  if (lstat(host.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    Refuse(ERROR_ACCESS_DENIED, EISDIR);
+  const bool exists = lstat(host.path.c_str(), &st) == 0;
+  if (exists && S_ISDIR(st.st_mode)) {
+    PortRefuseFileCall(ERROR_ACCESS_DENIED, EISDIR);
+    return FALSE;
+  }
+  if (exists && InjectedFailure(&gDeleteFailures)) {
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
   if (unlink(host.path.c_str()) != 0) {
@@ -372,7 +397,7 @@ DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   bool converted = PortHostToWindowsPath(cwd, &windows);
   free(cwd);
   if (!converted) {
-    Refuse(ERROR_INVALID_NAME, EINVAL);
+    PortRefuseFileCall(ERROR_INVALID_NAME, EINVAL);
     return 0;
   }
   if (!buffer || bufferLength < windows.size() + 1) return static_cast<DWORD>(windows.size() + 1);
@@ -385,7 +410,7 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
   if (!Translate(pathName, &host)) return FALSE;
   struct stat st;
   if (stat(host.path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    Refuse(ERROR_DIRECTORY, ENOTDIR);
+    PortRefuseFileCall(ERROR_DIRECTORY, ENOTDIR);
     return FALSE;
   }
   if (chdir(host.path.c_str()) != 0) {
@@ -401,7 +426,7 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
   if (mkdir(host.path.c_str(), 0777) != 0) {
     int error = errno;
     if (error == EEXIST)
-      Refuse(ERROR_ALREADY_EXISTS, EEXIST);
+      PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
     else
       SetErrnoError(error == ENOENT ? ENOTDIR : error, host.parentExists);
     return FALSE;
@@ -443,6 +468,18 @@ void PortSetMoveFailures(int succeedFirst, int failCount) {
   gMoveFailures = {succeedFirst, failCount};
 }
 
-void PortSetFolderSyncFails(bool fails) { gFolderSyncFails = fails; }
+void PortSetFolderSyncFails(bool fails) { PortSetFolderSyncFailures(0, fails ? INT_MAX : 0); }
+
+void PortSetFolderSyncFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gFolderSyncFailures = {succeedFirst, failCount};
+}
+
+void PortSetDeleteFailures(int succeedFirst, int failCount) {
+  std::lock_guard<std::mutex> hold(gInjectedFailureLock);
+  gDeleteFailures = {succeedFirst, failCount};
+}
+
+void PortSetHardLinksUnsupported(bool unsupported) { gHardLinksUnsupported = unsupported; }
 
 void PortSetDiskFull(bool full) { gDiskFull = full; }

@@ -63,6 +63,12 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
 // (ERROR_ACCESS_DENIED otherwise).
 BOOL WINAPI FlushFileBuffers(HANDLE file);
 BOOL WINAPI DeleteFileA(LPCSTR fileName);
+// A second name for an existing file, in its file system (ERROR_NOT_SAME_DEVICE across them);
+// a symbolic link is linked itself. ERROR_ALREADY_EXISTS when the new name is taken; a file
+// system without hard links refuses with errno EPERM (ERROR_ACCESS_DENIED), too many links give
+// EMLINK (ERROR_TOO_MANY_LINKS).
+BOOL WINAPI CreateHardLinkA(LPCSTR fileName, LPCSTR existingFileName,
+                            LPSECURITY_ATTRIBUTES attributes);
 // Renames a file within its file system (ERROR_NOT_SAME_DEVICE across them: no copy is made).
 // An existing new name is replaced only with MOVEFILE_REPLACE_EXISTING (ERROR_ALREADY_EXISTS
 // otherwise), in one step: the name never stands for nothing. MOVEFILE_WRITE_THROUGH returns
@@ -90,9 +96,19 @@ void PortSetFileFlushFails(bool fails);
 // the one file of a set that does not reach the disk.
 void PortSetFileFlushFailures(int succeedFirst, int failCount);
 void PortSetFolderSyncFails(bool fails);
+// The folder sync fails so for failCount calls once succeedFirst more have passed: the one
+// rename of a set whose folder does not reach the disk.
+void PortSetFolderSyncFailures(int succeedFirst, int failCount);
 // MoveFileExA fails so (errno EIO), moving nothing, for failCount calls once succeedFirst more
-// have passed: the one rename of a set that does not happen.
+// have passed: the one rename of a set that does not happen. A missing file is reported as
+// such first, and its call is not counted.
 void PortSetMoveFailures(int succeedFirst, int failCount);
+// DeleteFileA fails so (errno EIO), removing nothing, for failCount calls once succeedFirst
+// more have passed: a file that cannot be removed. Only calls on a name that exists count.
+void PortSetDeleteFailures(int succeedFirst, int failCount);
+// CreateHardLinkA refuses every existing file as a file system without hard links does (errno
+// EPERM, ERROR_ACCESS_DENIED). Off by default.
+void PortSetHardLinksUnsupported(bool unsupported);
 // WriteFile fails as on a full disk (errno ENOSPC, ERROR_DISK_FULL), writing nothing. Off by
 // default.
 void PortSetDiskFull(bool full);

@@ -196,9 +196,24 @@ DWORD PortErrorFromErrno(int error, bool parentExists) {
       return ERROR_INVALID_PARAMETER;
     case EXDEV:
       return ERROR_NOT_SAME_DEVICE;
+    case EMLINK:
+      return ERROR_TOO_MANY_LINKS;
+    case ENOTSUP:
+      return ERROR_NOT_SUPPORTED;
     case EIO:
       return ERROR_IO_DEVICE;
     default:
       return ERROR_GEN_FAILURE;
   }
+}
+
+void PortFailFromErrno(bool parentExists) {
+  const int error = errno;
+  SetLastError(PortErrorFromErrno(error, parentExists));
+  errno = error;
+}
+
+void PortRefuseFileCall(DWORD code, int error) {
+  SetLastError(code);
+  errno = error;
 }

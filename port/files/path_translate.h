@@ -27,3 +27,8 @@ bool PortHostToWindowsPath(const std::string& hostPath, std::string* out);
 
 // The Win32 error code for an errno value of a file operation.
 DWORD PortErrorFromErrno(int error, bool parentExists);
+// A file call that fails sets both the last error and errno, so that callers which read errno
+// name the reason too. From the host's errno: the last error it maps to, errno kept.
+void PortFailFromErrno(bool parentExists);
+// A refusal of the port's own: the last error, and errno as the host would have set it.
+void PortRefuseFileCall(DWORD code, int error);

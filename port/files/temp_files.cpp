@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,7 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
   while (host.size() > 1 && host.back() == '/') host.pop_back();
   std::string path;
   if (!PortHostToWindowsPath(host, &path)) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
+    PortRefuseFileCall(ERROR_INVALID_NAME, EINVAL);  // as GetCurrentDirectoryA says it
     return 0;
   }
   if (!EndsWithSeparator(path)) path += '\\';
@@ -71,7 +72,7 @@ DWORD WINAPI GetTempPathA(DWORD bufferLength, LPSTR buffer) {
 
 UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR tempFileName) {
   if (!pathName || !tempFileName) {
-    SetLastError(ERROR_INVALID_PARAMETER);
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return 0;
   }
   std::string base = pathName;
@@ -86,7 +87,7 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR 
   }
   const size_t kNumberAndExtension = 8;  // "XXXX.TMP"
   if (base.size() + kNumberAndExtension + 1 > MAX_PATH) {
-    SetLastError(ERROR_BUFFER_OVERFLOW);
+    PortRefuseFileCall(ERROR_BUFFER_OVERFLOW, ENAMETOOLONG);
     return 0;
   }
   auto form = [&](unsigned number) {
@@ -116,6 +117,6 @@ UINT WINAPI GetTempFileNameA(LPCSTR pathName, LPCSTR prefix, UINT unique, LPSTR 
     }
   }
   tempFileName[0] = '\0';
-  SetLastError(ERROR_FILE_EXISTS);
+  PortRefuseFileCall(ERROR_FILE_EXISTS, EEXIST);
   return 0;
 }

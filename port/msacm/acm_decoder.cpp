@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "port/ffmpeg/audio_frame_rate.h"
 #include "port/ffmpeg/dropped_frames.h"
 #include "port/ffmpeg/ffmpeg_api.h"
 #include "port/msacm/msacm.h"
@@ -14,7 +15,6 @@ struct MpegFrame {
   int layer;  // 1, 2 or 3
   int bytes;
   int samples;
-  int rate;
 };
 
 // The 4-byte MPEG audio frame header (MPEG-1, -2 and 2.5); free-format frames are not taken.
@@ -39,7 +39,6 @@ bool ParseMpegFrame(const uint8_t* b, MpegFrame* f) {
   const int hz = kFrequencies[freqIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
   const int padding = (b[2] >> 1) & 1;
   f->layer = layer;
-  f->rate = hz;
   if (layer == 1) {
     f->bytes = (12000 * kbps / hz + padding) * 4;
     f->samples = 384;
@@ -139,11 +138,8 @@ int16_t ToSample16(const PortFFmpegApi& ff, const AVFrame* f, int channel, int i
   }
 }
 
-// Sends one packet and writes the frames it gives, at most `maxFrames` of them. `header` is
-// the packet's MPEG frame header, which tells the frame's rate (the MPEG audio decoder fills a
-// frame's rate from the frame before it); null for the other codings, whose frames tell theirs.
-int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, int maxFrames,
-                 const MpegFrame* header) {
+// Sends one packet and writes the frames it gives, at most `maxFrames` of them.
+int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, int maxFrames) {
   const PortFFmpegApi& ff = *d->ffmpeg;
   AVPacket* p = d->packet;
   ff.av_packet_unref(p);
@@ -155,7 +151,7 @@ int DecodePacket(AcmDecoder* d, const uint8_t* in, int inBytes, uint8_t* out, in
   int made = 0;
   while (ff.avcodec_receive_frame(d->codec, d->frame) == 0) {
     const AVFrame* f = d->frame;
-    const int frameRate = header ? header->rate : f->sample_rate;
+    const int frameRate = ReceivedAudioFrameRate(d->codec, f);
     // A frame of another channel count or rate belongs to no stream this one can give (MPEG
     // audio may change either between frames).
     if (f->ch_layout.nb_channels == channels && frameRate == rate) {
@@ -195,7 +191,7 @@ void ConvertMpeg(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_t* ou
       if (OpenCodec(d, id)) d->mpegLayer = m.layer;
     }
     if (m.layer == d->mpegLayer)
-      made += static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples, &m)) *
+      made += static_cast<uint32_t>(DecodePacket(d, in + at, m.bytes, out + made, m.samples)) *
               frameBytes;
     at += static_cast<uint32_t>(m.bytes);
   }
@@ -307,7 +303,7 @@ void ConvertAcmBlocks(AcmDecoder* d, const uint8_t* in, uint32_t inBytes, uint8_
     if (blocks == 0) break;
     made +=
         static_cast<uint32_t>(DecodePacket(d, in + at, static_cast<int>(blocks * block), out + made,
-                                           static_cast<int>(blocks * framesPerBlock), nullptr)) *
+                                           static_cast<int>(blocks * framesPerBlock))) *
         frameBytes;
     at += blocks * block;
   }

@@ -78,7 +78,7 @@ void Moved(PortWindow* w, int x, int y) {
                    w->rect.bottom + y - c.top};
   SendMessageA(reinterpret_cast<HWND>(w), WM_MOVING, 0, reinterpret_cast<LPARAM>(&proposed));
   if (!PortLiveWindow(reinterpret_cast<HWND>(w))) return;
-  PortApplyWindowRect(w, proposed, false);
+  PortApplyWindowMove(w, proposed);
 }
 
 // The window system gave the window a size: the procedure is offered it (WM_SIZING) and the
@@ -91,8 +91,9 @@ void Resized(PortWindow* w, int width, int height) {
   int given = 0, givenHeight = 0;
   if (PortX11WindowSize(w->sdl, &given, &givenHeight) && (given != width || givenHeight != height))
     return;
-  // A maximised or tiled window is given back its size on restoring, and a size it asked for
-  // meanwhile would be the one given back: it is shown in the held size as it is.
+  // A maximised window (so SDL's flag or its _NET_WM_STATE says) is given back its size on
+  // restoring, and a size it asked for meanwhile would be the one given back: it is shown in
+  // the held size as it is.
   if ((SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_MAXIMIZED) || PortX11SizeHeldByWindowManager(w->sdl))
     return;
   if (width == w->answeredSize.cx && height == w->answeredSize.cy) return;

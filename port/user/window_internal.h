@@ -1,5 +1,5 @@
-// What other port areas need of the port's windows: the SDL window behind an HWND (made
-// OpenGL-capable on request), the display mode the port shows, and the SDL video start.
+// What other port areas need of the port's windows: the SDL window behind an HWND (presenting
+// through OpenGL on request), the display mode the port shows, and the SDL video start.
 // Port-internal: the runtime never includes this header.
 #pragma once
 
@@ -15,10 +15,10 @@ bool PortEnsureVideo();
 
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.
 SDL_Window* PortGetSdlWindow(HWND window);
-// Makes the window's SDL window OpenGL-capable, re-creating it in place (same position, size,
-// title, visibility and full-screen state) when it was made without OpenGL. Returns the SDL
-// window, or null when the driver has no OpenGL (the dummy driver) or the handle is unknown;
-// the old SDL window then stays as it was.
+// Has the window present through OpenGL from now on (the GL canvas, a Direct3D device): its SDL
+// window is the one it was shown in, made OpenGL-capable wherever the port has OpenGL. Returns
+// the SDL window, or null when it was made without OpenGL (a driver without it, as the dummy
+// driver) or the handle is unknown; the window then goes on presenting through its surface.
 SDL_Window* PortEnableOpenGL(HWND window);
 bool PortWindowHasOpenGL(HWND window);
 // True while the window covers the whole display and is shown full screen (as SDL desktop full

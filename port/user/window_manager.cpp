@@ -4,12 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "port/d3d9/gl_context.h"
 #include "port/kernel/cp932_text.h"
 #include "port/kernel/last_error.h"
 #include "port/user/window_internal.h"
@@ -31,10 +30,6 @@ struct PortWindowClass {
 std::vector<PortWindowClass> gClasses;
 std::vector<PortWindow*> gWindows;
 ATOM gNextAtom = 0xC000;
-
-bool gVideoUp = false;
-bool gVideoFailed = false;
-std::thread::id gVideoThread;
 
 // The handle FindWindowA gives for a window that lives in another process.
 PortWindow gForeignWindow = {};
@@ -59,17 +54,23 @@ Uint32 SdlFlagsFor(const PortWindow* w) {
   if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
   if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
   if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  if (w->opengl) flags |= SDL_WINDOW_OPENGL;
   return flags;
 }
 
+// Where the port has OpenGL every SDL window is made OpenGL-capable, so that a Direct3D device
+// or the GL canvas takes the window as it is: made again for them, it would be shown a second
+// time. A window without OpenGL presents through its surface.
 SDL_Window* MakeSdlWindow(PortWindow* w) {
   if (PortLostDisplay()) return nullptr;
   RECT c = PortClientScreenRect(w);
   int cw = std::max(1, static_cast<int>(c.right - c.left));
   int ch = std::max(1, static_cast<int>(c.bottom - c.top));
-  SDL_Window* sdl = SDL_CreateWindow(PortCp932ToUtf8(w->text.c_str()).c_str(), c.left, c.top, cw,
-                                     ch, SdlFlagsFor(w));
+  const std::string title = PortCp932ToUtf8(w->text.c_str());
+  SDL_Window* sdl = nullptr;
+  if (PortIsVideoThread() && PortGlAvailable())
+    sdl =
+        SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w) | SDL_WINDOW_OPENGL);
+  if (!sdl) sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w));
   PortX11WatchConnection(sdl);
   return sdl;
 }
@@ -127,14 +128,48 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
     SDL_SetWindowSize(w->sdl, given, givenHeight);
 }
 
-// Moves and sizes the SDL window to the client area. A window that the window manager holds at
-// a size of its own (maximised, tiled) is asked for nothing: the window manager would keep the
+// Moves and sizes the SDL window to the client area. A window whose _NET_WM_STATE says the
+// window manager holds it maximised is asked for nothing: the window manager would keep the
 // request as the place and size to give back on restoring.
 void PlaceSdlWindow(PortWindow* w) {
   if (!w->sdl || w->sdlFullScreen || PortX11SizeHeldByWindowManager(w->sdl)) return;
   const RECT c = PortClientScreenRect(w);
   SDL_SetWindowPosition(w->sdl, c.left, c.top);
   SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
+}
+
+// Moves the SDL window to the client area's place where it is elsewhere, leaving its size as it
+// is; a window held maximised is asked for nothing, as above.
+void MoveSdlWindow(PortWindow* w) {
+  if (!w->sdl || w->sdlFullScreen) return;
+  const RECT c = PortClientScreenRect(w);
+  int x = 0, y = 0;
+  SDL_GetWindowPosition(w->sdl, &x, &y);
+  if ((x != c.left || y != c.top) && !PortX11SizeHeldByWindowManager(w->sdl))
+    SDL_SetWindowPosition(w->sdl, c.left, c.top);
+}
+
+// Takes the rectangle and sends WM_MOVE / WM_SIZE for real changes. The SDL window follows; after
+// a move the window system made, only to the place, unless the procedure changed the size: a
+// size given with the move comes as an event of its own, which asking for the size the move
+// started from would undo.
+void ApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw, bool systemMove) {
+  w->rect = rect;
+  RECT c = PortClientScreenRect(w);
+  int cw = c.right - c.left, ch = c.bottom - c.top;
+  bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
+  bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
+  if (systemMove && !sized)
+    MoveSdlWindow(w);
+  else
+    PlaceSdlWindow(w);
+  PortSyncFullScreen(w);
+  w->reportedOrigin = {c.left, c.top};
+  w->reportedSize = {cw, ch};
+  if (sized && redraw) PortInvalidateWholeClient(w);
+  HWND h = reinterpret_cast<HWND>(w);
+  if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
+  if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
 }
 
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
@@ -155,63 +190,6 @@ void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   // with the next SetWindowPos, as on Windows.
   PlaceSdlWindow(w);
   PortSyncFullScreen(w);
-}
-
-// Tests and headless runs name their driver (SDL_VIDEODRIVER); a driver asked for is taken as
-// it is.
-bool VideoDriverAsked() {
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  return asked && *asked;
-}
-
-// SDL's Wayland driver has no socket to find when WAYLAND_DISPLAY is not a path (nor a socket
-// handed over) and XDG_RUNTIME_DIR is not an absolute folder; its client library then says so
-// on standard error before SDL moves on to its next driver.
-bool WaylandUnreachable() {
-  const char* socket = std::getenv("WAYLAND_SOCKET");
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if ((socket && *socket) || (display && display[0] == '/')) return false;
-  return !runtime || runtime[0] != '/';
-}
-
-// Starts SDL video on the first of SDL's drivers that starts, in SDL's own order, passing over
-// a Wayland driver that cannot connect, so that a machine without a display hears only the
-// port's one line about it.
-bool StartSdlVideo() {
-  if (VideoDriverAsked() || !WaylandUnreachable()) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const char* name = SDL_GetVideoDriver(i);
-    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
-    const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-    if (up) return true;
-  }
-  return false;
-}
-
-// With no display SDL falls back by itself on a driver that shows nothing, and a game would run
-// unseen; this one line says why there is no window instead, naming the displays that were
-// asked for and did not answer.
-void SayNoDisplay(const char* why) {
-  std::string named;
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (x11 && *x11) named = std::string("the X display \"") + x11 + "\" (DISPLAY)";
-  if (wayland && *wayland)
-    named += std::string(named.empty() ? "" : " or ") + "the Wayland display \"" + wayland +
-             "\" (WAYLAND_DISPLAY)";
-  if (named.empty())
-    std::fprintf(stderr,
-                 "No display to open a window on (%s): set DISPLAY or WAYLAND_DISPLAY, or run "
-                 "headless with SDL_VIDEODRIVER=dummy\n",
-                 why);
-  else
-    std::fprintf(stderr,
-                 "No display to open a window on (%s): could not open %s; name one that "
-                 "answers, or run headless with SDL_VIDEODRIVER=dummy\n",
-                 why, named.c_str());
 }
 
 }  // namespace
@@ -243,42 +221,6 @@ PortWindow* PortLiveWindow(HWND window) {
   return nullptr;
 }
 
-bool PortEnsureVideo() {
-  std::lock_guard lock(PortWindowMutex());
-  if (gVideoUp) return true;
-  if (gVideoFailed) return false;
-  if (!StartSdlVideo()) {
-    if (!VideoDriverAsked()) SayNoDisplay(SDL_GetError());
-    gVideoFailed = true;
-    return false;
-  }
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool hidden =
-      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (hidden && !VideoDriverAsked()) {
-    const std::string why = std::string("SDL found only its \"") + driver + "\" video driver";
-    SayNoDisplay(why.c_str());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    gVideoFailed = true;
-    return false;
-  }
-  // On X11 SDL would stand in for a window surface with a texture of its own, drawn by SDL's
-  // size of the window; a full-screen request a window manager refuses, or a size it keeps,
-  // leaves that size other than the window's, which then shows the surface askew. The X
-  // server's own images go where the window really is. (SDL_FRAMEBUFFER_ACCELERATION set by
-  // the user still counts.) The size a window shows comes with the server's configure events,
-  // which SDL passes on only as SDL_SYSWMEVENT.
-  if (driver && std::strcmp(driver, "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-  }
-  gVideoUp = true;
-  gVideoThread = std::this_thread::get_id();
-  return true;
-}
-
-bool PortIsVideoThread() { return gVideoUp && std::this_thread::get_id() == gVideoThread; }
-
 void PortFrameSize(DWORD style, DWORD exStyle, RECT* frame) {
   int side = 0;
   if (style & WS_THICKFRAME)
@@ -309,20 +251,10 @@ void PortInvalidateWholeClient(PortWindow* w) {
 }
 
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw) {
-  w->rect = rect;
-  RECT c = PortClientScreenRect(w);
-  int cw = c.right - c.left, ch = c.bottom - c.top;
-  PlaceSdlWindow(w);
-  PortSyncFullScreen(w);
-  bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
-  bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
-  w->reportedOrigin = {c.left, c.top};
-  w->reportedSize = {cw, ch};
-  if (sized && redraw) PortInvalidateWholeClient(w);
-  HWND h = reinterpret_cast<HWND>(w);
-  if (moved) SendMessageA(h, WM_MOVE, 0, MAKELPARAM(c.left, c.top));
-  if (sized) SendMessageA(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(cw, ch));
+  ApplyWindowRect(w, rect, redraw, false);
 }
+
+void PortApplyWindowMove(PortWindow* w, const RECT& rect) { ApplyWindowRect(w, rect, false, true); }
 
 // --- classes -------------------------------------------------------------------------------
 
@@ -781,22 +713,7 @@ HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
 
 SDL_Window* PortEnableOpenGL(HWND window) {
   PortWindow* w = PortLiveWindow(window);
-  if (!w) return nullptr;
-  if (w->opengl) return w->sdl;
+  if (!w || !w->sdl || !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_OPENGL)) return nullptr;
   w->opengl = true;
-  SDL_Window* replacement = MakeSdlWindow(w);
-  if (!replacement) {
-    w->opengl = false;
-    return nullptr;
-  }
-  SDL_DestroyWindow(w->sdl);
-  w->sdl = replacement;
-  bool wasFull = w->sdlFullScreen;
-  w->sdlFullScreen = false;
-  w->coversDesktopItself = false;
-  w->answeredSize = {0, 0};
-  w->shownSizeKnown = false;
-  SyncSdlVisibility(w);
-  if (wasFull) PortSyncFullScreen(w);
   return w->sdl;
 }

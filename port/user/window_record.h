@@ -33,6 +33,8 @@ struct PortWindow {
   POINT reportedOrigin;
   SIZE reportedSize;
   SDL_Window* sdl;
+  // Presents through OpenGL, as PortEnableOpenGL asked; else through the SDL window's surface,
+  // whether or not that window was made OpenGL-capable.
   bool opengl;
   bool sdlFullScreen;
   // Set when the window was asked for full screen while the test switch refuses it: it then
@@ -66,33 +68,39 @@ void PortFrameSize(DWORD style, DWORD exStyle, RECT* frame);  // left, top, righ
 RECT PortClientScreenRect(const PortWindow* w);
 // Moves and sizes the window and its SDL window; sends WM_MOVE / WM_SIZE for real changes.
 void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
+// The same for a move the window system made: the SDL window is asked only for the place (and
+// only where the rectangle puts it elsewhere), so that a size given with the move stands.
+void PortApplyWindowMove(PortWindow* w, const RECT& rect);
 // Shows the window full screen while it covers the whole display mode: as SDL desktop full
 // screen, or, on an X server without a window manager, as a borderless window over the
 // desktop. Leaving gives the SDL window the record's place, size and border again.
 void PortSyncFullScreen(PortWindow* w);
 // The size the X server gives the window; false on another video driver.
 bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
-// True while the window manager holds the window at a size of its own and keeps the one to give
-// back on restoring (maximised either way or both, in the window's _NET_WM_STATE, as a tiled
-// window is too); false where none does and on other video drivers.
+// True while the window's _NET_WM_STATE says it is maximised, either way or both: the window
+// manager then holds it at a size of its own and keeps the one to give back on restoring. False
+// otherwise, also where a window manager keeps a size without saying so in that state (as a
+// tiling one may), and on other video drivers.
 bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
-// Watches SDL's connection to the X server that the window is shown on: its loss no longer
-// ends the process (Xlib's way) but is told by PortLostDisplay.
+// Watches SDL's connection to the X server that the window is shown on: its loss is told by
+// PortLostDisplay, where Xlib's own handler would end the process.
 void PortX11WatchConnection(SDL_Window* sdl);
-// Finds the watched connection lost when the server has closed it, without reading from it;
-// called before SDL's event pump. SDL, finding the loss itself, would go on to handle the events
-// it had queued, some of which it answers with calls on the lost connection whose null answers
+// Finds the watched connection lost when its socket has hung up (the server closed it or
+// ended), also while events the server sent before are still unread in it, without reading
+// from it; called before SDL's event pump. SDL, finding the loss itself, would go on to handle
+// those events, some of which it answers with calls on the lost connection whose null answers
 // it does not check.
 void PortX11CheckConnection();
 // True the first time it is asked after the watched connection was lost.
 bool PortX11TakeConnectionLoss();
-// The connection was lost: every window lets go of its SDL window, which SDL could no longer
-// take down without the server (it keeps it), and is asked to close (WM_CLOSE).
+// The connection was lost: every window lets go of its SDL window, which SDL cannot take down
+// without the server (the window is left to SDL as it is), and is asked to close (WM_CLOSE).
 void PortCloseWindowsOfLostDisplay();
 // Takes the size of a window's configure event (an X event that SDL passes on as
 // SDL_SYSWMEVENT) as the size it shows.
 void PortX11NoteEvent(const SDL_SysWMmsg* message);
-// How many round trips to the X server the port's own calls have made.
+// How many round trips to the X server the port's own calls have made, the atoms they look up
+// included.
 int PortX11RoundTrips();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.

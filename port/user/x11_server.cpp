@@ -2,10 +2,9 @@
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
 // loss, which Xlib would otherwise answer by ending the process.
-#include <sys/socket.h>
+#include <poll.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -21,11 +20,39 @@ namespace {
 std::atomic<int> gRoundTrips = 0;
 
 #if defined(SDL_VIDEO_DRIVER_X11)
+// Every request of the port's own that waits for the server's answer is made through here, so
+// that PortX11RoundTrips counts them all.
+template <typename Request>
+auto AskServer(Request request) {
+  ++gRoundTrips;
+  return request();
+}
+
 bool X11Window(SDL_Window* sdl, SDL_SysWMinfo* info) {
   const char* driver = SDL_GetCurrentVideoDriver();
   if (!sdl || !driver || std::strcmp(driver, "x11") != 0) return false;
   SDL_VERSION(&info->version);
   return SDL_GetWindowWMInfo(sdl, info) && info->subsystem == SDL_SYSWM_X11;
+}
+
+// The atoms a window's _NET_WM_STATE is read with, asked for together once per connection.
+struct StateAtoms {
+  Display* display = nullptr;
+  Atom state = None;
+  Atom maximised[2] = {None, None};  // vertically, horizontally
+};
+StateAtoms gStateAtoms;
+
+const StateAtoms* StateAtomsOf(Display* display) {
+  if (gStateAtoms.display == display) return &gStateAtoms;
+  char state[] = "_NET_WM_STATE";
+  char vertical[] = "_NET_WM_STATE_MAXIMIZED_VERT";
+  char horizontal[] = "_NET_WM_STATE_MAXIMIZED_HORZ";
+  char* names[] = {state, vertical, horizontal};
+  Atom atoms[3] = {};
+  if (!AskServer([&] { return XInternAtoms(display, names, 3, False, atoms); })) return nullptr;
+  gStateAtoms = {display, atoms[0], {atoms[1], atoms[2]}};
+  return &gStateAtoms;
 }
 
 // SDL's connection, whose loss PortLostDisplay tells of, and the name it is told by.
@@ -59,9 +86,10 @@ bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height) {
   ::Window root;
   int x = 0, y = 0;
   unsigned int w = 0, h = 0, border = 0, depth = 0;
-  ++gRoundTrips;
-  if (!XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h, &border,
-                    &depth))
+  if (!AskServer([&] {
+        return XGetGeometry(info.info.x11.display, info.info.x11.window, &root, &x, &y, &w, &h,
+                            &border, &depth);
+      }))
     return false;
   *width = static_cast<int>(w);
   *height = static_cast<int>(h);
@@ -80,10 +108,10 @@ bool PortX11WithoutWindowManager(SDL_Window* sdl) {
   // without it the server applies a window's own requests and nothing else.
   Display* display = info.info.x11.display;
   XWindowAttributes attributes;
-  gRoundTrips += 2;
-  if (!XGetWindowAttributes(display, info.info.x11.window, &attributes) ||
-      !XGetWindowAttributes(display, attributes.root, &attributes))
-    return false;
+  const auto attributesOf = [&](::Window window) {
+    return AskServer([&] { return XGetWindowAttributes(display, window, &attributes); });
+  };
+  if (!attributesOf(info.info.x11.window) || !attributesOf(attributes.root)) return false;
   return (attributes.all_event_masks & SubstructureRedirectMask) == 0;
 #else
   (void)sdl;
@@ -96,23 +124,22 @@ bool PortX11SizeHeldByWindowManager(SDL_Window* sdl) {
   SDL_SysWMinfo info;
   if (!X11Window(sdl, &info)) return false;
   Display* display = info.info.x11.display;
-  // Atoms are interned once per connection and then answered by Xlib's own cache.
-  const Atom state = XInternAtom(display, "_NET_WM_STATE", False);
-  const Atom held[] = {XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                       XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  const StateAtoms* names = StateAtomsOf(display);
+  if (!names) return false;
   Atom type = None;
   int format = 0;
   unsigned long count = 0, left = 0;
   unsigned char* data = nullptr;
-  ++gRoundTrips;
-  if (XGetWindowProperty(display, info.info.x11.window, state, 0, 64, False, XA_ATOM, &type,
-                         &format, &count, &left, &data) != Success)
+  if (AskServer([&] {
+        return XGetWindowProperty(display, info.info.x11.window, names->state, 0, 64, False,
+                                  XA_ATOM, &type, &format, &count, &left, &data);
+      }) != Success)
     return false;
   bool isHeld = false;
   if (data && type == XA_ATOM && format == 32) {
     const auto* atoms = reinterpret_cast<const Atom*>(data);
     for (unsigned long i = 0; i < count; ++i)
-      for (Atom a : held) isHeld = isHeld || atoms[i] == a;
+      for (Atom a : names->maximised) isHeld = isHeld || atoms[i] == a;
   }
   if (data) XFree(data);
   return isHeld;
@@ -165,10 +192,11 @@ void PortX11CheckConnection() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display = gWatchedDisplay.load();
   if (!display || gConnectionLost) return;
-  // A peek leaves the bytes to Xlib: none at all is the end the server closed it with.
-  char first = 0;
-  const ssize_t n = recv(ConnectionNumber(display), &first, 1, MSG_PEEK | MSG_DONTWAIT);
-  if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+  // The socket's hang-up, which bytes the server sent before it went (an event no pump has
+  // read) do not hide; those bytes are left to Xlib.
+  pollfd connection = {ConnectionNumber(display), POLLRDHUP, 0};
+  if (poll(&connection, 1, 0) > 0 &&
+      (connection.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
     gConnectionLost = true;
 #endif
 }

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "runtime/graphics/draw/draw_state.h"
-#include "runtime/graphics/image/pixel_format.h"
+#include "runtime/softrender/draw_rule.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/memimg.h"
-#include "runtime/softrender/plain_leaf_types.h"
-#include "runtime/softrender/rect_clip.h"
 
 namespace {
 
@@ -97,22 +96,6 @@ RuleKind SpecialForm(RuleKind kind, uint32_t param, bool deep) {
   return kind;
 }
 
-// Each blend mode's rule; modes between the table's rows have none.
-struct ModeRule {
-  int32_t mode;
-  RuleKind kind;
-  bool needsParam;  // draws nothing at parameter 0
-};
-constexpr ModeRule kModeRules[] = {
-    {0, RuleKind::Copy, false},
-    {1, RuleKind::Alpha, true},
-    {2, RuleKind::Add, true},
-    {3, RuleKind::Subtract, true},
-    {4, RuleKind::Multiply, false},
-    {10, RuleKind::InvertedAlpha, false},
-    {11, RuleKind::MultiplyAlpha, false},
-};
-
 bool SkipTableServes(const MEMIMG& src) {
   const MemImgBody& body = *src.body;
   return body.skipTableValid == 1 && body.skipTable != nullptr &&
@@ -121,25 +104,6 @@ bool SkipTableServes(const MEMIMG& src) {
 }
 
 }  // namespace
-
-SourceKind SourceKindOf(const MemImgBody& body) {
-  const bool deep = body.colorType == Xrgb8888;
-  if (body.paletted) return deep ? SourceKind::Paletted8888 : SourceKind::Paletted565;
-  if (body.hasAlpha) return deep ? SourceKind::Alpha8888 : SourceKind::Alpha565;
-  return deep ? SourceKind::Direct8888 : SourceKind::Direct565;
-}
-
-bool ChooseDrawRule(RuleKind* kind, uint32_t* param) {
-  *param = BlendParam < 0 ? 0 : BlendParam > 255 ? 255 : static_cast<uint32_t>(BlendParam);
-  for (const ModeRule& rule : kModeRules) {
-    if (rule.mode != CurrentBlendMode) continue;
-    if (rule.needsParam && *param == 0) return false;
-    // Mode 1 at full strength is the copy.
-    *kind = rule.kind == RuleKind::Alpha && *param == 255 ? RuleKind::Copy : rule.kind;
-    return true;
-  }
-  return false;
-}
 
 int DrawMemImgPlain(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparent,
                     const MEMIMG* blendImage) {
@@ -211,8 +175,8 @@ int DrawMemImgPlain(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparen
   if (runLength) {
     // The runs and the stretches gathered between them vary in length.
     const SpanFn opaque = PickPlainSpan(source, kind, bright, blend, PixelSelect::Opaque, 0);
-    const SpanFn each = PickPlainSpan(source, kind, bright, blend,
-                                      alphaSource ? PixelSelect::Class : PixelSelect::Key, 0);
+    const SpanFn each =
+        PickPlainSpan(source, kind, bright, blend, ChoosePixelSelect(srcBody, transparent), 0);
     if (opaque == nullptr || each == nullptr) return 0;
     const uint8_t* table = srcBody.skipTable;
     const uint8_t* tableEnd = table + (static_cast<ptrdiff_t>(srcBody.width) + 5) *
@@ -221,18 +185,10 @@ int DrawMemImgPlain(MEMIMG* dst, const MEMIMG* src, int x, int y, int transparen
     return 1;
   }
 
-  PixelSelect select;
-  if (alphaSource) {
-    if (transparent != 0) {
-      select = PixelSelect::Class;
-    } else if (kind == RuleKind::Copy && !bright && !blend) {
-      kind = RuleKind::RawCopy;  // the alpha is ignored: the colour word is copied as it is
-      select = PixelSelect::Opaque;
-    } else {
-      select = PixelSelect::Partial;
-    }
-  } else {
-    select = transparent != 0 ? PixelSelect::Key : PixelSelect::Opaque;
+  PixelSelect select = ChoosePixelSelect(srcBody, transparent);
+  if (select == PixelSelect::Partial && kind == RuleKind::Copy && !bright && !blend) {
+    kind = RuleKind::RawCopy;  // the alpha is ignored: the colour word is copied as it is
+    select = PixelSelect::Opaque;
   }
   const RowsFn rows = PickPlainRows(source, kind, bright, blend, select, w);
   if (rows == nullptr) return 0;

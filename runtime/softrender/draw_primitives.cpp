@@ -7,12 +7,13 @@
 #include <cstdint>
 
 #include "runtime/graphics/draw/draw_state.h"
-#include "runtime/softrender/line_geometry.h"
+#include "runtime/softrender/draw_rule.h"
+#include "runtime/softrender/geometry/line_geometry.h"
+#include "runtime/softrender/geometry/rect_clip.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 #include "runtime/softrender/memimg.h"
 #include "runtime/softrender/memimg_tables.h"
 #include "runtime/softrender/primitive_leaves.h"
-#include "runtime/softrender/rect_clip.h"
-#include "runtime/softrender/triangle_geometry.h"
 
 namespace {
 
@@ -119,12 +120,7 @@ void DrawMemImgTriangle(MEMIMG* dst, const MEMIMG* src, const int32_t vertices[1
         blendImage->height < src->height)
       return;
   }
-  const bool alphaSource = sb.hasAlpha && !sb.paletted;
-  PixelSelect select;
-  if (alphaSource)
-    select = transparent != 0 ? PixelSelect::Class : PixelSelect::Partial;
-  else
-    select = transparent != 0 ? PixelSelect::Key : PixelSelect::Opaque;
+  const PixelSelect select = ChoosePixelSelect(sb, transparent);
   const TexelSpanFn leaf =
       PickTexelSpan(SourceKindOf(sb), kind, BrightnessActive(), blendImage != nullptr, select);
   if (leaf == nullptr) return;

@@ -6,10 +6,11 @@
 
 #include "runtime/graphics/draw/draw_state.h"
 #include "runtime/softrender/draw_primitives.h"
+#include "runtime/softrender/draw_rule.h"
+#include "runtime/softrender/geometry/rect_clip.h"
+#include "runtime/softrender/geometry/rotated_geometry.h"
 #include "runtime/softrender/memimg.h"
 #include "runtime/softrender/primitive_leaves.h"
-#include "runtime/softrender/rect_clip.h"
-#include "runtime/softrender/rotated_geometry.h"
 
 namespace {
 
@@ -64,12 +65,7 @@ void DrawMemImgRotated(MEMIMG* dst, const MEMIMG* src, int centreX, int centreY,
   uint32_t param;
   if (!ChooseDrawRule(&kind, &param)) return;
   const bool bright = (DrawBright & 0xFFFFFF) != 0xFFFFFF;
-  const bool alphaSource = sb.hasAlpha && !sb.paletted;
-  PixelSelect select;
-  if (alphaSource)
-    select = transparent != 0 ? PixelSelect::Class : PixelSelect::Partial;
-  else
-    select = transparent != 0 ? PixelSelect::Key : PixelSelect::Opaque;
+  const PixelSelect select = ChoosePixelSelect(sb, transparent);
   const TexelSpanFn leaf =
       PickTexelSpan(SourceKindOf(sb), kind, bright, blendImage != nullptr, select);
   if (leaf == nullptr) return;

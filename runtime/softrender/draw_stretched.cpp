@@ -8,9 +8,9 @@
 #include <cstring>
 
 #include "runtime/graphics/draw/draw_state.h"
+#include "runtime/softrender/draw_rule.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/memimg.h"
-#include "runtime/softrender/plain_leaf_types.h"
-#include "runtime/softrender/rect_clip.h"
 
 namespace {
 
@@ -138,11 +138,7 @@ int DrawMemImgStretched(MEMIMG* dst, const MEMIMG* src, const RECT* rect, int tr
   const bool blend = blendImage != nullptr;
   const bool alphaSource = srcBody.hasAlpha && !srcBody.paletted;
 
-  PixelSelect select;
-  if (alphaSource)
-    select = transparent != 0 ? PixelSelect::Class : PixelSelect::Partial;
-  else
-    select = transparent != 0 ? PixelSelect::Key : PixelSelect::Opaque;
+  const PixelSelect select = ChoosePixelSelect(srcBody, transparent);
   const RowsFn rows = PickPlainRows(SourceKindOf(srcBody), kind, bright, blend, select,
                                     static_cast<int>(drawn.right - drawn.left));
   if (rows == nullptr) return 0;

@@ -8,7 +8,7 @@
 #include "runtime/graphics/image/pixel_format.h"
 #include "runtime/graphics/screen/screen_mode.h"
 #include "runtime/platform/core/tracked_heap.h"
-#include "runtime/softrender/rect_clip.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "runtime/graphics/image/graph_image.h"
 #include "runtime/graphics/image/pixel_conversion.h"
 #include "runtime/graphics/image/pixel_format.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/memimg.h"
-#include "runtime/softrender/rect_clip.h"
 
 namespace {
 

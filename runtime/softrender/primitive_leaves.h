@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/softrender/line_geometry.h"
+#include "runtime/softrender/geometry/line_geometry.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/pixel_rules.h"
 #include "runtime/softrender/plain_leaf_types.h"
-#include "runtime/softrender/rect_clip.h"
 
 struct MEMIMG;
 

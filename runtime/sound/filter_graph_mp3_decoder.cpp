@@ -11,6 +11,7 @@
 #include "port/win32.h"
 #include "runtime/platform/core/log.h"
 #include "runtime/platform/core/tracked_heap.h"
+#include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_decoders_internal.h"
 #include "runtime/sound/sound_file_loading.h"
 #include "runtime/sound/sound_system_internal.h"
@@ -279,6 +280,9 @@ const SoundConverterKindFunctions kMemoryPcmConverterFunctions = {
 int OpenFilterGraphMp3Decoder(SoundConverter* c) {
   Mp3Graph g;
   if (ReadWholeStream(&c->Stream, &g.image, &g.size) != 0) return -1;
+  // The graph's MPEG reader takes whatever it finds frame syncs in, samples and noise too.
+  if (!IsMpegAudioImage(static_cast<const uint8_t*>(g.image), g.size))
+    return Fail("MP3変換用のデータはMPEGオーディオのフレームで始まっていません");
   c->MemoryPcm = MemoryPcmConverterArea{};
   if (RunMp3Graph(c, g) != 0) {
     ReleaseMemoryPcm(c);

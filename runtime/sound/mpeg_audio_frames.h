@@ -1,5 +1,8 @@
 // MPEG audio frames: the 4-byte frame header, and the scan of a file image that finds where
-// its frames lie between an ID3v2 tag at the front and an ID3v1 tag at the back.
+// its frames lie between an ID3v2 tag at the front and an ID3v1 tag at the back. A bare stream
+// is MPEG audio only when its audio begins with a run of frames, each where the one before
+// ends; a RIFF WAVE (which the decoder chain offers only when its format says MPEG audio) is
+// searched for its first frame.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +18,13 @@ struct MpegAudioHeader {
   int FrameSamples;  // sample frames it decodes to
 };
 
-// 0 when b[0..3] is a frame header of a fixed bit rate, else -1.
+// 0 when b[0..3] is an MPEG-1 or MPEG-2 frame header of a fixed bit rate, else -1.
 int ParseMpegAudioHeader(const uint8_t* b, MpegAudioHeader* header);
+
+// Whether `size` bytes of a file image may be MPEG audio: a RIFF WAVE, or a bare stream whose
+// audio (after an ID3v2 tag) begins with three frames in a row, or with the frames it holds
+// when they are fewer. MPEG 2.5 frames count.
+bool IsMpegAudioImage(const uint8_t* image, int size);
 
 struct MpegFrameScan {
   MpegAudioHeader First;  // the first frame's header
@@ -29,5 +37,6 @@ struct MpegFrameScan {
 };
 
 // Scans `size` bytes of a file image. 0 when frames were found, -1 when the image is refused:
-// no frame, or a sync pattern that is not a valid header.
+// not MPEG audio by IsMpegAudioImage, a bare stream whose first frame is not MPEG-1 or -2, no
+// frame, or a sync pattern that is not a valid header.
 int ScanMpegAudioFrames(const uint8_t* image, int size, MpegFrameScan* scan);

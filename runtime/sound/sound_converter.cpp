@@ -9,22 +9,26 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_decoders_internal.h"
 #include "runtime/sound/sound_system.h"
+#include "runtime/sound/wave_chunks.h"
 
 namespace {
 
 struct ChainLink {
   int maskBit;
   SoundDecoderOpen open;
+  bool readsWave;  // a decoder of RIFF WAVE files
 };
 
 // The order in which the decoders are offered a stream.
 const ChainLink kDecoderChain[] = {
-    {SoundDecoderPcmWav, &OpenPcmWavDecoder},
-    {SoundDecoderAcmWav, &OpenAcmWavDecoder},
-    {SoundDecoderVorbis, &OpenVorbisDecoder},
-    {SoundDecoderAcmMp3, &OpenAcmMp3Decoder},
-    {SoundDecoderFilterGraphMp3, &OpenFilterGraphMp3Decoder},
+    {SoundDecoderPcmWav, &OpenPcmWavDecoder, true},
+    {SoundDecoderAcmWav, &OpenAcmWavDecoder, true},
+    {SoundDecoderVorbis, &OpenVorbisDecoder, false},
+    {SoundDecoderAcmMp3, &OpenAcmMp3Decoder, false},
+    {SoundDecoderFilterGraphMp3, &OpenFilterGraphMp3Decoder, false},
 };
+
+bool IsMpegAudioTag(WORD tag) { return tag == WAVE_FORMAT_MPEG || tag == WAVE_FORMAT_MPEGLAYER3; }
 
 const SoundConverterKindFunctions* KindFunctions(int kind) {
   switch (kind) {
@@ -70,9 +74,19 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   c->RewindPoint = 0;
   Rewind(c->Stream);
 
+  // A RIFF WAVE is for the WAV decoders alone unless its format says MPEG audio: the MPEG
+  // decoders would find frame syncs among its samples and play noise.
+  WaveChunkLayout wave;
+  const bool waveWhole = ReadWaveChunks(&c->Stream, &wave) == 0;
+  const bool waveOnly =
+      wave.RiffWave && !(wave.HasFormat && IsMpegAudioTag(wave.Format.wFormatTag));
+
   bool accepted = false;
+  bool waveOffered = false;
   for (const ChainLink& link : kDecoderChain) {
     if (gSoundSystem.decoderMask & link.maskBit) continue;
+    if (waveOnly && !link.readsWave) continue;
+    waveOffered = waveOffered || link.readsWave;
     Rewind(c->Stream);
     if (link.open(c) != 0) continue;
     // Whatever a decoder makes of a file, only PCM that a buffer can play goes out.
@@ -84,6 +98,11 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   }
   if (!accepted) {
     Rewind(c->Stream);
+    // Only a whole file's format is the reason: a damaged one is refused for its damage.
+    if (waveOnly && waveWhole && waveOffered) {
+      c->RefusedWave = 1;
+      c->RefusedWaveFormat = wave.Format;
+    }
     return -1;
   }
 
@@ -137,6 +156,12 @@ int SeekSoundConverter(SoundConverter* c, int frame) {
   if (distance < kMoveSlack && !c->AtEnd) return 0;
   c->AtEnd = KindFunctions(c->Kind)->Move(c, static_cast<int>(target)) != 0 ? 1 : 0;
   return 0;
+}
+
+bool SoundConverterRefusedWave(const SoundConverter* c, WaveFormat* format) {
+  if (c->Valid || !c->RefusedWave) return false;
+  *format = c->RefusedWaveFormat;
+  return true;
 }
 
 int GetSoundConverterSize(SoundConverter* c) {

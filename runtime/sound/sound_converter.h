@@ -43,6 +43,8 @@ struct AcmConverterArea {
   int Restart;       // the next conversion starts the stream again
 };
 
+struct VorbisHole;
+
 struct VorbisConverterArea {
   int Opened;
   OggVorbis_File* File;  // the reader's state, a tracked block
@@ -50,6 +52,9 @@ struct VorbisConverterArea {
   int Seekable;          // the reader knows the links' lengths: the sound ends at their sum
   int StreamEnd;  // the reader sees the stream up to here (a damaged link begins); -1 all of it
   int EndsAtDamagedLink;
+  VorbisHole* Holes;  // the pages lost in the links that play, in stream order; a tracked block
+  int HoleCount;
+  int64_t SilenceLeft;  // frames of a lost page's silence still to deliver
 };
 
 // PCM decoded whole by the filter graph: a tracked block that the graph's thread fills while
@@ -84,10 +89,17 @@ struct SoundConverter {
   int Position;     // output bytes delivered so far
   int RewindPoint;
   int VorbisVariant;
+  // After a refused set-up: the stream was a whole RIFF WAVE (not of MPEG audio) whose format
+  // the WAV decoders did not take; it is offered to no other decoder.
+  int RefusedWave;
+  WaveFormat RefusedWaveFormat;
 };
 
 // 0 when a decoder accepted the stream (read from its start), else -1.
 int SetupSoundConverter(const DataStream* stream, SoundConverter* converter);
+// After a refused set-up: whether the stream was a RIFF WAVE of a format that no WAV decoder
+// takes, and that format, for the caller's line naming the file.
+bool SoundConverterRefusedWave(const SoundConverter* converter, WaveFormat* format);
 // Copies up to `bytes` of PCM; the count copied, 0 at the end, -1 when not valid.
 int ReadSoundConverter(SoundConverter* converter, void* buffer, int bytes);
 // Moves the output to frame x block align. A move of less than 16 bytes is skipped unless a
@@ -97,6 +109,8 @@ int SeekSoundConverter(SoundConverter* converter, int frame);
 int GetSoundConverterSize(SoundConverter* converter);
 // Whether the sound ends early, before a damaged link of a chained Ogg Vorbis file.
 bool SoundEndsAtDamagedLink(const SoundConverter* converter);
+// Whether pages are lost inside an Ogg Vorbis file: their span plays as silence.
+bool SoundHasLostPages(const SoundConverter* converter);
 int GetSoundConverterFormat(const SoundConverter* converter, WaveFormat* format);
 // Releases everything the converter holds (not the caller's stream); -1 when not valid.
 int TerminateSoundConverter(SoundConverter* converter);

@@ -62,6 +62,32 @@ void LogSoundEndsAtDamagedLink(const char* fileName) {
     LogPrintf("音声ファイルのイメージは壊れたリンクの手前で終わります");
 }
 
+void LogRefusedWaveFormat(const SoundConverter* converter, const char* fileName) {
+  WaveFormat f;
+  if (!SoundConverterRefusedWave(converter, &f)) return;
+  const unsigned tag = f.wFormatTag;
+  const unsigned bits = f.wBitsPerSample;
+  const unsigned channels = f.nChannels;
+  const unsigned rate = f.nSamplesPerSec;
+  if (fileName)
+    LogPrintf(
+        "右記のＷＡＶファイルは対応していない形式です（フォーマットタグ 0x%04X、%u "
+        "ビット、%u チャンネル、%u Hz）：%s",
+        tag, bits, channels, rate, fileName);
+  else
+    LogPrintf(
+        "ＷＡＶファイルのイメージは対応していない形式です（フォーマットタグ 0x%04X、%u "
+        "ビット、%u チャンネル、%u Hz）",
+        tag, bits, channels, rate);
+}
+
+void LogSoundHasLostPages(const char* fileName) {
+  if (fileName)
+    LogPrintf("右記の音声ファイルは欠けたページの間を無音で再生します：%s", fileName);
+  else
+    LogPrintf("音声ファイルのイメージは欠けたページの間を無音で再生します");
+}
+
 namespace {
 
 constexpr int kLongestNormalSoundSeconds = 180;
@@ -105,12 +131,16 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
   SoundConverter converter;
   const DataStream stream = {*GetMemoryStreamFunctions(), reinterpret_cast<FileHandle>(memory)};
   if (!memory || SetupSoundConverter(&stream, &converter) != 0) {
-    if (memory) CloseMemoryStream(stream.Handle);
+    if (memory) {
+      LogRefusedWaveFormat(&converter, fileName);
+      CloseMemoryStream(stream.Handle);
+    }
     LogPrintf("音声ファイルのＰＣＭへの変換に失敗しました");
     DeleteSoundHandle(handle);
     return -1;
   }
   const bool endsAtDamagedLink = SoundEndsAtDamagedLink(&converter);
+  const bool hasLostPages = SoundHasLostPages(&converter);
   WaveFormat format;
   void* pcm = nullptr;
   int pcmSize = 0;
@@ -153,6 +183,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     return -1;
   }
   if (endsAtDamagedLink) LogSoundEndsAtDamagedLink(fileName);
+  if (hasLostPages) LogSoundHasLostPages(fileName);
   return handle;
 }
 

@@ -14,6 +14,8 @@ SoundSystemState gSoundSystem = {};
 namespace {
 
 SoundPlatformLinks gLinks = {};
+// Why the last start failed, for the player's line; empty after a start that succeeded.
+char gStartFailure[512];
 
 // A message without a line end of its own is a whole line, which the log ends; a formatted
 // text that brings its own line end is written as it is.
@@ -39,8 +41,10 @@ void EnsureSoundLock() {
   gSoundSystem.soundLockReady = 1;
 }
 
-// The one releasing step of every failed start: the device goes and stays null.
-int FailStart(IDirectSound* device, const char* text) {
+// The one releasing step of every failed start: the device goes and stays null. `why` is
+// the player's reason, `text` the log's.
+int FailStart(IDirectSound* device, const char* why, const char* text) {
+  std::snprintf(gStartFailure, sizeof gStartFailure, "%s", why);
   if (text) WriteLogText(text);
   if (device) device->Release();
   return -1;
@@ -205,6 +209,8 @@ void LeaveSoundLock() {
 
 int IsSoundStarted() { return gSoundSystem.device != nullptr; }
 
+const char* GetSoundStartFailure() { return gStartFailure; }
+
 int AcmFunctionsAvailable() {
   if (!gSoundSystem.acmModule) return 0;
   for (const AcmName& n : kAcmNames)
@@ -241,28 +247,34 @@ int InitSound() {
   if (FAILED(CoCreateInstance(CLSID_DirectSound, nullptr,
                               CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER | CLSCTX_LOCAL_SERVER,
                               IID_IDirectSound, reinterpret_cast<void**>(&device))))
-    return FailStart(nullptr, "DirectSoundインターフェースの作成に失敗しました\n");
+    return FailStart(nullptr, "its interface could not be made",
+                     "DirectSoundインターフェースの作成に失敗しました\n");
   WriteLogText("成功\n");
   WriteLogText("引き続きインターフェースの初期化処理...  ");
   const HRESULT initialised = device->Initialize(nullptr);
   if (FAILED(initialised)) {
     WriteLogText("初期化に失敗しました\n");
     LogPrintf("エラーコード %x", static_cast<unsigned>(initialised));
-    return FailStart(device, nullptr);
+    // No driver: the port's output did not open, and the port says why.
+    const char* why = initialised == DSERR_NODRIVER ? PortAudioOpenFailure() : "";
+    return FailStart(device, why[0] ? why : "the device did not start", nullptr);
   }
   WriteLogText("成功\n");
   const HWND window = gLinks.cooperativeWindow ? gLinks.cooperativeWindow() : nullptr;
   if (FAILED(device->SetCooperativeLevel(window, DSSCL_PRIORITY)))
-    return FailStart(device, "DirectSoundの協調レベルの設定に失敗しました\n");
+    return FailStart(device, "its cooperative level could not be set",
+                     "DirectSoundの協調レベルの設定に失敗しました\n");
 
   DSBUFFERDESC primaryDesc = {};
   primaryDesc.dwSize = sizeof primaryDesc;
   primaryDesc.dwFlags = DSBCAPS_PRIMARYBUFFER;
   IDirectSoundBuffer* primary = nullptr;
   if (FAILED(device->CreateSoundBuffer(&primaryDesc, &primary, nullptr)))
-    return FailStart(device, "DirectSoundのプライマリサウンドバッファの作成に失敗しました\n");
+    return FailStart(device, "its primary buffer could not be made",
+                     "DirectSoundのプライマリサウンドバッファの作成に失敗しました\n");
 
   // Nothing from here on stops the start.
+  gStartFailure[0] = '\0';
   gSoundSystem.device = device;
   gSoundSystem.primaryBuffer = primary;
   SetPrimaryFormat(device, primary);

@@ -67,6 +67,9 @@ int InitSound();
 // 0, or -1 when sound is not started. Called by library end.
 int ShutdownSound();
 int IsSoundStarted();
+// Why the last InitSound did not start sound, in words for the player (the device's own reason
+// where it gives one); empty after a start that succeeded.
+const char* GetSoundStartFailure();
 
 // The sound lock, recursive for its owner. It exists from its first use (a handle may be
 // added before start-up) until shutdown.

@@ -22,8 +22,9 @@ void DiscardSource(StreamSoundSource* source) {
   source->image = nullptr;
 }
 
-// Type 2: the whole stream into memory, decoded from there.
-int OpenImageSource(StreamSoundSource* source, const DataStream* stream) {
+// Type 2: the whole stream into memory, decoded from there. `fileName` (null: none) names the
+// file in the log.
+int OpenImageSource(StreamSoundSource* source, const DataStream* stream, const char* fileName) {
   if (ReadWholeStream(stream, &source->image, &source->imageSize) != 0) {
     LogPrintf("音声データの読み込みに失敗しました");
     return -1;
@@ -33,6 +34,7 @@ int OpenImageSource(StreamSoundSource* source, const DataStream* stream) {
     source->ownStream.Functions = *GetMemoryStreamFunctions();
     source->ownStream.Handle = reinterpret_cast<FileHandle>(memory);
     if (SetupSoundConverter(&source->ownStream, &source->converter) == 0) return 0;
+    LogRefusedWaveFormat(&source->converter, fileName);
   }
   DiscardSource(source);
   LogPrintf("音声データのオープンに失敗しました");
@@ -97,10 +99,11 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
   stream->Functions.Seek(stream->Handle, 0, 0);
 
   if (source->type == StreamSourceImage) {
-    if (OpenImageSource(source, stream) != 0) return -1;
+    if (OpenImageSource(source, stream, fileName) != 0) return -1;
     *keepsStream = 1;
   } else {
     if (SetupSoundConverter(stream, &source->converter) != 0) {
+      LogRefusedWaveFormat(&source->converter, fileName);
       LogPrintf("音声データのオープンに失敗しました");
       return -1;
     }
@@ -131,6 +134,7 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
     frames += GetSoundConverterSize(&s.sources[i].converter) / e->format.nBlockAlign;
   s.totalFrames = frames > INT_MAX ? INT_MAX : static_cast<int>(frames);
   if (SoundEndsAtDamagedLink(&source->converter)) LogSoundEndsAtDamagedLink(fileName);
+  if (SoundHasLostPages(&source->converter)) LogSoundHasLostPages(fileName);
   return 0;
 }
 

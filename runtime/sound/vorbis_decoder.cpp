@@ -3,6 +3,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,15 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_decoders_internal.h"
 #include "runtime/sound/sound_system.h"
+
+// A gap in a link's pages (pages missing, or failing their check), in frames of the sound:
+// the sound before it ends at `lostFrom`; the reader takes up again on the page at `pageAt`,
+// whose sound runs up to `resumeBy`, the first granule position after the gap.
+struct VorbisHole {
+  long long lostFrom;
+  long long pageAt;
+  long long resumeBy;
+};
 
 namespace {
 
@@ -306,17 +316,56 @@ LinkPlace FindLinkPlace(SoundConverter* c, int link) {
   return place;
 }
 
+// The last hole whose span holds the frame, or null.
+const VorbisHole* HoleAt(const SoundConverter* c, ogg_int64_t frame) {
+  for (int i = c->Vorbis.HoleCount - 1; i >= 0; --i) {
+    const VorbisHole& h = c->Vorbis.Holes[i];
+    if (h.lostFrom <= frame && frame <= h.resumeBy) return &h;
+  }
+  return nullptr;
+}
+
+// The silence of a lost span, up to a block of it.
+void FillSilence(SoundConverter* c) {
+  const int align = c->OutputFormat.nBlockAlign;
+  const int frames =
+      static_cast<int>(std::min<int64_t>(c->Vorbis.SilenceLeft, kVorbisBlockSize / align));
+  std::memset(c->Block, c->Vorbis.SampleWidth == 1 ? 0x80 : 0,
+              static_cast<size_t>(frames) * static_cast<size_t>(align));
+  c->Vorbis.SilenceLeft -= frames;
+  c->BlockOffset = 0;
+  c->BlockFill = frames * align;
+}
+
+int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame);
+
 // One read of the reader into the block: 0, or -1 at the end, at an error, or at a link of
-// another channel count.
-int ReadVorbisBlock(SoundConverter* c) {
+// another channel count. `fillHoles`: a gap in the pages plays as the silence of what it lost.
+int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
   OggVorbis_File* vf = c->Vorbis.File;
   const int width = c->Vorbis.SampleWidth;
+  const VorbisHole* filled = nullptr;  // the last hole filled by this read
   for (;;) {
+    if (c->Vorbis.SilenceLeft > 0) {
+      FillSilence(c);
+      return 0;
+    }
+    const ogg_int64_t at = ov_pcm_tell(vf);
     int link = 0;
     const long got = ov_read(vf, reinterpret_cast<char*>(c->Block), kVorbisBlockSize, 0, width,
                              width != 1 ? 1 : 0, &link);
-    // A hole is a gap in the pages: the reader has stepped over it, so read on.
-    if (got == OV_HOLE) continue;
+    if (got == OV_HOLE) {
+      // The reader itself reads on after the gap, as if nothing were lost there, and the
+      // sound would end early by the lost span. A read fills holes only onward in the
+      // stream: a report that leads back reads on as the reader does.
+      const VorbisHole* hole = fillHoles && at >= 0 ? HoleAt(c, at) : nullptr;
+      if (hole && (!filled || hole > filled)) {
+        filled = hole;
+        if (MoveIntoHole(c, *hole, at) != 0) return -1;
+        if (c->BlockFill > 0) return 0;
+      }
+      continue;
+    }
     if (got <= 0) return -1;
     // A chained link with other channels would break the frames apart.
     const vorbis_info* info = ov_info(vf, link);
@@ -335,7 +384,7 @@ void KeepWithinLength(SoundConverter* c) {
 }
 
 int StepVorbis(SoundConverter* c) {
-  if (ReadVorbisBlock(c) != 0) return -1;
+  if (ReadVorbisBlock(c, true) != 0) return -1;
   KeepWithinLength(c);
   return c->BlockFill > 0 ? 0 : -1;
 }
@@ -353,20 +402,27 @@ int LinkOfSample(OggVorbis_File* vf, ogg_int64_t sample, ogg_int64_t* linkStart)
   return link;
 }
 
-// Starts the reader on a page and decodes up to the target, keeping in the block what follows
-// it.
-int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
-  OggVorbis_File* vf = c->Vorbis.File;
-  if (ov_raw_seek(vf, pageAt) != 0) return -1;
-  ogg_int64_t at = ov_pcm_tell(vf);
-  if (at < 0) return -1;
+// Starts the reader on a page. A reader still in the page's link takes the link's last page
+// for one that may end short and passes over its sound, so a link wholly on its last header
+// page would start at its end. A seek first to where the reader's links end (where the last
+// page begins: past every link but the last, and past the last link's own pages before it)
+// takes the reader out of the link, and it comes to the page as to a link it enters.
+int StartOnPage(OggVorbis_File* vf, long long pageAt) {
+  if (ov_raw_seek(vf, ov_raw_total(vf, -1)) != 0) return -1;
+  return ov_raw_seek(vf, pageAt);
+}
+
+// Decodes from `at`, where the reader stands, up to the target, keeping in the block what
+// follows it.
+int DecodeUpTo(SoundConverter* c, ogg_int64_t at, ogg_int64_t frame, bool fillHoles) {
   const int align = c->OutputFormat.nBlockAlign;
   while (at < frame) {
-    if (ReadVorbisBlock(c) != 0) return -1;
+    if (ReadVorbisBlock(c, fillHoles) != 0) return -1;
     const ogg_int64_t frames = c->BlockFill / align;
     if (at + frames > frame) {
-      c->BlockOffset = static_cast<int>((frame - at) * align);
-      c->BlockFill -= c->BlockOffset;
+      const int skip = static_cast<int>((frame - at) * align);
+      c->BlockOffset += skip;
+      c->BlockFill -= skip;
       KeepWithinLength(c);
       return 0;
     }
@@ -376,10 +432,34 @@ int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
   return 0;
 }
 
+// Starts the reader on a page and decodes up to the target.
+int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
+  if (StartOnPage(c->Vorbis.File, pageAt) != 0) return -1;
+  const ogg_int64_t at = ov_pcm_tell(c->Vorbis.File);
+  if (at < 0) return -1;
+  return DecodeUpTo(c, at, frame, true);
+}
+
+// Puts the reader at a frame of a hole's span: in the silence up to where the page after the
+// gap takes up (its first packet only primes the decoder), or in that page's sound.
+int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  if (StartOnPage(vf, hole.pageAt) != 0) return -1;
+  const ogg_int64_t resume = ov_pcm_tell(vf);
+  if (resume < 0) return -1;
+  if (frame < resume) {
+    c->Vorbis.SilenceLeft = resume - frame;
+    return 0;
+  }
+  // Up to the gap's first granule position the page's sound comes before any other gap.
+  return DecodeUpTo(c, resume, frame, false);
+}
+
 int MoveVorbis(SoundConverter* c, int target) {
   c->BlockFill = 0;
   c->BlockOffset = 0;
   c->Position = target;
+  c->Vorbis.SilenceLeft = 0;
   OggVorbis_File* vf = c->Vorbis.File;
   const ogg_int64_t frame = target / c->OutputFormat.nBlockAlign;
   if (!c->Vorbis.Seekable) return ov_pcm_seek(vf, frame) == 0 ? 0 : -1;
@@ -388,6 +468,9 @@ int MoveVorbis(SoundConverter* c, int target) {
   const LinkPlace place = FindLinkPlace(c, link);
   if (place.soundPageAt >= 0 && frame - linkStart <= place.lateUpTo)
     return MoveByDecoding(c, place.soundPageAt, frame);
+  // The reader's own seek starts on the last page before the target and would decode on
+  // through a gap as if nothing were lost there.
+  if (const VorbisHole* hole = HoleAt(c, frame)) return MoveIntoHole(c, *hole, frame);
   if (ov_pcm_seek(vf, frame) == 0) return 0;
   // The reader's own seek fails in some damaged links (one whose pages after the headers are
   // lost, say): decoding from the link's start gets there all the same.
@@ -406,27 +489,130 @@ int FirstSoundLink(OggVorbis_File* vf) {
 
 int SizeVorbis(SoundConverter* c) { return c->DataSize; }
 
+// The link after the last that plays: a link of another channel count that holds samples
+// ends them.
+int PlayedLinksEnd(OggVorbis_File* vf, int firstLink, int channels) {
+  const int links = static_cast<int>(ov_streams(vf));
+  for (int i = firstLink; i < links; ++i) {
+    const ogg_int64_t n = ov_pcm_total(vf, i);
+    if (n < 0) return i;
+    if (n == 0) continue;
+    const vorbis_info* info = ov_info(vf, i);
+    if (!info || info->channels != channels) return i;
+  }
+  return links;
+}
+
 int CountVorbisBytes(SoundConverter* c, int firstLink) {
   OggVorbis_File* vf = c->Vorbis.File;
   if (!c->Vorbis.Seekable) return 0;
   ogg_int64_t samples = 0;
-  const long links = ov_streams(vf);
-  for (long i = firstLink; i < links; ++i) {
-    const ogg_int64_t n = ov_pcm_total(vf, static_cast<int>(i));
-    if (n < 0) break;
-    if (n == 0) continue;
-    const vorbis_info* info = ov_info(vf, static_cast<int>(i));
-    if (!info || info->channels != c->OutputFormat.nChannels) break;
-    samples += n;
-  }
+  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
+  for (int i = firstLink; i < end; ++i) samples += ov_pcm_total(vf, i);
   const int align = c->OutputFormat.nBlockAlign;
   const ogg_int64_t bytes = samples * align;
   return bytes > INT_MAX ? INT_MAX / align * align : static_cast<int>(bytes);
 }
 
+// The holes found so far; a table that cannot grow keeps the ones it has.
+struct HoleList {
+  VorbisHole* holes;
+  int count;
+  int capacity;
+};
+
+bool AddHole(HoleList* list, const VorbisHole& hole) {
+  if (list->count == list->capacity) {
+    const int capacity = list->capacity ? list->capacity * 2 : 4;
+    void* grown = ReallocTracked(list->holes, sizeof(VorbisHole) * static_cast<size_t>(capacity),
+                                 __FILE__, __LINE__);
+    if (!grown) return false;
+    list->holes = static_cast<VorbisHole*>(grown);
+    list->capacity = capacity;
+  }
+  list->holes[list->count++] = hole;
+  return true;
+}
+
+// The gaps of one link as the reader meets them: a page of the link's stream whose number does
+// not follow the one before. Gaps that come before the next granule position are one hole. The
+// link's granule positions count from its last less its length, as the reader counts them.
+void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
+                   ogg_int64_t linkFrame, HoleList* list) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  const long serial = ov_serialnumber(vf, link);
+  const int first = list->count;
+  PageWalk walk;
+  StartPageWalk(&walk, c->Stream, linkAt, linkEnd);
+  ogg_page page;
+  long long pageAt = 0;
+  long long nextNumber = -1;
+  ogg_int64_t granule = 0;
+  bool waiting = false;  // the last hole has no granule position after it yet
+  while (NextPage(&walk, &page, &pageAt)) {
+    if (ogg_page_serialno(&page) != serial) continue;
+    const long long number = ogg_page_pageno(&page);
+    if (nextNumber >= 0 && number != nextNumber) {
+      if (waiting)
+        list->holes[list->count - 1].pageAt = pageAt;
+      else
+        waiting = AddHole(list, {granule, pageAt, -1});
+    }
+    nextNumber = number + 1;
+    const ogg_int64_t g = ogg_page_granulepos(&page);
+    if (g == -1) continue;
+    granule = g;
+    if (waiting) list->holes[list->count - 1].resumeBy = g;
+    waiting = false;
+  }
+  ogg_sync_clear(&walk.sync);
+  const ogg_int64_t length = ov_pcm_total(vf, link);
+  const ogg_int64_t start = granule - length;
+  const auto frameOf = [&](ogg_int64_t g) {
+    return linkFrame + std::clamp<ogg_int64_t>(g - start, 0, length);
+  };
+  int kept = first;
+  for (int i = first; i < list->count; ++i) {
+    VorbisHole h = list->holes[i];
+    h.lostFrom = frameOf(h.lostFrom);
+    h.resumeBy = h.resumeBy == -1 ? linkFrame + length : frameOf(h.resumeBy);
+    // A gap that loses no sound of the link needs nothing.
+    if (h.lostFrom < h.resumeBy) list->holes[kept++] = h;
+  }
+  list->count = kept;
+}
+
+// The holes of the links that play, found by walking their pages (the reader's position is put
+// back).
+void FindHoles(SoundConverter* c, int firstLink) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
+  const DataStream& s = c->Stream;
+  const int readerAt = s.Functions.Tell(s.Handle);
+  HoleList list = {nullptr, 0, 0};
+  long long linkAt = 0;
+  ogg_int64_t linkFrame = 0;
+  for (int link = 0; link < end; ++link) {
+    const long long bytes = ov_raw_total(vf, link);
+    // The reader's end of its last link is where that link's last page begins.
+    const long long linkEnd = link + 1 < ov_streams(vf) ? linkAt + bytes : c->Vorbis.StreamEnd;
+    if (link >= firstLink) FindLinkHoles(c, link, linkAt, linkEnd, linkFrame, &list);
+    linkAt += bytes;
+    linkFrame += ov_pcm_total(vf, link);
+  }
+  s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
+  if (list.count == 0) {
+    FreeTracked(list.holes);
+    list.holes = nullptr;
+  }
+  c->Vorbis.Holes = list.holes;
+  c->Vorbis.HoleCount = list.count;
+}
+
 void ReleaseVorbis(SoundConverter* c) {
   if (c->Vorbis.Opened) ov_clear(c->Vorbis.File);
   FreeTracked(c->Vorbis.File);
+  FreeTracked(c->Vorbis.Holes);
   std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
 }
 
@@ -485,6 +671,7 @@ int OpenVorbisDecoder(SoundConverter* c) {
   f.cbSize = 0;
   c->BlockSize = kVorbisBlockSize;
   c->DataSize = CountVorbisBytes(c, firstLink);
+  if (c->Vorbis.Seekable) FindHoles(c, firstLink);
   // The reader may stand in a later link after the open (a chained file whose first link is
   // one page), and its own seeks pass over sound on a header page: the move to frame 0 goes
   // past both. A file that cannot go there plays from where it stands.
@@ -494,4 +681,8 @@ int OpenVorbisDecoder(SoundConverter* c) {
 
 bool SoundEndsAtDamagedLink(const SoundConverter* c) {
   return c->Valid && c->Kind == SoundConverterVorbis && c->Vorbis.EndsAtDamagedLink;
+}
+
+bool SoundHasLostPages(const SoundConverter* c) {
+  return c->Valid && c->Kind == SoundConverterVorbis && c->Vorbis.HoleCount > 0;
 }

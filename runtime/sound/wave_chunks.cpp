@@ -54,6 +54,7 @@ int ReadWaveChunks(const DataStream* s, WaveChunkLayout* layout) {
   uint8_t riff[12];
   if (!ReadExactly(s, riff, 12)) return -1;
   if (std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0) return -1;
+  layout->RiffWave = 1;
 
   ChunkHeader chunk;
   if (!ReadChunkHeader(s, &chunk)) return -1;
@@ -72,13 +73,15 @@ int ReadWaveChunks(const DataStream* s, WaveChunkLayout* layout) {
                                                           : static_cast<int>(sizeof(WaveFormat));
   if (!ReadExactly(s, &layout->Format, formatBytes)) return -1;
   WaveFormat& f = layout->Format;
-  if (chunk.size == 16 && f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels != 0) {
-    // Some writers leave the block align of the short form at 0; each sample fills whole bytes.
+  if (f.wFormatTag == WAVE_FORMAT_PCM && f.nChannels != 0) {
+    // Some writers leave the block align at 0, in either form of the chunk; each sample fills
+    // whole bytes.
     if (f.nBlockAlign == 0)
       f.nBlockAlign = static_cast<WORD>(f.nChannels * ((f.wBitsPerSample + 7) / 8));
-    // Others leave a wrong bits field; the block align tells.
-    f.wBitsPerSample = static_cast<WORD>(f.nBlockAlign / f.nChannels * 8);
+    // Others leave a wrong bits field in the short form; the block align tells.
+    if (chunk.size == 16) f.wBitsPerSample = static_cast<WORD>(f.nBlockAlign / f.nChannels * 8);
   }
+  layout->HasFormat = 1;
   if (!SeekTo(s, static_cast<long long>(fmtPosition) + chunk.size)) return -1;
 
   for (;;) {

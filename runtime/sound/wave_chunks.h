@@ -5,6 +5,9 @@
 #include "runtime/sound/sound_converter.h"
 
 struct WaveChunkLayout {
+  // How far a refused file was read: a "RIFF....WAVE" header, and a fmt chunk in Format.
+  int RiffWave;
+  int HasFormat;
   WaveFormat Format;  // the first 18 bytes of the fmt chunk (extra size 0 when it is shorter)
   int FmtPosition;    // stream offset of the fmt chunk's data
   int FmtSize;
@@ -13,8 +16,8 @@ struct WaveChunkLayout {
 };
 
 // Reads "RIFF", "WAVE", an optional "bext" chunk, the "fmt " chunk and the chunks up to "data"
-// from the stream's start. A 16-byte PCM fmt chunk gets its bits per sample from the block
-// align, and a block align of 0 from its bits and channels. 0 with the stream at the first
+// from the stream's start. A PCM fmt chunk gets a block align of 0 from its bits and channels,
+// and a 16-byte one its bits per sample from the block align. 0 with the stream at the first
 // sample byte, or -1 when the file is refused.
 int ReadWaveChunks(const DataStream* stream, WaveChunkLayout* layout);
 

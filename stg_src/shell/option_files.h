@@ -27,7 +27,7 @@ void LoadScreenshotCounter();
 
 // All sixteen settings files, unless the Shot and ChargeWeapon pad bits are equal: every one
 // replaced, or, when one cannot be written or renamed, none, those renamed before it put back
-// from copies of their old bytes; the player is told which file failed and why. Some new and
+// from their old files kept aside; the player is told which file failed and why. Some new and
 // some old (each whole) can follow only a put-back that fails too, which the line says, or a
 // power cut while the files are renamed.
 void SaveSettings();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -147,27 +148,55 @@ KitWriteResult WriteTitleKit(const TempFolder& folder) {
   return WriteKitFiles(folder.path(), files, false);
 }
 
+// The environment `environ` with `changes` made: an empty value unsets the name, and a change
+// marked `keep` leaves a name that is already set as it is.
+struct EnvironmentChange {
+  std::string name, value;
+  bool keep = false;
+};
+std::vector<std::string> ChangedEnvironment(const std::vector<EnvironmentChange>& changes) {
+  std::vector<std::string> result;
+  for (char** e = environ; *e != nullptr; ++e) result.emplace_back(*e);
+  for (const EnvironmentChange& c : changes) {
+    const std::string prefix = c.name + "=";
+    const auto named = [&](const std::string& e) { return e.starts_with(prefix); };
+    if (c.keep && std::ranges::any_of(result, named)) continue;
+    std::erase_if(result, named);
+    if (!c.value.empty()) result.push_back(prefix + c.value);
+  }
+  return result;
+}
+
 // The game executable run in `folder` as a child. The game has no test main: it gets the test
 // programs' sanitizer options and their list of the system libraries' own leaks. `environment`
 // then changes the child's environment (an empty value unsets the name), and standard error
-// goes to "stderr.txt" in the folder unless `keepErrors`.
+// goes to "stderr.txt" in the folder unless `keepErrors`. Everything the child needs is made
+// before the fork: between fork and exec a child of a threaded process may call only
+// async-signal-safe functions, which setenv and the allocator are not.
 pid_t StartGame(TempFolder& folder,
                 const std::vector<std::pair<const char*, std::string>>& environment,
                 bool keepErrors = false) {
   const std::string suppressions = folder.path() + "/lsan.supp";
   folder.WriteFile("lsan.supp", __lsan_default_suppressions());
   // Standard error is what the player reads: the leak checker lists no suppressions there.
-  const std::string leakOptions = "suppressions=" + suppressions + ":print_suppressions=0";
+  std::vector<EnvironmentChange> changes = {
+      {"ASAN_OPTIONS", __asan_default_options(), true},
+      {"LSAN_OPTIONS", "suppressions=" + suppressions + ":print_suppressions=0", true}};
+  for (const auto& [name, value] : environment) changes.push_back({name, value});
+  const std::vector<std::string> childEnvironment = ChangedEnvironment(changes);
+  std::vector<char*> envp;
+  for (const std::string& e : childEnvironment) envp.push_back(const_cast<char*>(e.c_str()));
+  envp.push_back(nullptr);
+  char* const argv[] = {const_cast<char*>(KELVANOR_GAME_PROGRAM), nullptr};
   const std::string errors = folder.path() + "/stderr.txt";
+  const char* const errorsPath = errors.c_str();
+  const char* const folderPath = folder.path().c_str();
+
   const pid_t child = fork();
   if (child != 0) return child;
-  setenv("ASAN_OPTIONS", __asan_default_options(), 0);
-  setenv("LSAN_OPTIONS", leakOptions.c_str(), 0);
-  for (const auto& [name, value] : environment)
-    value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1);
-  const int fd = keepErrors ? 2 : open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folder.path().c_str()) == 0)
-    execl(KELVANOR_GAME_PROGRAM, KELVANOR_GAME_PROGRAM, static_cast<char*>(nullptr));
+  const int fd = keepErrors ? 2 : open(errorsPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd >= 0 && dup2(fd, 2) == 2 && chdir(folderPath) == 0)
+    execve(KELVANOR_GAME_PROGRAM, argv, envp.data());
   _exit(127);
 }
 
@@ -211,6 +240,41 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
+}
+
+// Without a sound device the game plays silent, and standard error has one line about it, the
+// game's: no line of the sound library's own probe. (An ALSA configuration that names no device
+// fails alike on any machine, with a line of ALSA's own.)
+TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  TempFolder folder;
+  const KitWriteResult kit = WriteTitleKit(folder);
+  ASSERT_TRUE(kit.ok) << kit.error;
+  folder.WriteFile("asound.conf", "");
+
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  ASSERT_TRUE(logoWatch.ok());
+  const pid_t child = StartGame(
+      folder, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", folder.path() + "/asound.conf"}});
+  ASSERT_GE(child, 0);
+  ASSERT_EQ(WaitForTheLogo(child, logoWatch), "") << folder.ReadFile("stderr.txt");
+  int status = 0;
+  ASSERT_EQ(kill(child, SIGINT), 0);
+  if (!ChildEndedWithinAMinute(child, &status))
+    FAIL() << "the game did not end within a minute of the interrupt";
+  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  // The kit holds what the way to the title needs: the game also says what else it misses.
+  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
+  std::string said;
+  std::istringstream lines(folder.ReadFile("stderr.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(missing)) said += line + "\n";
+  const std::string line = "KELVANOR: could not open a sound device (";
+  const std::string plays = "); the game plays without sound\n";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(plays) &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
 }
 
 // Presses Esc in every window shown on the display that is not one of the game's own: SDL asks

@@ -54,8 +54,17 @@ inline void WalkArchive(ArchiveRecord* record, const ArchiveDirectoryRecord* dir
       const ArchiveDirectoryRecord* sub = GetArchiveDirectory(record, entry->DataAddress);
       if (sub != nullptr && depth < 4) WalkArchive(record, sub, path + "\\", depth + 1);
       const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
-      if (ChangeArchiveDirectory(record, path.c_str(), 1, nullptr) == 0)
+      // A directory found by its path is one a walk enters, and finding it moves nothing.
+      const ArchiveDirectoryRecord* reached = nullptr;
+      const ArchiveNameState state = LookupArchiveDirectory(path.c_str(), record, &reached);
+      Require((state == kArchiveNameFound) == (reached != nullptr));
+      Require(record->CurrentDirectory == saved);
+      if (ChangeArchiveDirectory(record, path.c_str(), 1, nullptr) == 0) {
+        Require(reached == nullptr || reached == record->CurrentDirectory);
         ChangeArchiveDirectory(record, "..", 0, nullptr);
+      } else {
+        Require(reached == nullptr);
+      }
       record->CurrentDirectory = saved;
     } else {
       // A file that reads is one its name finds; a name found is an entry of a file.
@@ -129,6 +138,46 @@ inline std::vector<std::vector<uint8_t>> SeedInputs() {
     seeds.push_back(BuildArchiveImage(e, options));
   }
   return seeds;
+}
+
+// Seeds of the damaged folder records the reader tells apart, on one version-4 tree. Root: IMG/,
+// b.txt; IMG: A.PNG, deep/; deep: x.bin. File table: 0 IMG, 1 b.txt, 2 A.PNG, 3 deep, 4 x.bin;
+// directory records: root, IMG, deep, 16 bytes each.
+inline std::vector<std::vector<uint8_t>> DamagedTreeSeeds() {
+  std::vector<ArchiveWriterEntry> e(3);
+  e[0].path = "IMG\\A.PNG", e[0].data = std::vector<uint8_t>(900, 'a'), e[0].compress = 1;
+  e[1].path = "IMG\\deep\\x.bin", e[1].data = std::vector<uint8_t>(300, 'x');
+  e[2].path = "b.txt", e[2].data = std::vector<uint8_t>(40, 'b');
+  const std::vector<uint8_t> intact = BuildArchiveImage(e);
+  uint8_t key[kArchiveKeySize];
+  BuildArchiveKey(nullptr, key);
+  // One 32-bit field of the plain bytes: at byte `at` of file table entry or directory record
+  // `index`.
+  struct Edit {
+    bool directory;
+    uint32_t index, at, value;
+  };
+  auto patched = [&](std::initializer_list<Edit> edits) {
+    std::vector<uint8_t> image = intact;
+    ScrambleArchiveBytes(image.size(), image.data(), 0, key);
+    ArchiveHeader h;
+    std::memcpy(&h, image.data(), sizeof h);
+    for (const Edit& edit : edits) {
+      const size_t record = edit.directory
+                                ? h.DirectoryTableOffset + edit.index * kArchiveDirectoryRecordSize
+                                : h.FileTableOffset + edit.index * kArchiveEntrySizeV2;
+      std::memcpy(&image[h.TableBlockOffset + record + edit.at], &edit.value, 4);
+    }
+    ScrambleArchiveBytes(image.size(), image.data(), 0, key);
+    return image;
+  };
+  return {
+      patched({{false, 3, 32, 16}}),  // deep points at IMG, the folder that lists it
+      // x.bin made a folder of IMG's record: IMG and deep point at each other.
+      patched({{false, 4, 4, kArchiveDirectoryAttribute}, {false, 4, 32, 16}}),
+      patched({{false, 0, 32, 0}}),         // IMG points at the root
+      patched({{true, 1, 8, 0x01000000}}),  // IMG's run of entries passes the table
+  };
 }
 
 }  // namespace archive_fuzz

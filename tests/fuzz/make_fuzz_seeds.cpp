@@ -27,10 +27,13 @@ int main(int argc, char** argv) {
     const char* name;
     std::vector<std::vector<uint8_t>> seeds;
   };
+  std::vector<std::vector<uint8_t>> archives = archive_fuzz::SeedInputs();
+  for (std::vector<uint8_t>& seed : archive_fuzz::DamagedTreeSeeds())
+    archives.push_back(std::move(seed));
   // The replay target plays a few dozen frames: the bytes past them are never read.
   const Set sets[] = {{"option_files", asBytes(option_fuzz::SeedInputs())},
                       {"replay", asBytes(replay_fuzz::SeedInputs(64))},
-                      {"archive", archive_fuzz::SeedInputs()},
+                      {"archive", archives},
                       {"wav_parser", sound_fuzz::WavParserSeeds()},
                       {"acm_sound", sound_fuzz::AcmSoundSeeds()},
                       {"filter_graph", sound_fuzz::FilterGraphSeeds()}};

@@ -3,12 +3,14 @@
 // parts of other channels and rates joined, chained Ogg Vorbis).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "tests/media_fixtures/encoded_media.h"
 #include "tests/media_fixtures/sound_files.h"
+#include "tests/media_fixtures/sound_signals.h"
 
 namespace sound_fuzz {
 
@@ -55,9 +57,39 @@ inline std::vector<Bytes> DamagedChainSeeds() {
   return seeds;
 }
 
+// WAVs that only the chain's first steps decide on: PCM whose 18-byte fmt chunk leaves the
+// block align and byte rate at 0 (played), formats no WAV decoder takes (refused, though their
+// samples hold frame syncs: faint 24-bit noise, MPEG frames as 32-bit and float samples), and
+// MPEG audio in a WAV (taken by the MPEG decoders).
+inline std::vector<Bytes> WavFormatSeeds() {
+  const Bytes frames = MpegFrames(0xFB, 0x90, 0x44, 4);  // MPEG-1 Layer III, 44,100 Hz
+  return {
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 0, 0, 16, true)),
+                WavChunk("data", Samples16ToBytes(Tone(2, 22050, 2205, 440)))}),
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 48000, 288000, 6, 24)),
+                WavChunk("data", MakeFaintNoisePcm24(2 * 1600, 1000, 3))}),
+      RiffWave({WavChunk("fmt ", FmtBody(1, 1, 44100, 176400, 4, 32)), WavChunk("data", frames)}),
+      RiffWave(
+          {WavChunk("fmt ", FmtBody(3, 2, 44100, 352800, 8, 32, true)), WavChunk("data", frames)}),
+      RiffWave({WavChunk("fmt ", FmtBody(0x55, 2, 44100, 16000, 1, 0)), WavChunk("data", frames)}),
+  };
+}
+
+// Bare streams that the MPEG decoders take only where they begin with frames in a row: frames
+// without a tag (taken), faint 24-bit noise and frames behind a few other bytes (refused).
+inline std::vector<Bytes> BareMpegSeeds() {
+  std::vector<Bytes> seeds = {MpegFrames(0xFB, 0x90, 0x44, 4), MakeFaintNoisePcm24(3000, 500, 7)};
+  Bytes behind = {0x00, 0x12, 0xFF, 0x00, 0x7F};
+  const Bytes frames = MpegFrames(0xF3, 0x80, 0xC0, 4);
+  behind.insert(behind.end(), frames.begin(), frames.end());
+  seeds.push_back(std::move(behind));
+  return seeds;
+}
+
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
-// link of no samples or a damaged link, and with sound on the page that ends the headers) and
-// MP3.
+// link of no samples or a damaged link, with sound on the page that ends the headers, a first
+// link wholly on that page, and a page lost inside the stream), MP3, and the WAV formats and bare
+// streams above.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
@@ -75,10 +107,19 @@ inline std::vector<Bytes> WavParserSeeds() {
     eightBit.push_back(static_cast<uint8_t>(128 + s / 256));
   seeds.push_back(PcmWavFile(8, 1, 11025, eightBit));
   AddIfMade(&seeds, EncodeJoinedMp3({{2, 44100, 4410, {440, 1250}}}));
+  seeds.push_back(EncodeChainedOggVorbis(
+      {{Tone(2, 44100, 4410, 500), 2, 1000}, {Tone(2, 44100, 4410, 300), 2}}, 44100));
+  const std::vector<OggPageBytes> pages =
+      EncodeVorbisPages(Tone(1, 44100, 8820, 440), 1, 44100, 5, true);
+  for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
+    seeds.push_back(VorbisFileLosingPage(pages, pages.size() / 2, how));
+  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
+    for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;
 }
 
-// The compression manager's codings in WAVs, and joined MP3s.
+// The compression manager's codings in WAVs, joined MP3s, an MP3 without its ID3v2 tag, and
+// the WAV formats and bare streams above.
 inline std::vector<Bytes> AcmSoundSeeds() {
   const struct {
     const char* encoder;
@@ -93,6 +134,15 @@ inline std::vector<Bytes> AcmSoundSeeds() {
     AddIfMade(&seeds, EncodeSoundFile("wav", c.encoder, Tone(c.channels, c.rate, c.rate / 10, 440),
                                       c.channels, c.rate, c.bitRate));
   for (Bytes& mp3 : JoinedMp3Seeds()) seeds.push_back(std::move(mp3));
+  const Bytes tagged =
+      EncodeSoundFile("mp3", "libmp3lame", Tone(1, 22050, 2205, 440), 1, 22050, 32000);
+  if (tagged.size() > 10 && std::equal(tagged.begin(), tagged.begin() + 3, "ID3")) {
+    const size_t tag = 10 + (tagged[6] << 21 | tagged[7] << 14 | tagged[8] << 7 | tagged[9]);
+    if (tag < tagged.size())
+      seeds.emplace_back(tagged.begin() + static_cast<long>(tag), tagged.end());
+  }
+  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
+    for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;
 }
 

@@ -19,8 +19,8 @@ constexpr int kCeilingBelowTheBar = 20;
 
 struct StageMapRules {
   int stage = 1;
-  // The event codes (value % 1000: 1..63 pool 0, 65..127 pool 1, 128..255 map commands) the
-  // stage's maps may hold.
+  // The event codes (value % kVariantStep, in map_codes.h's ranges: pool 0 from kPool0Codes,
+  // pool 1 from kPool1Codes, map commands from kLeadingCommandCodes) the stage's maps may hold.
   std::set<int> codes;
   // The codes of the cells that bring the stage's boss (pool 0 type 10).
   std::set<int> bossCodes = {11};

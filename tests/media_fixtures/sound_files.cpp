@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <stdexcept>
 
@@ -135,7 +136,8 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
         // The first packets wait for the header page, which the last of them closes.
         if (++audioPackets < audioPacketsOnHeaderPage && !packet.e_o_s) continue;
         if (audioPackets <= audioPacketsOnHeaderPage) {
-          while (ogg_stream_flush(&os, &og) != 0) {
+          // One page as far as its 255 segments go, not the 4 KiB a plain flush stops at.
+          while (ogg_stream_flush_fill(&os, &og, INT_MAX) != 0) {
             appendPage(og, true);
             if (ogg_page_eos(&og)) eos = true;
           }
@@ -252,6 +254,37 @@ Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int
   if (damagedLinkAudioPages) *damagedLinkAudioPages = AudioPages(pages.at(damaged));
   SpoilLink(&pages.at(damaged), damage);
   return JoinLinks(pages);
+}
+
+Bytes VorbisFileLosingPage(const std::vector<OggPageBytes>& pages, size_t lost, LostOggPage how) {
+  Bytes out;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (i == lost && how == LostOggPage::Missing) continue;
+    out.insert(out.end(), pages[i].bytes.begin(), pages[i].bytes.end());
+    // The last byte is the body's.
+    if (i == lost) out.back() ^= 0x20;
+  }
+  return out;
+}
+
+Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from) {
+  Bytes out;
+  uint32_t number = 0;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    if (!pages[i].header && i < from) continue;
+    Bytes page = pages[i].bytes;
+    for (int b = 0; b < 4; ++b)
+      page[18 + static_cast<size_t>(b)] = static_cast<uint8_t>(number >> (8 * b));
+    ++number;
+    ogg_page og;
+    og.header = page.data();
+    og.header_len = 27 + page[26];
+    og.body = page.data() + og.header_len;
+    og.body_len = static_cast<long>(page.size()) - og.header_len;
+    ogg_page_checksum_set(&og);
+    out.insert(out.end(), page.begin(), page.end());
+  }
+  return out;
 }
 
 Bytes MpegFrames(uint8_t h1, uint8_t h2, uint8_t h3, int count) {

@@ -82,6 +82,14 @@ Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int
 // the changed contents instead of dropping the pages.
 void MendOggChecksums(Bytes* file);
 
+// A Vorbis stream's pages (EncodeVorbisPages) as a file that has lost page `lost`: its body
+// changed so that it fails its check, or the page taken out.
+enum class LostOggPage { FailsCheck, Missing };
+Bytes VorbisFileLosingPage(const std::vector<OggPageBytes>& pages, size_t lost, LostOggPage how);
+// The header pages and the pages from `from` on, numbered on after the headers with their
+// checksums mended: the stream a reader that takes up at page `from` decodes.
+Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from);
+
 // `count` MPEG audio frames made from the header bytes h0..h3: each frame is its header and
 // a body of zero bytes to the frame length the header gives.
 Bytes MpegFrames(uint8_t h1, uint8_t h2, uint8_t h3, int count);

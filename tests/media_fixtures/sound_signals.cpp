@@ -22,6 +22,18 @@ std::vector<uint8_t> MakeSinePcm(int bits, int channels, int rate, int frames, d
   return pcm;
 }
 
+std::vector<uint8_t> MakeFaintNoisePcm24(int samples, int peak, uint32_t seed) {
+  std::vector<uint8_t> pcm;
+  pcm.reserve(static_cast<size_t>(samples) * 3);
+  uint32_t x = seed;
+  for (int i = 0; i < samples; ++i) {
+    x = x * 1664525u + 1013904223u;
+    const int32_t v = static_cast<int32_t>((x >> 8) % static_cast<uint32_t>(2 * peak + 1)) - peak;
+    for (int b = 0; b < 3; ++b) pcm.push_back(static_cast<uint8_t>(v >> (8 * b)));
+  }
+  return pcm;
+}
+
 std::vector<double> StereoChannel(const std::vector<int16_t>& stereo, int channel) {
   std::vector<double> out;
   out.reserve(stereo.size() / 2);

@@ -9,6 +9,11 @@
 std::vector<uint8_t> MakeSinePcm(int bits, int channels, int rate, int frames, double hz,
                                  double amplitude);
 
+// `samples` samples of 24-bit signed PCM (3 bytes each, little-endian) of faint noise within
+// +-peak, the same for a seed: a recording's hiss, whose small negative samples hold the
+// bytes FF FF that an MPEG audio frame header starts with.
+std::vector<uint8_t> MakeFaintNoisePcm24(int samples, int peak, uint32_t seed);
+
 // One channel (0 left, 1 right) of interleaved 16-bit stereo.
 std::vector<double> StereoChannel(const std::vector<int16_t>& stereo, int channel);
 

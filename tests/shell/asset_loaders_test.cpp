@@ -375,6 +375,8 @@ TEST(EndingText, AFileTheArchiveServesIsToldAsTheArchiveHasIt) {
       {"not an archive", ArchiveBytes(100, 0x55), "data.ARC", "data/ed.txt",
        line + "ed.txt (" + archive +
            " could not be opened as an archive; without it: No such file or directory)" + noText},
+      // A known limit: the line gives the path the game asked for in the game's own Shift-JIS
+      // bytes and the archive's as the disk spells it, in UTF-8, so it mixes two encodings.
       {"a double-byte folder", DataArchive(EndingEntry::kWhole), ShiftJisToUtf8(table) + ".ARC",
        table + "/font/x.png",
        "KELVANOR: could not read " + here + "/" + table + "/font/x.png (not in " + tableArchive +

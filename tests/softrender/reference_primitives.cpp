@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "runtime/graphics/draw/draw_state.h"
-#include "runtime/softrender/line_geometry.h"
-#include "runtime/softrender/triangle_geometry.h"
+#include "runtime/softrender/geometry/line_geometry.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 #include "tests/softrender/reference_blit.h"
 
 namespace {

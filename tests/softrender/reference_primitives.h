@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "port/win32.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 #include "runtime/softrender/memimg.h"
-#include "runtime/softrender/rect_clip.h"
 
 // The draw area clipped to the destination, in pixels.
 ClipBox ReferenceDrawArea(const MEMIMG* dst);

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "runtime/graphics/draw/draw_state.h"
-#include "runtime/softrender/rotated_geometry.h"
+#include "runtime/softrender/geometry/rotated_geometry.h"
 #include "tests/softrender/reference_blit.h"
 #include "tests/softrender/reference_primitives.h"
 

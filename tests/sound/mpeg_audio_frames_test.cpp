@@ -4,13 +4,29 @@
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
+#include "runtime/sound/sound_system.h"
+#include "tests/media_fixtures/encoded_media.h"
 #include "tests/media_fixtures/sound_files.h"
+#include "tests/media_fixtures/sound_signals.h"
+#include "tests/support/log_capture.h"
 
 namespace {
 
 Bytes Cat(const std::vector<Bytes>& parts) {
   Bytes out;
   for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// MPEG 2.5 Layer III frames, 64 kbit/s mono at 11,025 Hz (417 bytes), which the fixtures'
+// frame maker does not know.
+Bytes Mpeg25Frames(int count) {
+  Bytes out;
+  for (int i = 0; i < count; ++i) {
+    const Bytes frame = {0xFF, 0xE3, 0x80, 0xC0};
+    out.insert(out.end(), frame.begin(), frame.end());
+    out.insert(out.end(), 417 - 4, 0);
+  }
   return out;
 }
 
@@ -59,7 +75,6 @@ TEST(MpegFrameScan, FramesLieBetweenTheTags) {
   const Bytes frames = MpegFrames(0xFB, 0x90, 0x44, 5);  // 5 x 417 bytes
   const Bytes v3 = Id3v2Tag(300);                        // 310 bytes
   const Bytes v4 = Id3v2Tag(300, true);                  // 320 bytes with the footer
-  const Bytes garbage = {0x00, 0x12, 0xFF, 0x00, 0x7F};  // 0xFF without the sync nibble
   Bytes cut = frames;
   cut.resize(cut.size() - 100);  // the last frame runs past the audio end
   struct Case {
@@ -70,7 +85,6 @@ TEST(MpegFrameScan, FramesLieBetweenTheTags) {
       {"bare", frames, 0, 2085, 0, 2085, 5},
       {"ID3v2 and ID3v1", Cat({v3, frames, Id3v1Tag()}), 310, 2395, 310, 2395, 5},
       {"ID3v2.4 footer", Cat({v4, frames}), 320, 2405, 320, 2405, 5},
-      {"noise before the first frame", Cat({garbage, frames}), 0, 2090, 5, 2090, 5},
       {"last frame cut by the ID3v1 tag", Cat({cut, Id3v1Tag()}), 0, 1985, 0, 1985, 5},
       {"trailing bytes without a sync", Cat({frames, Bytes(100, 0)}), 0, 2185, 0, 2085, 5},
   };
@@ -97,12 +111,115 @@ TEST(MpegFrameScan, RefusesImagesWithoutValidFrames) {
   Bytes tagBeyondEnd = Id3v2Tag(0);
   tagBeyondEnd[6] = 0x7F;  // claims a tag far longer than the file
   tagBeyondEnd.insert(tagBeyondEnd.end(), 500, 0xFF);
-  const Bytes cases[] = {badFirst, badLater, tagOnly, tagBeyondEnd, Bytes{0xFF, 0xFB, 0x90},
-                         Bytes{}};
+  // A bare stream begins with its frames.
+  const Bytes garbageFirst = Cat({{0x00, 0x12, 0xFF, 0x00, 0x7F}, MpegFrames(0xFB, 0x90, 0x44, 5)});
+  const Bytes mpeg25First = Cat({Mpeg25Frames(3), MpegFrames(0xFB, 0x90, 0x44, 3)});
+  const Bytes cases[] = {badFirst,     badLater,    tagOnly, tagBeyondEnd, Bytes{0xFF, 0xFB, 0x90},
+                         garbageFirst, mpeg25First, Bytes{}};
   for (const Bytes& file : cases) {
     MpegFrameScan scan;
     EXPECT_EQ(ScanMpegAudioFrames(file.data(), static_cast<int>(file.size()), &scan), -1)
         << file.size();
+  }
+}
+
+// Noise and PCM samples hold frame syncs here and there; a bare stream is MPEG audio only when
+// it begins, after its ID3v2 tag, with frames in a row.
+TEST(MpegFrameScan, ABareStreamIsMpegAudioWhenItBeginsWithFramesInARow) {
+  const Bytes frames = MpegFrames(0xFB, 0x90, 0x44, 5);  // 417 bytes each
+  Bytes falseSync = frames;
+  falseSync[417 * 2] = 0;  // the third frame's header
+  Bytes cutRun = MpegFrames(0xFB, 0x90, 0x44, 2);
+  cutRun.insert(cutRun.end(), 3, 0xAA);  // less than a header after two frames: all it holds
+  const struct {
+    const char* what;
+    Bytes image;
+    bool mpeg;
+  } cases[] = {
+      {"frames", frames, true},
+      {"frames after an ID3v2 tag, before an ID3v1 tag", Cat({Id3v2Tag(40), frames, Id3v1Tag()}),
+       true},
+      {"one frame, longer than the file", Bytes(frames.begin(), frames.begin() + 300), true},
+      {"two frames and a few bytes", cutRun, true},
+      {"MPEG 2.5 frames, which the filter graph decodes", Mpeg25Frames(4), true},
+      {"any RIFF WAVE", RiffWave({WavChunk("fmt ", FmtBody(0x55, 2, 44100, 16000, 1, 0))}), true},
+      {"a byte before the frames", Cat({{0}, frames}), false},
+      {"frames after the ID3v2 tag's end", Cat({Id3v2Tag(40), {0, 0}, frames}), false},
+      {"two frames, then no header where the third begins", falseSync, false},
+      {"a header alone in noise", Cat({{0xFF, 0xFB, 0x90, 0x44}, Bytes(1000, 0x5A)}), false},
+      {"an ID3v2 tag alone", Id3v2Tag(40), false},
+      {"nothing", Bytes{}, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsMpegAudioImage(c.image.data(), static_cast<int>(c.image.size())), c.mpeg) << c.what;
+  }
+}
+
+// Through the whole chain, with the compression manager's MP3 decoder and without the manager
+// (the filter graph then decodes): an MP3 as an encoder writes it is taken with its tag or
+// without, and so is MPEG audio in a WAV, whose first frame lies after the WAV's chunks; noise,
+// PCM samples and frames behind other bytes are not, though they hold frame syncs.
+TEST(MpegFrameScan, TheChainTakesABareStreamOnlyWhereItBeginsWithFrames) {
+  const std::vector<int16_t> tone =
+      BytesToSamples16(MakeSinePcm(16, 2, 22050, 11025, 440.0, 9000.0));
+  const Bytes mp3 = EncodeSoundFile("mp3", "libmp3lame", tone, 2, 22050, 64000);
+  if (mp3.empty()) GTEST_SKIP() << "no MP3 encoder in this FFmpeg";
+  ASSERT_EQ(std::string(mp3.begin(), mp3.begin() + 3), "ID3");
+  const int tagBytes =
+      static_cast<int>((((mp3[6] * 128 + mp3[7]) * 128 + mp3[8]) * 128 + mp3[9]) + 10);
+  const Bytes untagged(mp3.begin() + tagBytes, mp3.end());
+  Bytes noise(60000);
+  uint32_t x = 12345;
+  for (uint8_t& b : noise) b = static_cast<uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+  const struct {
+    const char* what;
+    Bytes file;
+    bool taken;
+  } cases[] = {
+      {"an MP3 with its ID3v2 tag", mp3, true},
+      {"the MP3 without its tag", untagged, true},
+      {"the MP3's frames in a WAV",
+       RiffWave({WavChunk("fmt ", FmtBody(WAVE_FORMAT_MPEGLAYER3, 2, 22050, 8000, 1, 0, true)),
+                 WavChunk("data", untagged)}),
+       true},
+      {"noise", noise, false},
+      {"a 16-bit PCM tone", MakeSinePcm(16, 2, 44100, 20000, 441.0, 3000.0), false},
+      // The filter graph's MPEG reader played this as noise at 32,000 Hz.
+      {"faint 24-bit PCM noise", MakeFaintNoisePcm24(30000, 500, 7), false},
+      {"the MP3's frames behind noise", Cat({Bytes(noise.begin(), noise.begin() + 999), untagged}),
+       false},
+  };
+  LogCapture log;  // the refusals' lines go to a folder of the test's own
+  for (const bool withManager : {true, false}) {
+    // The WAV goes to the MP3 decoders, not to the manager's WAV decoder; all is put back
+    // however the loop ends.
+    struct Decoders {
+      explicit Decoders(bool manager) : manager(manager) {
+        if (manager) LoadAcmFunctions();
+        SetSoundDecoderMask(SoundDecoderAcmWav);
+      }
+      ~Decoders() {
+        SetSoundDecoderMask(0);
+        if (manager) FreeAcmFunctions();
+      }
+      bool manager;
+    } decoders(withManager);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(withManager ? "with the compression manager" : "through the filter graph");
+      MemoryDataStream stream(c.file);
+      SoundConverter conv;
+      ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), c.taken ? 0 : -1);
+      if (!c.taken) continue;
+      EXPECT_EQ(conv.Kind, withManager ? SoundConverterAcm : SoundConverterMemoryPcm);
+      WaveFormat f;
+      ASSERT_EQ(GetSoundConverterFormat(&conv, &f), 0);
+      EXPECT_EQ(f.nSamplesPerSec, 22050u);
+      EXPECT_EQ(f.nChannels, 2);
+      // The encoder's delay and padding come on top of the tone.
+      EXPECT_GE(GetSoundConverterSize(&conv), 11025 * 4);
+      EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+    }
   }
 }
 

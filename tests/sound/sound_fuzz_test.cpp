@@ -70,6 +70,11 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
                 WavChunk("data", MakeSinePcm(8, 1, 8000, 301, 300.0, 20000.0))}),
       RiffWave({WavChunk("fmt ", FmtBody(2, 1, 22050, 11100, 256, 4, true)),
                 WavChunk("data", Bytes(512, 0x11))}),
+      // No block align nor byte rate in the long form; 24 bits, which no WAV decoder takes.
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 11025, 0, 0, 16, true)),
+                WavChunk("data", MakeSinePcm(16, 2, 11025, 150, 500.0, 9000.0))}),
+      RiffWave({WavChunk("fmt ", FmtBody(1, 2, 48000, 288000, 6, 24)),
+                WavChunk("data", MakeFaintNoisePcm24(600, 1000, 5))}),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(20240611);
@@ -112,18 +117,27 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
   EXPECT_EQ(after.bytes, before.bytes);
 }
 
-// Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, and chained
-// (a first link of no samples, a damaged last link, a middle link that lost its only page of
-// sound). Each is refused, or reads no more than its
-// length, the same again when decoded whole, and moves without harm.
+// Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
+// lost inside, and chained (a first link of no samples, or wholly on the page that ends its
+// headers, a damaged last link, a middle link that lost its only page of sound). Each is
+// refused, or reads no more than its length, the same again when decoded whole, and moves
+// without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
     return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, 9000.0));
   };
+  const std::vector<OggPageBytes> pagePerPacket =
+      EncodeVorbisPages(tone(1, 6000, 440.0), 1, 44100, 9, true);
+  const Bytes lostPage =
+      VorbisFileLosingPage(pagePerPacket, pagePerPacket.size() / 2, LostOggPage::FailsCheck);
+  const Bytes onHeaderPage =
+      EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
   const std::vector<OggVorbisLink> chain = {
       {tone(1, 1500, 300.0), 1}, {tone(1, 1500, 600.0), 1}, {tone(1, 1500, 900.0), 1}};
   const std::vector<Bytes> seeds = {
+      lostPage,
+      onHeaderPage,
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
       EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
                              44100),
@@ -134,7 +148,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   std::mt19937 rng(8086);
   int accepted = 0;
   Bytes buffer(1000);  // whole frames of mono and stereo
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 2500; ++i) {
     const Bytes file = Mutate(seeds[static_cast<size_t>(i) % seeds.size()], rng);
     MemoryDataStream stream(file);
     SoundConverter conv;
@@ -226,7 +240,9 @@ TEST(SoundFuzz, MutatedMpegImagesAreRefusedOrScannedInsideTheImage) {
   const std::vector<Bytes> seeds = {
       cat({Id3v2Tag(40), MpegFrames(0xFB, 0x90, 0x44, 6), Id3v1Tag()}),
       cat({Id3v2Tag(12, true), MpegFrames(0xF3, 0x80, 0xC0, 9)}),
-      cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}),
+      // A WAV of MPEG audio, whose first frame is searched for.
+      RiffWave({WavChunk("fmt ", FmtBody(0x50, 2, 32000, 4000, 1, 0)),
+                WavChunk("data", cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}))}),
   };
   std::mt19937 rng(77);
   int accepted = 0;

@@ -65,7 +65,7 @@ class SoundService : public SoundSwitches {
   }
 };
 
-TEST_F(SoundService, ThreadRefillsActiveStreamsAndStartsAndStopsInBoundedTime) {
+TEST_F(SoundService, ThreadRefillsOnlyActiveStreamsUntilShutdownStopsIt) {
   PortSetManualAudio(false);  // SDL's dummy driver
   gSystemState.logicalProcessorCount = 4;
   const int startedAt = GetNowMilliseconds();

@@ -1,10 +1,12 @@
 // Sound start-up and shutdown: the order of steps in the log, device failures, the primary
 // format, the silent buffer, the device list, and the hooks.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/sound/sound_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_environment.h"
 
 namespace {
 
@@ -128,28 +130,45 @@ TEST_F(SoundStartup, DeviceFailuresEndTheStartWithTheDeviceReleased) {
     const char* what;
     void (*arrange)();
     std::vector<std::string> lastLines;
+    const char* why;  // in GetSoundStartFailure: the whole reason, or a part of SDL's
   };
   const Case cases[] = {
       {"no DirectSound class",
        [] { PortSetClassAbsent(CLSID_DirectSound, true); },
        {"0:DirectSound インターフェースの取得を行います....  "
-        "DirectSoundインターフェースの作成に失敗しました"}},
+        "DirectSoundインターフェースの作成に失敗しました"},
+       "its interface could not be made"},
       {"initialisation",
        [] { PortSetDirectSoundFailure(PortDsCall::Initialize, 0, 1); },
        {"0:引き続きインターフェースの初期化処理...  初期化に失敗しました",
-        "0:エラーコード 80004005"}},
+        "0:エラーコード 80004005"},
+       "the device did not start"},
+      {"an output that does not open",
+       [] {
+         PortSetManualAudio(false);
+         setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+       },
+       {"0:引き続きインターフェースの初期化処理...  初期化に失敗しました",
+        "0:エラーコード 88780078"},
+       "'no-such-driver'"},
       {"cooperative level",
        [] { PortSetDirectSoundFailure(PortDsCall::SetCooperativeLevel, 0, 1); },
-       {"0:DirectSoundの協調レベルの設定に失敗しました"}},
+       {"0:DirectSoundの協調レベルの設定に失敗しました"},
+       "its cooperative level could not be set"},
       {"no window linked",
        [] {
          SetSoundPlatformLinks(SoundPlatformLinks{nullptr, nullptr, nullptr});
        },
-       {"0:DirectSoundの協調レベルの設定に失敗しました"}},
+       {"0:DirectSoundの協調レベルの設定に失敗しました"},
+       "its cooperative level could not be set"},
       {"primary buffer",
        [] { PortSetDirectSoundFailure(PortDsCall::CreatePrimaryBuffer, 0, 1); },
-       {"0:DirectSoundのプライマリサウンドバッファの作成に失敗しました"}},
+       {"0:DirectSoundのプライマリサウンドバッファの作成に失敗しました"},
+       "its primary buffer could not be made"},
   };
+  const char* const asked = std::getenv("SDL_AUDIODRIVER");
+  const std::string driver = asked ? asked : "dummy";
+  const ScopedEnvironmentVariable keep("SDL_AUDIODRIVER", driver);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     c.arrange();
@@ -157,6 +176,8 @@ TEST_F(SoundStartup, DeviceFailuresEndTheStartWithTheDeviceReleased) {
       LogCapture log;
       EXPECT_EQ(InitSound(), -1);
       EXPECT_FALSE(IsSoundStarted());
+      EXPECT_NE(std::string(GetSoundStartFailure()).find(c.why), std::string::npos)
+          << GetSoundStartFailure();
       EXPECT_EQ(PortAudioDeviceRate(), 0u);  // the device object was released
       const std::vector<std::string> lines = LogLines(log);
       ASSERT_GE(lines.size(), c.lastLines.size());
@@ -168,11 +189,13 @@ TEST_F(SoundStartup, DeviceFailuresEndTheStartWithTheDeviceReleased) {
     }
     PortResetSoundSwitches();
     PortResetComSwitches();
+    setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     PortSetManualAudio(true, kRate);
     SetSoundPlatformLinks(TestSoundLinks());
     // Nothing of the failed start stands in the way of the next; it clears the early handle.
     ASSERT_EQ(InitSound(), 0);
     EXPECT_EQ(SoundHandles.count, 0);
+    EXPECT_STREQ(GetSoundStartFailure(), "");
     ASSERT_EQ(ShutdownSound(), 0);
   }
 }

@@ -1,7 +1,6 @@
 // The Ogg Vorbis decoder on files encoded by the test.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
@@ -11,13 +10,6 @@
 #include "tests/sound/stream_sound_fixture.h"
 
 namespace {
-
-std::vector<size_t> OggPageStarts(const Bytes& file) {
-  std::vector<size_t> pages;
-  for (size_t i = 0; i + 4 <= file.size(); ++i)
-    if (std::memcmp(&file[i], "OggS", 4) == 0) pages.push_back(i);
-  return pages;
-}
 
 Bytes ReadRest(SoundConverter* c) {
   Bytes out;
@@ -98,28 +90,6 @@ TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
     if (c.result == 0) TerminateSoundConverter(&conv);
   }
   SetSoundDecoderMask(0);
-}
-
-TEST(VorbisDecoder, MissingPageIsSteppedOverAndTheRestStillDecodes) {
-  const int frames = 132300;
-  Bytes ogg = EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 1, 44100, frames, 440.0, 12000.0)),
-                              1, 44100, true);
-  // Take out a page in the middle: the reader meets a hole in the packets there.
-  const std::vector<size_t> pages = OggPageStarts(ogg);
-  ASSERT_GT(pages.size(), 20u);
-  const size_t k = pages.size() / 2;
-  ogg.erase(ogg.begin() + static_cast<long>(pages[k]),
-            ogg.begin() + static_cast<long>(pages[k + 1]));
-
-  MemoryDataStream stream(ogg);
-  SoundConverter conv;
-  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-  const Bytes got = ReadRest(&conv);
-  // Well past the hole, short of the whole by about the lost page, and whole samples.
-  EXPECT_GT(got.size(), static_cast<size_t>(frames) * 2 * 9 / 10);
-  EXPECT_LT(static_cast<int>(got.size()), GetSoundConverterSize(&conv));
-  EXPECT_EQ(got.size() % 2, 0u);
-  EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
 // A first link whose codebooks come only after another link's opening page (a page of that
@@ -438,6 +408,164 @@ TEST_F(VorbisSound, SoundOnTheLastHeaderPagePlaysLikeSoundOnPagesOfItsOwn) {
     }
     TerminateSoundConverter(&conv);
   }
+}
+
+// A link wholly on its last header page (as a short sound is written whole with its headers):
+// every move into it lands where asked, right after the open, after a play of 5,292 frames
+// and after a read into the next link, and a stream sound started again from the top, with a
+// stop first or without, plays it from its start. A link before another, and the last one.
+TEST_F(ChainedVorbis, MovesIntoALinkWhollyOnItsHeaderPageLandWhereAsked) {
+  const std::vector<int16_t> first = ToneSamples(2, 40000, 441.0, 12000.0);
+  const std::vector<int16_t> second = ToneSamples(2, 44100, 300.0, 9000.0);
+  ASSERT_EQ(EncodeVorbisPages(first, 2, 44100, 1, false, 1000).size(), 2u);
+  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 2, 44100));
+  Bytes chainWant = firstAlone;
+  const Bytes secondAlone = DecodeOggWhole(EncodeOggVorbis(second, 2, 44100));
+  chainWant.insert(chainWant.end(), secondAlone.begin(), secondAlone.end());
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"a chained file's first link",
+       EncodeChainedOggVorbis({{first, 2, 1000}, {second, 2}}, 44100), chainWant},
+      {"a file of one link", EncodeOggVorbis(first, 2, 44100, false, 1000), firstAlone},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ExpectPlays(k.file, k.want, 2, "");
+    const int frames = static_cast<int>(k.want.size() / 4);
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int readFirst : {0, 5292, 40500}) {
+      for (int target : {0, 1000, 39000}) {
+        SCOPED_TRACE(testing::Message() << readFirst << " frames read, then to " << target);
+        ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
+        Bytes read(static_cast<size_t>(std::min(readFirst, frames)) * 4);
+        ASSERT_EQ(ReadSoundConverter(&conv, read.data(), static_cast<int>(read.size())),
+                  static_cast<int>(read.size()));
+        ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
+        EXPECT_TRUE(
+            SameSamples(BytesToSamples16(ReadRest(&conv)),
+                        BytesToSamples16(Bytes(k.want.begin() + target * 4, k.want.end()))));
+      }
+    }
+    TerminateSoundConverter(&conv);
+
+    const int h = LoadStream(k.file);
+    ASSERT_NE(h, -1);
+    for (bool stopFirst : {false, true}) {
+      SCOPED_TRACE(stopFirst ? "stopped first" : "not stopped");
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      RenderStereo(5292);
+      if (stopFirst) { ASSERT_EQ(StopSoundHandle(h), 0); }
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+      EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames),
+                              BytesToSamples16(k.want)));
+      EXPECT_EQ(heard.back(), 0);
+    }
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
+const char kLostPagesImageLine[] = "音声ファイルのイメージは欠けたページの間を無音で再生します\n";
+
+// What a 3 s stream of noise with a lost page plays: the sound before the gap, silence up to where
+// the page after it takes up (the decoder's first packet there only primes it), then that page's
+// sound on, as a stream that begins on that page decodes it. The length is the pages' own.
+struct LostPageFile {
+  Bytes file;
+  Bytes want;
+  int lostFrom;  // where the silence begins
+  int resume;    // where the sound takes up again
+  int nextGranule;
+};
+
+LostPageFile MakeLostPageFile(LostOggPage how, bool pagePerPacket) {
+  const std::vector<OggPageBytes> pages =
+      EncodeVorbisPages(StreamSignal(132300, 7), 1, 44100, 4321, pagePerPacket);
+  const size_t lost = pagePerPacket ? pages.size() / 2 : 4;
+  LostPageFile out;
+  if (pages.size() < lost + 3 || pages[lost - 1].granule == -1 || pages[lost + 1].granule == -1) {
+    ADD_FAILURE() << "pages of another shape: " << pages.size();
+    return out;
+  }
+  out.file = VorbisFileLosingPage(pages, lost, how);
+  const Bytes whole = DecodeOggWhole(VorbisFileLosingPage(pages, pages.size(), how));
+  const Bytes after = DecodeOggWhole(VorbisFileFromPage(pages, lost + 1));
+  EXPECT_EQ(whole.size(), 132300u * 2);
+  out.lostFrom = static_cast<int>(pages[lost - 1].granule);
+  out.resume = static_cast<int>((whole.size() - after.size()) / 2);
+  out.nextGranule = static_cast<int>(pages[lost + 1].granule);
+  EXPECT_LT(out.lostFrom, out.resume);
+  EXPECT_LE(out.resume, out.nextGranule);
+  // The sound taken up is the stream's own from there.
+  EXPECT_EQ(after, Bytes(whole.begin() + out.resume * 2, whole.end()));
+  out.want.assign(whole.begin(), whole.begin() + out.lostFrom * 2);
+  out.want.resize(static_cast<size_t>(out.resume) * 2, 0);
+  out.want.insert(out.want.end(), after.begin(), after.end());
+  return out;
+}
+
+// A page lost inside the stream, failing its check or missing, plays as silence: whole and
+// streamed alike, for the length its pages give, with one line for each load; and a move
+// lands at the frame asked for, in the sound before the gap, in the silence, where the sound
+// takes up again and after it.
+TEST_F(VorbisSound, ALostPagePlaysAsSilenceUpToWhereTheNextPageTakesUp) {
+  const struct {
+    const char* what;
+    LostOggPage how;
+    bool pagePerPacket;
+  } cases[] = {{"the 5th page fails its check", LostOggPage::FailsCheck, false},
+               {"a page of one packet missing", LostOggPage::Missing, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const LostPageFile f = MakeLostPageFile(k.how, k.pagePerPacket);
+    ASSERT_EQ(f.want.size(), 132300u * 2);
+    ExpectPlays(f.file, f.want, 1, kLostPagesImageLine);
+
+    MemoryDataStream stream(f.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    EXPECT_TRUE(SoundHasLostPages(&conv));
+    for (int target : {f.lostFrom - 3000, f.lostFrom, (f.lostFrom + f.resume) / 2, f.resume - 1,
+                       f.resume, f.resume + 700, f.nextGranule, f.nextGranule + 5000, 0}) {
+      SCOPED_TRACE(target);
+      ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
+      EXPECT_TRUE(SameSamples(BytesToSamples16(ReadRest(&conv)),
+                              BytesToSamples16(Bytes(f.want.begin() + target * 2, f.want.end()))));
+    }
+    TerminateSoundConverter(&conv);
+  }
+}
+
+// Loaded from its file, of every creation type, a file with a lost page keeps its 3 s and says
+// so in one line naming the file; a whole file says nothing.
+TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
+  const LostPageFile f = MakeLostPageFile(LostOggPage::FailsCheck, false);
+  LogCapture log;
+  log.folder().WriteFile("lost.ogg", std::string(f.file.begin(), f.file.end()));
+  const std::string name = log.folder().WindowsPath() + "\\lost.ogg";
+  for (int type : {0, 2, 3}) {
+    SCOPED_TRACE(type);
+    ASSERT_EQ(SetSoundCreateType(type), 0);
+    const size_t start = log.Contents().size();
+    const int h = LoadSoundFile(name.c_str(), 1, -1);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundTotalSamples(h), 132300);
+    EXPECT_EQ(GetSoundTotalMs(h), 3000);
+    EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+              "右記の音声ファイルは欠けたページの間を無音で再生します：" + name + "\n");
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+  const Bytes whole = EncodeOggVorbis(StreamSignal(132300, 7), 1, 44100);
+  MemoryDataStream stream(whole);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_FALSE(SoundHasLostPages(&conv));
+  TerminateSoundConverter(&conv);
 }
 
 }  // namespace

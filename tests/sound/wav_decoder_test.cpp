@@ -69,6 +69,8 @@ TEST(WavDecoder, ChunkRulesDecideWhatIsReadAndWhatIsRefused) {
        RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 88200, 0, 16)), data}), true, 16, pcm},
       {"no block align nor byte rate in a 16-byte fmt, 8-bit mono",
        RiffWave({WavChunk("fmt ", FmtBody(1, 1, 11025, 0, 0, 8)), data}), true, 8, pcm},
+      {"no block align nor byte rate in an 18-byte fmt",
+       RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 0, 0, 16, true)), data}), true, 16, pcm},
       // 12-bit samples lie in two bytes each.
       {"no block align in a 16-byte fmt of 12 bits",
        RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 0, 0, 12)), data}), true, 16, pcm},
@@ -102,11 +104,6 @@ TEST(WavDecoder, ChunkRulesDecideWhatIsReadAndWhatIsRefused) {
        {}},
       {"no channels",
        RiffWave({WavChunk("fmt ", FmtBody(1, 0, 22050, 88200, 4, 16)), data}),
-       false,
-       0,
-       {}},
-      {"no block align in an 18-byte fmt",
-       RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 88200, 0, 16, true)), data}),
        false,
        0,
        {}},
@@ -228,26 +225,51 @@ TEST(WavDecoder, SoundShorterThanTheMoveSlackStartsAgainAfterItsEnd) {
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
-TEST(WavDecoder, MaskDecidesWhichDecodersAreOffered) {
+// A RIFF WAVE that is not of MPEG audio is offered to the WAV decoders alone, and one that
+// they refuse tells its format; other streams go down the whole chain, the filter graph last.
+TEST(WavDecoder, MaskAndKindDecideWhichDecodersAreOffered) {
   const Bytes wav = PcmWavFile(16, 1, 8000, Pattern(100));
-  struct Case {
+  const struct {
+    const char* what;
+    Bytes file;
     int mask;
     int result;
+    bool refusedWave;
+    bool graphAsked;
   } cases[] = {
-      {0, 0}, {SoundDecoderAcmWav | SoundDecoderVorbis, 0}, {SoundDecoderPcmWav, -1}, {-5, -1}};
-  for (const Case& c : cases) {
+      {"WAV", wav, 0, 0, false, false},
+      {"WAV, the manager and Vorbis off", wav, SoundDecoderAcmWav | SoundDecoderVorbis, 0, false,
+       false},
+      // The manager's decoder is on but has no manager here: it refuses.
+      {"WAV, the PCM decoder off", wav, SoundDecoderPcmWav, -1, true, false},
+      {"WAV, both WAV decoders off", wav, SoundDecoderPcmWav | SoundDecoderAcmWav, -1, false,
+       false},
+      {"WAV, Vorbis alone", wav, -5, -1, false, false},
+      {"not a sound", Pattern(100), 0, -1, false, true},
+      {"not a sound, the graph off", Pattern(100), SoundDecoderFilterGraphMp3, -1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     LogCapture log;
     SetSoundDecoderMask(c.mask);
     EXPECT_EQ(GetSoundDecoderMask(), c.mask);
-    MemoryDataStream stream(wav);
+    MemoryDataStream stream(c.file);
     SoundConverter conv;
-    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result) << c.mask;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result);
+    WaveFormat refused = {};
+    EXPECT_EQ(SoundConverterRefusedWave(&conv, &refused), c.refusedWave);
+    if (c.refusedWave) {
+      EXPECT_EQ(refused.wFormatTag, WAVE_FORMAT_PCM);
+      EXPECT_EQ(refused.nChannels, 1);
+      EXPECT_EQ(refused.nSamplesPerSec, 8000u);
+      EXPECT_EQ(refused.wBitsPerSample, 16);
+    }
     if (c.result == 0) TerminateSoundConverter(&conv);
-    // The filter-graph decoder is the last one asked; it reports why it cannot convert.
-    const bool graphAsked = c.result != 0 && !(c.mask & SoundDecoderFilterGraphMp3);
-    EXPECT_EQ(log.Contents().find("グラフの構築に失敗しました\r\n") != std::string::npos,
-              graphAsked)
-        << c.mask;
+    // The filter graph's decoder names every refusal of its own.
+    const std::string written = log.Contents();
+    EXPECT_EQ(written.find("MP3変換用") != std::string::npos ||
+                  written.find("グラフの構築に失敗しました") != std::string::npos,
+              c.graphAsked);
   }
   SetSoundDecoderMask(0);
 }

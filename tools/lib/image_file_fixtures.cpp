@@ -254,6 +254,89 @@ bool WriteJpeg(jpeg_compress_struct* info, int width, int height, int components
   return true;
 }
 
+uint32_t GetBe32(const ByteString& b, size_t at) {
+  return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
+         static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+}
+
+void AppendBe32(ByteString* out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
+}
+
+// Inflates a whole zlib stream with the given windowBits (0: the window its header names),
+// handing out `step` bytes a call. zlib reaches back into what the same call wrote without its
+// window, so only a step of 1 reaches back through the window alone, as a reader that takes a
+// row at a time does.
+bool InflateZlib(const ByteString& stream, int windowBits, size_t step, ByteString* out) {
+  z_stream z{};
+  if (inflateInit2(&z, windowBits) != Z_OK) return false;
+  z.next_in = const_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  uint8_t chunk[4096];
+  step = step < sizeof chunk ? step : sizeof chunk;
+  int ret;
+  do {
+    z.next_out = chunk;
+    z.avail_out = static_cast<uInt>(step);
+    ret = inflate(&z, Z_NO_FLUSH);
+    out->insert(out->end(), chunk, chunk + (step - z.avail_out));
+  } while (ret == Z_OK);
+  inflateEnd(&z);
+  return ret == Z_STREAM_END;
+}
+
+// Replaces the IDAT chunks of a PNG file with one whose zlib stream names a window of
+// 2^windowBits bytes while its deflate data are made with the full window.
+void NarrowZlibWindowHeader(ByteString* file, int windowBits) {
+  if (windowBits < 8 || windowBits > 14) throw std::invalid_argument("PNG header window bits");
+  ByteString out(file->begin(), file->begin() + 8), stream;
+  size_t idatAt = 0;
+  for (size_t at = 8; at + 12 <= file->size();) {
+    const uint32_t length = GetBe32(*file, at);
+    const auto chunk = file->begin() + static_cast<ptrdiff_t>(at);
+    if (std::memcmp(&(*file)[at + 4], "IDAT", 4) == 0) {
+      if (idatAt == 0) idatAt = out.size();
+      stream.insert(stream.end(), chunk + 8, chunk + 8 + length);
+    } else {
+      out.insert(out.end(), chunk, chunk + 12 + length);
+    }
+    at += 12 + length;
+  }
+  ByteString raw;
+  if (idatAt == 0 || !InflateZlib(stream, 15, 4096, &raw))
+    throw std::runtime_error("PNG fixture IDAT");
+
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    throw std::runtime_error("PNG fixture deflate");
+  ByteString deflated(deflateBound(&z, static_cast<uLong>(raw.size())));
+  z.next_in = raw.data();
+  z.avail_in = static_cast<uInt>(raw.size());
+  z.next_out = deflated.data();
+  z.avail_out = static_cast<uInt>(deflated.size());
+  const int ret = deflate(&z, Z_FINISH);
+  deflated.erase(deflated.end() - z.avail_out, deflated.end());
+  deflateEnd(&z);
+  if (ret != Z_STREAM_END) throw std::runtime_error("PNG fixture deflate");
+
+  const uint8_t cmf = static_cast<uint8_t>((windowBits - 8) << 4 | Z_DEFLATED);
+  const uint8_t flg = static_cast<uint8_t>((31 - (cmf << 8) % 31) % 31);
+  ByteString idat = {'I', 'D', 'A', 'T', cmf, flg};
+  Append(&idat, deflated);
+  AppendBe32(&idat, static_cast<uint32_t>(adler32(1, raw.data(), static_cast<uInt>(raw.size()))));
+  // The file must be one that the window its header names cannot inflate.
+  ByteString check;
+  if (InflateZlib(ByteString(idat.begin() + 4, idat.end()), 0, 1, &check))
+    throw std::invalid_argument("PNG image data reach no further back than the header's window");
+
+  ByteString chunk;
+  AppendBe32(&chunk, static_cast<uint32_t>(idat.size() - 4));
+  Append(&chunk, idat);
+  AppendBe32(&chunk, static_cast<uint32_t>(crc32(0, idat.data(), static_cast<uInt>(idat.size()))));
+  out.insert(out.begin() + static_cast<ptrdiff_t>(idatAt), chunk.begin(), chunk.end());
+  *file = std::move(out);
+}
+
 }  // namespace
 
 ByteString MakePngFile(const PngFileLayout& layout, const std::vector<ByteString>& rows) {
@@ -264,6 +347,7 @@ ByteString MakePngFile(const PngFileLayout& layout, const std::vector<ByteString
   const bool ok = png && info && WritePng(png, info, layout, rows, &out);
   png_destroy_write_struct(&png, &info);
   if (!ok) throw std::runtime_error("PNG fixture could not be written");
+  if (layout.headerWindowBits != 0) NarrowZlibWindowHeader(&out, layout.headerWindowBits);
   return out;
 }
 

@@ -70,6 +70,10 @@ struct PngFileLayout {
   std::vector<uint32_t> palette;  // 0x00RRGGBB
   ByteString transparency;        // tRNS for palettes: one alpha per entry
   int transparentGrey = -1;       // tRNS for grey images
+  // Non-zero: the image data are deflated with the full 32 KB window under a zlib header that
+  // names a window of 2^headerWindowBits bytes (8 to 14), as old encoders wrote them. Making
+  // the file throws unless the data reach further back than that window.
+  int headerWindowBits = 0;
 };
 // rows: each row's samples packed as PNG stores them (big-endian 16-bit samples, sub-byte
 // samples MSB first), no filter byte.

@@ -189,6 +189,16 @@ std::vector<ByteString> SamplePngFiles() {
     for (int y = 0; y < 5; ++y) rows.push_back(Bytes(rowBytes, 11u + y));
     files.push_back(MakePngFile(layout, rows));
   }
+  // A zlib header naming a 2 KB window over data that reach further back, as old encoders
+  // wrote: 32 x 20 RGBA whose rows repeat after 17 (2,193 bytes of scanlines).
+  PngFileLayout narrow;
+  narrow.width = 32;
+  narrow.height = 20;
+  narrow.colourType = 6;
+  narrow.headerWindowBits = 11;
+  std::vector<ByteString> rows;
+  for (int y = 0; y < 20; ++y) rows.push_back(y < 17 ? Bytes(128, 40u + y) : rows[y - 17]);
+  files.push_back(MakePngFile(narrow, rows));
   return files;
 }
 

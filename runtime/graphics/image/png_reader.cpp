@@ -128,6 +128,11 @@ int LoadPngImage(DataStream* stream, GraphImage* image) {
     png_destroy_read_struct(&d.png, nullptr, nullptr);
     return -1;
   }
+#ifdef PNG_MAXIMUM_INFLATE_WINDOW
+  // Old encoders wrote zlib headers naming a smaller window than their data reach back into;
+  // zlib itself reads such data with its full window, and so do we.
+  png_set_option(d.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
+#endif
   const int result = DecodePng(&d, stream, image);
   FreeTracked(d.rows);
   FreeTracked(d.pixels);

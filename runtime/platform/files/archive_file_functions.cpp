@@ -155,7 +155,7 @@ int FindNextArchiveEntry(ArchiveFindState* state, FileFindInfo* info) {
     }
     const ArchiveEntry* entry =
         GetArchiveDirectoryEntry(record, dir, static_cast<uint32_t>(index - firstEntry));
-    if (entry == nullptr) return -1;  // the directory's entries do not fit: nothing to list
+    if (entry == nullptr) return -1;  // not met: a find begins only on a run that fits
     char key[kArchiveNameKeyMax];
     const char* name = GetArchiveEntryName(record, entry);
     // A stored name that the find record cannot hold is not reported.
@@ -178,9 +178,12 @@ int FindNextArchiveEntry(ArchiveFindState* state, FileFindInfo* info) {
   return -1;
 }
 
-// Starts a find inside an archive; pattern is relative to its root. Null when nothing matches.
+// Starts a find inside an archive; pattern is relative to its root. Null when nothing matches,
+// with *error saying why as the platform's find would, or ERROR_FILE_CORRUPT when a directory
+// record on the way to the directory searched, or its own, does not fit.
 ArchiveFindState* FindFirstArchiveEntry(ArchiveRecord* record, const char* pattern,
-                                        FileFindInfo* info) {
+                                        FileFindInfo* info, DWORD* error) {
+  *error = ERROR_PATH_NOT_FOUND;
   // Split at the last separator or colon, double-byte aware.
   const char* split = nullptr;
   for (const uint8_t* p = reinterpret_cast<const uint8_t*>(pattern); *p; ++p) {
@@ -196,7 +199,10 @@ ArchiveFindState* FindFirstArchiveEntry(ArchiveRecord* record, const char* patte
     return nullptr;
   ArchiveFindState* state =
       static_cast<ArchiveFindState*>(AllocTracked(sizeof(ArchiveFindState), __FILE__, __LINE__));
-  if (state == nullptr) return nullptr;
+  if (state == nullptr) {
+    *error = ERROR_NOT_ENOUGH_MEMORY;
+    return nullptr;
+  }
   std::memset(state, 0, sizeof *state);
   state->Archive = record;
   if (!CopyBounded(state->Pattern, sizeof state->Pattern, filePattern, std::strlen(filePattern))) {
@@ -206,14 +212,13 @@ ArchiveFindState* FindFirstArchiveEntry(ArchiveRecord* record, const char* patte
   UpperCaseArchiveText(state->Pattern, record->CharSet);
   UpperCaseArchiveText(directory, record->CharSet);
 
-  const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
-  int walked = 0;
   // A pattern such as "\*" splits at its leading separator: the root.
-  if (split != nullptr)
-    walked = ChangeArchiveDirectory(record, directory[0] ? directory : "\\", 0, nullptr);
-  state->Directory = record->CurrentDirectory;
-  record->CurrentDirectory = saved;
-  if (walked != 0 || FindNextArchiveEntry(state, info) != 0) {
+  const char* where = split == nullptr ? "." : directory[0] ? directory : "\\";
+  const ArchiveNameState found = LookupArchiveDirectory(where, record, &state->Directory);
+  if (found != kArchiveNameFound || FindNextArchiveEntry(state, info) != 0) {
+    *error = found == kArchiveNameUnreachable ? ERROR_FILE_CORRUPT
+             : found == kArchiveNameAbsent    ? ERROR_PATH_NOT_FOUND
+                                              : ERROR_FILE_NOT_FOUND;
     FreeTracked(state);
     return nullptr;
   }
@@ -444,10 +449,17 @@ FindHandle FindFirstWithArchive(const char* pattern, FileFindInfo* info) {
       return -1;
     }
   } else {
-    h->State = FindFirstArchiveEntry(&ArchiveSlots[index]->Archive, rest, info);
+    DWORD error;
+    h->State = FindFirstArchiveEntry(&ArchiveSlots[index]->Archive, rest, info, &error);
     if (h->State == nullptr) {
+      if (error == ERROR_FILE_CORRUPT) {
+        char archive[ARCHIVE_HOST_PATH_MAX];
+        HostArchivePath(ArchiveSlots[index]->Path, archive, sizeof archive);
+        LogPrintf("Could not search %s: its folder's record in %s is damaged", pattern, archive);
+      }
       DropArchiveReference(index);
       FreeTracked(h);
+      SetLastError(error);
       return -1;
     }
     h->InArchive = 1;
@@ -462,7 +474,10 @@ int FindNextWithArchive(FindHandle handle, FileFindInfo* info) {
   ArchiveFindHandle* h = LiveFind(handle);
   if (h == nullptr) return -1;
   if (!h->InArchive) return FindNextWin32File(h->PlatformFind, info);
-  if (FindNextArchiveEntry(h->State, info) != 0) return -1;
+  if (FindNextArchiveEntry(h->State, info) != 0) {
+    SetLastError(ERROR_NO_MORE_FILES);
+    return -1;
+  }
   ++h->State->Index;
   return 0;
 }

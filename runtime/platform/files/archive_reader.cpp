@@ -110,6 +110,10 @@ bool HasSeparator(const ArchiveRecord* record, const char* path) {
 // record that does not fit (the current one's run of entries, or the one named).
 enum class Entered { kYes, kNo, kDamaged };
 
+uint32_t DirectoryOffset(const ArchiveRecord* record, const ArchiveDirectoryRecord* dir) {
+  return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(dir) - record->DirectoryTable);
+}
+
 // Enters the first subdirectory of the current directory, in table order, named by key.
 Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* key) {
   const ArchiveDirectoryRecord* dir = record->CurrentDirectory;
@@ -119,7 +123,11 @@ Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* ke
     if ((entry->Attributes & kArchiveDirectoryAttribute) &&
         ArchiveEntryMatchesKey(record, entry, key)) {
       const ArchiveDirectoryRecord* sub = GetArchiveDirectory(record, entry->DataAddress);
-      if (sub == nullptr) return Entered::kDamaged;
+      // A subdirectory's record names the directory that lists it as its parent. One that is
+      // that directory itself, or that names another (an ancestor, as in a loop, or a branch
+      // elsewhere), would be followed as an alias of a directory it is not.
+      if (sub == nullptr || sub == dir || sub->ParentOffset != DirectoryOffset(record, dir))
+        return Entered::kDamaged;
       record->CurrentDirectory = sub;
       return Entered::kYes;
     }
@@ -127,11 +135,11 @@ Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* ke
   return Entered::kNo;
 }
 
-// WalkArchivePath, with *damaged set when a component before the last was not entered because
-// of a directory record that does not fit.
+// WalkArchivePath, with *stop telling how the component it stopped at was not entered (kYes
+// when it did not stop at one).
 int WalkArchiveComponents(ArchiveRecord* record, const char* path, ArchiveNameKey* keyOut,
-                          bool* damaged) {
-  *damaged = false;
+                          Entered* stop) {
+  *stop = Entered::kYes;
   const char* p = path;
   for (;;) {
     if (IsSeparator(static_cast<uint8_t>(*p))) {
@@ -142,15 +150,17 @@ int WalkArchiveComponents(ArchiveRecord* record, const char* path, ArchiveNameKe
     }
     ArchiveNameKey key;
     int n = MakeArchiveNameKey(&key, record, p);
-    if (n < 0) return -1;
+    if (n < 0) {
+      *stop = Entered::kNo;
+      return -1;
+    }
     const char* q = p + n;
     bool last = *q == 0 || q[1] == 0;
     const Entered entered = EnterArchiveSubdirectory(record, &key);
     if (entered != Entered::kYes) {
       if (keyOut) *keyOut = key;
-      if (last) return 1;
-      *damaged = entered == Entered::kDamaged;
-      return -1;
+      *stop = entered;
+      return last ? 1 : -1;
     }
     if (last) {
       if (keyOut) *keyOut = key;
@@ -158,6 +168,39 @@ int WalkArchiveComponents(ArchiveRecord* record, const char* path, ArchiveNameKe
     }
     p = q + 1;
   }
+}
+
+// ChangeArchiveDirectory, telling a directory record that does not fit from a name that is not
+// there.
+Entered ChangeDirectory(ArchiveRecord* record, const char* path, int restore,
+                        ArchiveNameKey* keyOut) {
+  if (record == nullptr || record->Source == nullptr || path == nullptr) return Entered::kNo;
+  if (std::strcmp(path, ".") == 0) return Entered::kYes;
+  if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) {
+    record->CurrentDirectory =
+        reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+    return Entered::kYes;
+  }
+  if (std::strcmp(path, "..") == 0) {
+    uint32_t parent = record->CurrentDirectory->ParentOffset;
+    if (parent == kArchiveNoParent) return Entered::kNo;
+    const ArchiveDirectoryRecord* dir = GetArchiveDirectory(record, parent);
+    if (dir == nullptr) return Entered::kDamaged;
+    record->CurrentDirectory = dir;
+    return Entered::kYes;
+  }
+  if (!HasSeparator(record, path)) {
+    ArchiveNameKey key;
+    if (MakeArchiveNameKey(&key, record, path) < 0) return Entered::kNo;
+    const Entered entered = EnterArchiveSubdirectory(record, &key);
+    if (entered != Entered::kYes && keyOut) *keyOut = key;
+    return entered;
+  }
+  const ArchiveDirectoryRecord* start = record->CurrentDirectory;
+  Entered stop;
+  if (WalkArchiveComponents(record, path, keyOut, &stop) == 0) return Entered::kYes;
+  if (restore == 1) record->CurrentDirectory = start;
+  return stop == Entered::kDamaged ? Entered::kDamaged : Entered::kNo;
 }
 
 void FinishPendingRead(ArchiveEntryReader* reader) {
@@ -366,38 +409,30 @@ bool ArchiveEntryMatchesKey(const ArchiveRecord* record, const ArchiveEntry* ent
 }
 
 int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* keyOut) {
-  bool damaged;
-  return WalkArchiveComponents(record, path, keyOut, &damaged);
+  Entered stop;
+  return WalkArchiveComponents(record, path, keyOut, &stop);
 }
 
 int ChangeArchiveDirectory(ArchiveRecord* record, const char* path, int restore,
                            ArchiveNameKey* keyOut) {
-  if (record == nullptr || record->Source == nullptr || path == nullptr) return -1;
-  if (std::strcmp(path, ".") == 0) return 0;
-  if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) {
-    record->CurrentDirectory =
-        reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
-    return 0;
-  }
-  if (std::strcmp(path, "..") == 0) {
-    uint32_t parent = record->CurrentDirectory->ParentOffset;
-    if (parent == kArchiveNoParent) return -1;
-    const ArchiveDirectoryRecord* dir = GetArchiveDirectory(record, parent);
-    if (dir == nullptr) return -1;
-    record->CurrentDirectory = dir;
-    return 0;
-  }
-  if (!HasSeparator(record, path)) {
-    ArchiveNameKey key;
-    if (MakeArchiveNameKey(&key, record, path) < 0) return -1;
-    if (EnterArchiveSubdirectory(record, &key) == Entered::kYes) return 0;
-    if (keyOut) *keyOut = key;
-    return -1;
-  }
-  const ArchiveDirectoryRecord* start = record->CurrentDirectory;
-  if (WalkArchivePath(record, path, keyOut) == 0) return 0;
-  if (restore == 1) record->CurrentDirectory = start;
-  return -1;
+  return ChangeDirectory(record, path, restore, keyOut) == Entered::kYes ? 0 : -1;
+}
+
+ArchiveNameState LookupArchiveDirectory(const char* path, ArchiveRecord* record,
+                                        const ArchiveDirectoryRecord** dirOut) {
+  *dirOut = nullptr;
+  if (record == nullptr || record->Source == nullptr) return kArchiveNameAbsent;
+  const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
+  const Entered entered = ChangeDirectory(record, path, 0, nullptr);
+  const ArchiveDirectoryRecord* dir = record->CurrentDirectory;
+  record->CurrentDirectory = saved;
+  if (entered == Entered::kDamaged) return kArchiveNameUnreachable;
+  if (entered == Entered::kNo) return kArchiveNameAbsent;
+  // A directory whose run of entries passes the table block cannot be listed.
+  if (dir->EntryCount > 0 && GetArchiveDirectoryEntry(record, dir, 0) == nullptr)
+    return kArchiveNameUnreachable;
+  *dirOut = dir;
+  return kArchiveNameFound;
 }
 
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record) {
@@ -413,10 +448,18 @@ ArchiveNameState LookupArchiveName(const char* path, ArchiveRecord* record,
   if (record == nullptr || record->Source == nullptr || path == nullptr) return kArchiveNameAbsent;
   const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
   ArchiveNameKey key;
+  // The last component names the file: only a directory before it that could not be entered
+  // for its record stands in the way.
   bool damaged = false;
-  bool haveKey = HasSeparator(record, path)
-                     ? WalkArchiveComponents(record, path, &key, &damaged) == 1
-                     : MakeArchiveNameKey(&key, record, path) >= 0;
+  bool haveKey = false;
+  if (HasSeparator(record, path)) {
+    Entered stop;
+    const int walked = WalkArchiveComponents(record, path, &key, &stop);
+    haveKey = walked == 1;
+    damaged = walked == -1 && stop == Entered::kDamaged;
+  } else {
+    haveKey = MakeArchiveNameKey(&key, record, path) >= 0;
+  }
   ArchiveNameState state = damaged ? kArchiveNameUnreachable : kArchiveNameAbsent;
   if (haveKey) {
     const ArchiveDirectoryRecord* dir = record->CurrentDirectory;

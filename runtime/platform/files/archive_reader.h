@@ -3,9 +3,11 @@
 //
 // Every offset and count taken from an archive is checked against the table block and the
 // archive's size before it is used; a record that does not fit is treated as absent (only
-// LookupArchiveName tells a directory record that does not fit from a name that is not there).
-// A directory whose run of entries passes the table block is read as none of its entries: the
-// part of the run that fits could hold other directories' entries.
+// LookupArchiveName and LookupArchiveDirectory tell a directory record that does not fit from a
+// name that is not there). A directory whose run of entries passes the table block is read as
+// none of its entries: the part of the run that fits could hold other directories' entries. A
+// subdirectory is entered only when its record names the directory that lists it as its parent,
+// so no walk goes round a loop of records or takes one directory for another.
 #pragma once
 
 #include <cstddef>
@@ -94,14 +96,20 @@ int WalkArchivePath(ArchiveRecord* record, const char* path, ArchiveNameKey* key
 const ArchiveEntry* LookupArchiveFile(const char* path, ArchiveRecord* record);
 // What the records say of a path, so that a damaged archive is told from a file it lacks.
 enum ArchiveNameState {
-  kArchiveNameFound,        // a file's entry has the name (its data may still not fit)
-  kArchiveNameAbsent,       // the records on the way read whole, and no file has the name
+  kArchiveNameFound,        // it is there (a file's entry may still have data that do not fit)
+  kArchiveNameAbsent,       // the records on the way read whole, and nothing has the name
   kArchiveNameUnreachable,  // a directory on the way has a record that does not fit
 };
 // The same lookup by name alone, for telling why a file does not open: *entry gets the file's
 // entry (one whose data does not fit too) or null. Reading goes through LookupArchiveFile.
 ArchiveNameState LookupArchiveName(const char* path, ArchiveRecord* record,
                                    const ArchiveEntry** entry);
+
+// The directory at path, as ChangeArchiveDirectory would reach it from the current directory,
+// which is left where it was: *dir gets it, or null. kArchiveNameUnreachable when a directory
+// record on the way, or the directory's own run of entries, does not fit.
+ArchiveNameState LookupArchiveDirectory(const char* path, ArchiveRecord* record,
+                                        const ArchiveDirectoryRecord** dir);
 
 // The file's data offset in the archive (data start + data address) and its size. 0 or -1.
 int FindArchiveEntry(ArchiveRecord* record, const char* path, int* dataOffset, int* size);

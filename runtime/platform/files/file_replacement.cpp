@@ -79,15 +79,27 @@ bool WriteBeside(const char* name, const char* path, const void* bytes, size_t s
   return written;
 }
 
-// The copy of the file's old bytes, "<path>.old"; none, and no leftover of that name, when the
-// file does not exist.
-bool KeepOldCopy(const char* path, ReplacementOutcome* outcome) {
+// What link(2) answers where this file system cannot give this file a second name, though it
+// has the file: none at all (vfat), another device, too many names, or a file of another user.
+bool LinksRefusedHere(int error) {
+  return error == EPERM || error == EXDEV || error == ENOTSUP || error == EMLINK || error == ENOSYS;
+}
+
+// The old file kept aside as "<path>.old": the file itself under a second name, so that it
+// need not be readable, costs no sync, and a put-back gives back the very file, its mode too;
+// where the file system gives it no second name, a synced copy of its bytes. Nothing, and no
+// leftover of that name, when the file does not exist.
+bool KeepOldFile(const char* path, ReplacementOutcome* outcome) {
   BesideName old;
   if (!NameBeside(path, ".old", old)) {
     errno = ENAMETOOLONG;
     return Step(outcome, false, path);
   }
   if (!Step(outcome, RemoveLeftover(old), old)) return false;
+  errno = 0;
+  if (CreateHardLinkA(old, path, nullptr)) return true;
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+  if (!LinksRefusedHere(errno)) return Step(outcome, false, path);
   errno = 0;
   HANDLE from = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE)
@@ -113,14 +125,21 @@ void DeleteBeside(const char* path, const char* suffix) {
 
 bool Exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
-// The file's old bytes back in place from its copy, or the file removed when it had none.
-// False when its new bytes stay.
-bool PutBack(const char* path) {
+enum class PutBackResult { Done, KeepsNewBesideOld, KeepsNewWithoutOld };
+
+// The old file back in place from "<path>.old", or the file removed when it was new in this
+// save (it has no old file aside, which the move finds).
+PutBackResult PutBack(const char* path) {
   BesideName old;
   NameBeside(path, ".old", old);
-  if (!Exists(old)) return DeleteFileA(path) || !Exists(path);
-  // A write-through that fails after the move leaves the old bytes in place all the same.
-  return MoveFileExA(old, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) || !Exists(old);
+  if (MoveFileExA(old, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return PutBackResult::Done;
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+    if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return PutBackResult::Done;
+    return PutBackResult::KeepsNewWithoutOld;
+  }
+  // A write-through that fails after the move leaves the old file in place all the same.
+  return Exists(old) ? PutBackResult::KeepsNewBesideOld : PutBackResult::Done;
 }
 
 }  // namespace
@@ -132,10 +151,10 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
     errno = outcome->error;
     return -1;
   };
-  // One rename cannot leave a set half done: a single file needs no copy of its old bytes.
+  // One rename cannot leave a set half done: a single file needs no old file kept aside.
   const bool keepOld = count > 1;
   for (int i = 0; i < count; ++i) {
-    if (WriteTemporary(files[i], outcome) && (!keepOld || KeepOldCopy(files[i].path, outcome)))
+    if (WriteTemporary(files[i], outcome) && (!keepOld || KeepOldFile(files[i].path, outcome)))
       continue;
     for (int j = 0; j <= i; ++j) {
       DeleteBeside(files[j].path, ".tmp");
@@ -172,12 +191,18 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
       if (keepOld) DeleteBeside(files[j].path, ".old");
     }
     for (int j = i - 1; j >= 0; --j) {
-      if (PutBack(files[j].path)) {
-        --outcome->replaced;
-        continue;
+      switch (PutBack(files[j].path)) {
+        case PutBackResult::Done:
+          --outcome->replaced;
+          break;
+        case PutBackResult::KeepsNewBesideOld:
+          LogPrintf("Could not put back %s: it keeps its new bytes, and %s.old the old ones",
+                    files[j].path, files[j].path);
+          break;
+        case PutBackResult::KeepsNewWithoutOld:
+          LogPrintf("Could not remove %s, new in this save: it keeps its new bytes", files[j].path);
+          break;
       }
-      LogPrintf("Could not put back %s: it keeps its new bytes, and %s.old the old ones",
-                files[j].path, files[j].path);
     }
     if (outcome->replaced == 0 && count > 1)
       LogPrintf("Could not write %s: it and the %d files saved with it stay as they were",

@@ -1,8 +1,8 @@
 // Replacing whole files so that neither a failed write nor a power cut loses them: the bytes go
 // to a temporary file beside each, which is synced to the disk before it is renamed over the
 // old file, and the folder is synced after the rename. A set of files that belong together is
-// replaced as one: no file is renamed until every temporary, and a copy of every old file, is
-// written, and a rename that fails puts back the files renamed before it.
+// replaced as one: no file is renamed until every temporary is written and every old file kept
+// aside, and a rename that fails puts back the files renamed before it.
 #pragma once
 
 #include <cstddef>
@@ -35,13 +35,15 @@ int ReplaceFileContents(const char* path, const void* bytes, size_t size,
                         ReplacementOutcome* outcome = nullptr);
 
 // The same for `count` files as one. First every temporary is written and synced, and each
-// old file is copied to "<path>.old" (synced; none for a file that does not exist): a failure
-// there leaves every file as it was and none of these behind. Then the temporaries are renamed
-// in order, and the copies removed once the last rename has succeeded. A rename that fails puts
-// the copies back over the files renamed before it (removing those that did not exist), so that
-// all of them hold their old bytes again; where a put-back fails too, that file keeps its new
-// bytes and its copy stays, and the log names both. A folder sync that fails after a rename
-// leaves that file replaced, and the renames go on. 0 when all are replaced, else -1.
-// A power cut during the renames may still leave some files new and the rest old, each whole,
-// with the copies beside them.
+// old file is kept aside as "<path>.old": a hard link to it, so it need not be readable, or
+// where the file system refuses one, a synced copy of its bytes; none for a file that does not
+// exist. A failure there leaves every file as it was and none of these behind. Then the
+// temporaries are renamed in order, and the old files' names removed once the last rename has
+// succeeded. A rename that fails moves the old files back over the files renamed before it
+// (the very files where they were linked, mode and all) and removes those that did not exist,
+// so that all of them are as they were; where a put-back fails too, that file keeps its new
+// bytes and its "<path>.old" stays, and the log names both (or says the file was new). A
+// folder sync that fails after a rename leaves that file replaced, and the renames go on. 0
+// when all are replaced, else -1. A power cut during the renames may still leave some files
+// new and the rest old, each whole, with the old files beside them.
 int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOutcome* outcome);

@@ -206,7 +206,10 @@ int RunStartupSequence() {
     return FailStartup();
   }
   Progress.inputStarted = 1;
-  InitSound();  // a machine without sound runs on without it
+  // A machine without sound runs on without it, and the player hears why once.
+  if (InitSound() < 0)
+    ReportToUser("could not open a sound device (%s); the game plays without sound",
+                 GetSoundStartFailure());
   Progress.soundStarted = 1;
   if (LibraryHooks.initializeGraphics && LibraryHooks.initializeGraphics() < 0) {
     ReportToUser("could not start: the graphics (display) did not start");

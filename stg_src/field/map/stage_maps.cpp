@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "runtime/platform/core/log.h"
+#include "stg_src/field/enemies/handler_tables.h"
 #include "stg_src/field/map/map_codes.h"
 #include "stg_src/field/map/map_loops.h"
 #include "stg_src/field/map/map_refusals.h"
@@ -68,11 +69,14 @@ int32_t SheetIndex(int v, int columns) {
   return -1;
 }
 
-// Event codes the tables have: 0..20 (pool 0 types 0..19), 64..84 (pool 1), 128..255
-// (commands); anything else would spawn a type no table holds or alias into the variant.
+// Event codes the tables have: the commands, and each pool's types with the code before them,
+// which spawns nothing; anything else would spawn a type no table holds or alias into the
+// variant.
 bool IsKnownEventCode(int code) {
   if (code >= kEventCodeEnd) return false;
-  return !(code >= 21 && code <= 63) && !(code >= 85 && code <= 127);
+  if (code >= kLeadingCommandCodes) return true;
+  if (code >= kPool1Codes - 1) return code - kPool1Codes < kPool1TypeCount;
+  return code - kPool0Codes < kPool0TypeCount;
 }
 
 __attribute__((format(printf, 2, 3))) bool RefuseWith(const char* name, const char* format, ...) {

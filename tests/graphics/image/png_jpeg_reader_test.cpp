@@ -188,6 +188,45 @@ TEST(PngReader, EachColourTypeGivesItsFormat) {
   }
 }
 
+// Old encoders wrote zlib headers naming a smaller window than their deflate data use; zlib
+// reads such data with its full window, and so must the reader. 48 x 48 RGBA whose rows repeat
+// every 13 rows (2,509 bytes of scanlines), so the data reach past the 2 KB their header names.
+TEST(PngReader, ZlibHeaderNamingTooSmallAWindowIsRead) {
+  PngFileLayout layout;
+  layout.width = 48;
+  layout.height = 48;
+  layout.colourType = 6;
+  layout.headerWindowBits = 11;
+  std::vector<ByteString> rows;
+  std::vector<uint32_t> expected;
+  uint32_t noise = 12345;
+  for (int y = 0; y < 48; ++y) {
+    if (y >= 13) {
+      rows.push_back(rows[y - 13]);
+    } else {
+      rows.emplace_back();
+      for (int i = 0; i < 48 * 4; ++i) {
+        noise = noise * 1103515245u + 12345u;
+        rows.back().push_back(static_cast<uint8_t>(noise >> 16));
+      }
+    }
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t* p = &rows[y][static_cast<size_t>(x) * 4];
+      expected.push_back(static_cast<uint32_t>(p[3]) << 24 | static_cast<uint32_t>(p[0]) << 16 |
+                         static_cast<uint32_t>(p[1]) << 8 | p[2]);
+    }
+  }
+  const ByteString file = MakePngFile(layout, rows);
+  ASSERT_EQ(file[8 + 25 + 8], 0x38) << "the IDAT's zlib header names a 2 KB window";
+  GraphImage image{};
+  ASSERT_EQ(LoadImageBytes(LoadPngImage, file, &image), 0);
+  EXPECT_EQ(image.Width, 48);
+  EXPECT_EQ(image.Height, 48);
+  EXPECT_EQ(image.Format.BitsPerPixel, 32);
+  EXPECT_EQ(ImagePixels(&image), expected);
+  FreeGraphImage(&image);
+}
+
 TEST(PngReader, CutAndForeignDataAreRefused) {
   PngFileLayout layout;
   layout.width = 4;

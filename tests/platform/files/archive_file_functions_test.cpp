@@ -210,21 +210,31 @@ TEST_F(ArchiveFiles, CandidateThatDoesNotOpenGivesWayToTheNext) {
   }
 }
 
-// What the archive says of a file, one damaged record at a time. Root: img/, music/, ed.txt;
-// img: a.png, b.png; music: s.ogg. File table: 0 img, 1 music, 2 ed.txt, 3 a.png, 4 b.png,
-// 5 s.ogg; directory records: 0 root, 1 img, 2 music. On the disk the archive is "Data.arc".
+// What the archive says of a file, and what a find says of a folder, one damaged record at a
+// time. Root: img/, music/, ed.txt; img: a.png, b.png, sub/; music: s.ogg; sub: c.png. File
+// table: 0 img, 1 music, 2 ed.txt, 3 a.png, 4 b.png, 5 sub, 6 s.ogg, 7 c.png; directory
+// records: 0 root, 1 img, 2 music, 3 sub. On the disk the archive is "Data.arc".
 TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
-  std::vector<ArchiveWriterEntry> entries(4);
+  std::vector<ArchiveWriterEntry> entries(5);
   entries[0].path = "img/a.png", entries[0].data = MakeArchiveTestData(900, 1, 41);
   entries[1].path = "img/b.png", entries[1].data = MakeArchiveTestData(500, 0, 42);
   entries[2].path = "music/s.ogg", entries[2].data = MakeArchiveTestData(700, 1, 43);
   entries[3].path = "ed.txt", entries[3].data = MakeArchiveTestData(30, 1, 44);
+  entries[4].path = "img/sub/c.png", entries[4].data = MakeArchiveTestData(60, 1, 45);
   const ArchiveBytes intact = BuildArchiveImage(entries);
+  // Points a folder's entry at directory record `record`.
+  auto pointAt = [](ArchiveBytes& p, int entry, int record) {
+    PutLe32(p, PlainEntryOffset(p, entry) + 4, kArchiveDirectoryAttribute);
+    PutLe32(p, PlainEntryOffset(p, entry) + 32,
+            static_cast<uint32_t>(PlainDirectoryOffset(p, record) - PlainDirectoryOffset(p, 0)));
+  };
   using Told = std::vector<std::pair<const char*, ArchivedFileState>>;
+  using Searched = std::vector<std::pair<const char*, DWORD>>;
   struct Case {
     const char* what;
     std::function<void(ArchiveBytes&)> patch;
-    Told told;  // path -> state
+    Told told;          // path -> state
+    Searched searched;  // pattern -> the find's error, ERROR_SUCCESS when it finds a name
   };
   const Case cases[] = {
       {"intact",
@@ -232,32 +242,63 @@ TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
        {{"data/img/a.png", kArchiveEntryReadable},
         {"DATA\\MUSIC\\S.OGG", kArchiveEntryReadable},
         {"data/img/../ed.txt", kArchiveEntryReadable},
+        {"data/img/sub/c.png", kArchiveEntryReadable},
         {"data/img/c.png", kArchiveEntryMissing},
         {"data/sound/s.ogg", kArchiveEntryMissing},
-        {"data/img", kArchiveEntryMissing}}},
+        {"data/img", kArchiveEntryMissing}},
+       {{"data/*", ERROR_SUCCESS},
+        {"data/img/sub/*.png", ERROR_SUCCESS},
+        {"data/img/*.txt", ERROR_FILE_NOT_FOUND},
+        {"data/sound/*", ERROR_PATH_NOT_FOUND}}},
       {"img's run of entries passes the table",
        [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 8, 0x10000000); },
        {{"data/img/a.png", kArchiveRecordDamaged},
         {"data/img/c.png", kArchiveRecordDamaged},  // it may be among the unread entries
         {"data/music/s.ogg", kArchiveEntryReadable},
         {"data/ed.txt", kArchiveEntryReadable},
-        {"data/sound/s.ogg", kArchiveEntryMissing}}},
+        {"data/sound/s.ogg", kArchiveEntryMissing}},
+       {{"data/img/*", ERROR_FILE_CORRUPT}, {"data/music/*", ERROR_SUCCESS}}},
       {"img's first entry lies past the table",
        [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 1) + 12, 0xFFFFFF00u); },
-       {{"data/img/b.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+       {{"data/img/b.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}},
+       {{"data/img/*.png", ERROR_FILE_CORRUPT}, {"data/*", ERROR_SUCCESS}}},
       {"img's record lies past the directory table",
        [](ArchiveBytes& p) { PutLe32(p, PlainEntryOffset(p, 0) + 32, 0x7FFFFFF0); },
-       {{"data/img/a.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}}},
+       {{"data/img/a.png", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveEntryReadable}},
+       {{"data/img/sub/*", ERROR_FILE_CORRUPT}}},
       {"the root's run of entries passes the table",
        [](ArchiveBytes& p) { PutLe32(p, PlainDirectoryOffset(p, 0) + 8, 0x05D1745E); },
-       {{"data/ed.txt", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveRecordDamaged}}},
+       {{"data/ed.txt", kArchiveRecordDamaged}, {"data/music/s.ogg", kArchiveRecordDamaged}},
+       {{"data/*", ERROR_FILE_CORRUPT}, {"data/music/*", ERROR_FILE_CORRUPT}}},
+      {"img points at the root, the folder that lists it",
+       [&](ArchiveBytes& p) { pointAt(p, 0, 0); },
+       {{"data/img/a.png", kArchiveRecordDamaged},
+        {"data/img/ed.txt", kArchiveRecordDamaged},
+        {"data/ed.txt", kArchiveEntryReadable},
+        {"data/music/s.ogg", kArchiveEntryReadable}},
+       {{"data/img/*", ERROR_FILE_CORRUPT}, {"data/*", ERROR_SUCCESS}}},
+      {"sub points at img, the folder that lists it",
+       [&](ArchiveBytes& p) { pointAt(p, 5, 1); },
+       {{"data/img/sub/c.png", kArchiveRecordDamaged},
+        {"data/img/sub/a.png", kArchiveRecordDamaged},
+        {"data/img/a.png", kArchiveEntryReadable}},
+       {{"data/img/sub/*", ERROR_FILE_CORRUPT}, {"data/img/*", ERROR_SUCCESS}}},
+      {"sub and img point at each other: c.png made a folder of img's record",
+       [&](ArchiveBytes& p) { pointAt(p, 7, 1); },
+       {{"data/img/sub/c.png/b.png", kArchiveRecordDamaged},
+        {"data/img/sub/c.png/sub/c.png", kArchiveRecordDamaged},
+        {"data/img/sub/c.png", kArchiveEntryMissing},  // a folder, and no file, has the name
+        {"data/img/b.png", kArchiveEntryReadable}},
+       {{"data/img/sub/c.png/*", ERROR_FILE_CORRUPT}, {"data/img/sub/*", ERROR_SUCCESS}}},
       {"a.png's data lies past the end",
        [](ArchiveBytes& p) {
          PutLe32(p, PlainEntryOffset(p, 3) + 32, static_cast<uint32_t>(p.size()));
        },
-       {{"data/img/a.png", kArchiveEntryDamaged}, {"data/img/b.png", kArchiveEntryReadable}}},
+       {{"data/img/a.png", kArchiveEntryDamaged}, {"data/img/b.png", kArchiveEntryReadable}},
+       {{"data/img/*.png", ERROR_SUCCESS}}},
   };
   const std::string archive = (root / "Data.arc").string();
+  LogCapture log;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CloseUnusedArchives();
@@ -268,6 +309,24 @@ TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
       char told[ARCHIVE_HOST_PATH_MAX];
       EXPECT_EQ(ExamineArchivedFile(path, told, sizeof told), state) << path;
       EXPECT_EQ(told, archive) << path;
+    }
+    for (const auto& [pattern, error] : c.searched) {
+      const size_t logged = log.Contents().size();
+      SetLastError(ERROR_GEN_FAILURE);
+      FileFindInfo info;
+      const FindHandle find = CurrentFileFunctions.FindFirst(pattern, &info);
+      EXPECT_EQ(find == -1 ? GetLastError() : ERROR_SUCCESS, error) << pattern;
+      if (find != -1) CurrentFileFunctions.FindClose(find);
+      const std::string line = "Could not search " + std::string(pattern) +
+                               ": its folder's record in " + archive + " is damaged\r\n";
+      EXPECT_EQ(log.Contents().substr(logged).find(line) != std::string::npos,
+                error == ERROR_FILE_CORRUPT)
+          << pattern;
+    }
+    // Finds that failed let go of the archive as those that ended.
+    for (int slot = 0; slot < ARCHIVE_SLOT_MAX; ++slot) {
+      const ArchiveSlot* held = GetArchiveSlot(slot);
+      EXPECT_TRUE(held == nullptr || held->RefCount == 0) << slot;
     }
   }
 }
@@ -371,6 +430,7 @@ TEST_F(ArchiveFiles, FindListsArchiveEntries) {
       names.push_back(std::string(info.Name) + (info.DirFlag ? "/" : "") + ":" +
                       std::to_string(info.SizeLow));
     while (CurrentFileFunctions.FindNext(h, &info) == 0);
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES) << pattern;  // as the platform's find ends
     EXPECT_EQ(CurrentFileFunctions.FindClose(h), 0);
     return names;
   };

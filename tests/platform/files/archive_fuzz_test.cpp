@@ -56,10 +56,30 @@ void Mutate(ArchiveBytes& plain, std::mt19937& rng) {
   if (rng() % 16 == 0) plain.resize(rng() % plain.size());
 }
 
+// The damaged seeds are what they say: each opens, and a file behind its damaged folder is told
+// as unreachable rather than absent.
+TEST(ArchiveFuzzSmoke, DamagedSeedsHideTheirFilesBehindDamage) {
+  const char* behind[] = {"IMG\\deep\\x.bin", "IMG\\deep\\x.bin\\A.PNG", "IMG\\A.PNG",
+                          "IMG\\A.PNG"};
+  std::vector<ArchiveBytes> seeds = archive_fuzz::DamagedTreeSeeds();
+  ASSERT_EQ(seeds.size(), std::size(behind));
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    ArchiveRecord record;
+    ClearArchiveRecord(&record);
+    ASSERT_EQ(OpenArchiveInMemory(&record, seeds[i].data(), seeds[i].size(), nullptr), 0) << i;
+    const ArchiveEntry* entry = nullptr;
+    EXPECT_EQ(LookupArchiveName(behind[i], &record, &entry), kArchiveNameUnreachable) << i;
+    EXPECT_EQ(LookupArchiveName("b.txt", &record, &entry), kArchiveNameFound) << i;
+    CloseArchive(&record);
+  }
+}
+
 TEST(ArchiveFuzzSmoke, MutatedArchivesInMemory) {
   std::mt19937 rng(0x5EED0001);
-  // The libFuzzer target's seeds, of versions 1, 3 and 4, all under the default key.
-  const std::vector<ArchiveBytes> seeds = archive_fuzz::SeedInputs();
+  // The libFuzzer target's seeds, of versions 1, 3 and 4 and of damaged folder records, all
+  // under the default key.
+  std::vector<ArchiveBytes> seeds = archive_fuzz::SeedInputs();
+  for (ArchiveBytes& seed : archive_fuzz::DamagedTreeSeeds()) seeds.push_back(std::move(seed));
   const ArchiveWriterOptions options;
   int opened = 0;
   for (int round = 0; round < 4000; ++round) {

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "tests/support/archive_fixtures.h"
 #include "tests/support/child_process.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/thread_census.h"
 #include "tools/lib/archive_writer.h"
@@ -512,6 +514,29 @@ TEST_F(LibraryStartup, AFailedComStartIsLoggedAndNotEndedAtShutdown) {
     DrainMessages();
   }
   CoUninitialize();
+}
+
+// A machine without sound starts all the same, and the player reads why in one line.
+TEST_F(LibraryStartup, WithoutSoundTheLibraryStartsAndSaysSoOnce) {
+  const std::string line = title + ": could not open a sound device (";
+  const std::string plays = "); the game plays without sound\n";
+  {
+    const ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "no-such-driver");
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(InitLibrary(), 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(IsSoundStarted(), 0);
+    EXPECT_TRUE(said.starts_with(line) && said.ends_with(plays)) << said;
+    EXPECT_NE(said.find("'no-such-driver'"), std::string::npos) << said;  // SDL's reason
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    ASSERT_EQ(EndLibrary(), 0);
+    DrainMessages();
+  }
+  // With sound, nothing is said.
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(InitLibrary(), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(IsSoundStarted(), 1);
 }
 
 TEST_F(LibraryStartup, DesktopCompositionIsPassedOnOnlyWhenItChanges) {

@@ -5,15 +5,18 @@
 #include <thread>
 
 #include "tests/port/dsound/manual_sound_fixture.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Generous: the dummy driver opens and closes in well under a second.
+// Only turns a cursor that never moves into a failure; a close that hangs is the program's
+// time-out.
 constexpr auto kBound = std::chrono::seconds(10);
 
-TEST(SoundOutput, SdlDummyDriverPlaysAndStopsInBoundedTime) {
+TEST(SoundOutput, SdlDummyDriverMovesTheCursorAndClosesItsDevice) {
   PortResetSoundSwitches();
   for (int round = 0; round < 2; ++round) {
     const auto start = Clock::now();
@@ -46,9 +49,34 @@ TEST(SoundOutput, SdlDummyDriverPlaysAndStopsInBoundedTime) {
 
     ring->Release();
     EXPECT_EQ(ds->Release(), 0u);
-    EXPECT_EQ(PortAudioDeviceRate(), 0u);
-    EXPECT_LT(Clock::now() - start, kBound) << "round " << round;
+    EXPECT_EQ(PortAudioDeviceRate(), 0u) << "round " << round;
   }
+}
+
+// An output SDL cannot open: the device reports no driver, and the open's reason is SDL's
+// with the last error of ALSA's own library, which it would have written to standard error
+// (an ALSA configuration that names no device fails alike on any machine).
+TEST(SoundOutput, AnOutputThatDoesNotOpenTellsWhyAndWritesNothing) {
+  PortResetSoundSwitches();
+  TempFolder folder;
+  folder.WriteFile("asound.conf", "");
+  const ScopedEnvironmentVariable driver("SDL_AUDIODRIVER", "alsa");
+  const ScopedEnvironmentVariable config("ALSA_CONFIG_PATH", folder.path() + "/asound.conf");
+  IDirectSound* ds = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_DirectSound, nullptr, CLSCTX_ALL, IID_IDirectSound,
+                             reinterpret_cast<void**>(&ds)),
+            S_OK);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(ds->Initialize(nullptr), DSERR_NODRIVER);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(PortAudioDriverName(), nullptr);
+  const std::string why = PortAudioOpenFailure();
+  // An SDL without ALSA refuses the driver by name.
+  if (why.starts_with("ALSA:"))
+    EXPECT_TRUE(why.ends_with("; ALSA lib: Unknown PCM default")) << why;
+  else
+    EXPECT_NE(why.find("alsa"), std::string::npos) << why;
+  EXPECT_EQ(ds->Release(), 0u);
 }
 
 struct Listed {

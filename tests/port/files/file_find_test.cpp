@@ -1,18 +1,23 @@
 // Finding files, file times and temporary files of the port.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "port/win32.h"
+#include "tests/support/as_nobody.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/support/temp_folder.h"
 
@@ -324,6 +329,177 @@ TEST_F(PortTempFiles, TempFileNameFailures) {
   std::string longDir = "Z:\\" + std::string(250, 'd');
   EXPECT_EQ(GetTempFileNameA(longDir.c_str(), "tmp", 0, out), 0u);
   EXPECT_EQ(GetLastError(), ERROR_BUFFER_OVERFLOW);
+}
+
+// Every failure of the search, temporary-file and file-time calls sets errno as well as the last
+// error: the host's reason where the host refused (a file where the folder should be, a folder
+// the process may not read or write in), and what the host would say for the port's own
+// refusals. As root the calls run as nobody, whom the folder's mode stops.
+WIN32_FIND_DATAA gFailingCallData;
+char gFailingCallName[MAX_PATH];
+
+bool SearchFails(const std::string& pattern) {
+  return FindFirstFileA(pattern.c_str(), &gFailingCallData) == INVALID_HANDLE_VALUE;
+}
+
+TEST_F(PortFind, EveryFailureSetsErrnoAndTheLastError) {
+  struct Row {
+    const char* name;
+    bool (*fails)(const TempFolder& folder);
+    DWORD lastError;
+    int error;
+  };
+  const Row rows[] = {
+      {"a search in a missing folder",
+       [](const TempFolder& f) { return SearchFails(f.WindowsPath() + "\\missing\\*"); },
+       ERROR_PATH_NOT_FOUND, ENOENT},
+      {"a search that matches nothing",
+       [](const TempFolder& f) { return SearchFails(f.WindowsPath() + "\\*.none"); },
+       ERROR_FILE_NOT_FOUND, ENOENT},
+      {"a search in a file",
+       [](const TempFolder& f) { return SearchFails(f.WindowsPath() + "\\alpha.txt\\*"); },
+       ERROR_PATH_NOT_FOUND, ENOTDIR},
+      {"a search in a folder that may not be read",
+       [](const TempFolder& f) { return SearchFails(f.WindowsPath() + "\\locked\\*"); },
+       ERROR_ACCESS_DENIED, EACCES},
+      {"a search on another drive", [](const TempFolder&) { return SearchFails("C:\\*"); },
+       ERROR_PATH_NOT_FOUND, ENOENT},
+      {"a search without its record",
+       [](const TempFolder& f) {
+         return FindFirstFileA((f.WindowsPath() + "\\*").c_str(), nullptr) == INVALID_HANDLE_VALUE;
+       },
+       ERROR_INVALID_PARAMETER, EINVAL},
+      {"past the last match",
+       [](const TempFolder& f) {
+         HANDLE h = FindFirstFileA((f.WindowsPath() + "\\alpha.txt").c_str(), &gFailingCallData);
+         const bool failed = h != INVALID_HANDLE_VALUE && !FindNextFileA(h, &gFailingCallData);
+         const DWORD lastError = GetLastError();
+         const int error = errno;
+         FindClose(h);
+         SetLastError(lastError);
+         errno = error;
+         return failed;
+       },
+       ERROR_NO_MORE_FILES, ENOENT},
+      {"a search closed twice",
+       [](const TempFolder& f) {
+         HANDLE h = FindFirstFileA((f.WindowsPath() + "\\*").c_str(), &gFailingCallData);
+         return h != INVALID_HANDLE_VALUE && FindClose(h) && !FindClose(h);
+       },
+       ERROR_INVALID_HANDLE, EBADF},
+      {"a temporary file in a missing folder",
+       [](const TempFolder& f) {
+         return GetTempFileNameA((f.WindowsPath() + "\\missing").c_str(), "tmp", 0,
+                                 gFailingCallName) == 0;
+       },
+       ERROR_PATH_NOT_FOUND, ENOENT},
+      {"a temporary file in a folder that may not be written in",
+       [](const TempFolder& f) {
+         return GetTempFileNameA((f.WindowsPath() + "\\locked").c_str(), "tmp", 0,
+                                 gFailingCallName) == 0;
+       },
+       ERROR_ACCESS_DENIED, EACCES},
+      {"a temporary file name too long",
+       [](const TempFolder&) {
+         return GetTempFileNameA(("Z:\\" + std::string(250, 'd')).c_str(), "tmp", 0,
+                                 gFailingCallName) == 0;
+       },
+       ERROR_BUFFER_OVERFLOW, ENAMETOOLONG},
+      {"a temporary file without its buffer",
+       [](const TempFolder& f) {
+         return GetTempFileNameA(f.WindowsPath().c_str(), "tmp", 0, nullptr) == 0;
+       },
+       ERROR_INVALID_PARAMETER, EINVAL},
+      {"a temporary folder that CP932 cannot spell",
+       [](const TempFolder& f) {
+         ScopedEnvironmentVariable tmpDir("TMPDIR", f.path() + "/caf\xC3\xA9");
+         return GetTempPathA(sizeof gFailingCallName, gFailingCallName) == 0;
+       },
+       ERROR_INVALID_NAME, EINVAL},
+      {"calendar fields past the year 30827",
+       [](const TempFolder&) {
+         const FILETIME late = {0, 0x80000000u};
+         SYSTEMTIME fields;
+         return !FileTimeToSystemTime(&late, &fields);
+       },
+       ERROR_INVALID_PARAMETER, EOVERFLOW},
+      {"calendar fields without their record",
+       [](const TempFolder&) {
+         const FILETIME time = {0, 0};
+         return !FileTimeToSystemTime(&time, nullptr);
+       },
+       ERROR_INVALID_PARAMETER, EINVAL},
+      {"local time before 1601",
+       [](const TempFolder&) {
+         ScopedTimeZone zone("EST5");
+         const FILETIME first = {0, 0};
+         FILETIME local;
+         return !FileTimeToLocalFileTime(&first, &local);
+       },
+       ERROR_INVALID_PARAMETER, EOVERFLOW},
+      {"local time without its record",
+       [](const TempFolder&) {
+         const FILETIME time = {0, 0};
+         return !FileTimeToLocalFileTime(&time, nullptr);
+       },
+       ERROR_INVALID_PARAMETER, EINVAL},
+  };
+  folder.MakeDirectory("caf\xC3\xA9");  // "café"
+  folder.MakeDirectory("locked");
+  ASSERT_EQ(chmod((folder.path() + "/locked").c_str(), 0), 0);
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetLastError(12345);
+    errno = 0;
+    bool failed;
+    int error;
+    {
+      AsNobodyWhenRoot nobody;
+      failed = row.fails(folder);
+      error = errno;
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(GetLastError(), row.lastError);
+    EXPECT_EQ(error, row.error) << std::strerror(error);
+  }
+  chmod((folder.path() + "/locked").c_str(), 0755);
+}
+
+// A process out of file descriptors cannot open the folder it searches: the search says so, not
+// that the folder is missing.
+TEST_F(PortFind, OutOfFileDescriptorsIsNoMissingFolder) {
+  EXPECT_EQ(RunTestInChild("PortFindChild.DISABLED_OutOfFileDescriptors"), 0);
+}
+
+TEST(PortFindChild, DISABLED_OutOfFileDescriptors) {
+  if (!IsChildRunOf("PortFindChild.DISABLED_OutOfFileDescriptors")) GTEST_SKIP();
+  TempFolder folder;
+  folder.WriteFile("a.txt", "");
+  const std::string pattern = folder.WindowsPath() + "\\*";
+  // Once, for the text conversion's own files (iconv loads its tables at its first use).
+  WIN32_FIND_DATAA data;
+  HANDLE first = FindFirstFileA(pattern.c_str(), &data);
+  ASSERT_NE(first, INVALID_HANDLE_VALUE);
+  FindClose(first);
+  rlimit limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const rlimit lowered = {64, limit.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+  std::vector<int> held;
+  for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) held.push_back(fd);
+  const int openError = errno;
+  SetLastError(12345);
+  errno = 0;
+  const HANDLE h = FindFirstFileA(pattern.c_str(), &data);
+  const DWORD lastError = GetLastError();
+  const int error = errno;
+  for (int fd : held) close(fd);
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  ASSERT_EQ(openError, EMFILE);
+  EXPECT_EQ(h, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(lastError, ERROR_TOO_MANY_OPEN_FILES);
+  EXPECT_EQ(error, EMFILE) << std::strerror(error);
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
 // The kernel's basic file functions over POSIX files.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -237,6 +240,55 @@ TEST_F(PortFiles, MoveFileExReplacesOnlyWhenAsked) {
   PortSetFolderSyncFails(false);
   EXPECT_EQ(folder.ReadFile("Saves/a.dat"), "new");
   EXPECT_FALSE(folder.Exists("Saves/a.tmp"));
+}
+
+// A second name for the same file (a link itself, not what it points to); the refusals set
+// errno as the host says them, the switch as a file system without hard links does.
+TEST_F(PortFiles, CreateHardLinkGivesTheSameFileASecondName) {
+  ScopedCurrentDirectory cwd(folder.path());
+  folder.WriteFile("file", "bytes");
+  folder.MakeDirectory("folder");
+  ASSERT_EQ(symlink("nowhere", (folder.path() + "/link").c_str()), 0);
+  struct Case {
+    const char* name;
+    const char* existing;
+    const char* newName;
+    bool unsupported;
+    DWORD lastError;     // ERROR_SUCCESS: linked
+    int error;           // errno after a failure
+    const char* linked;  // the host's name of the file linked
+  } cases[] = {
+      {"a file in any case", "FILE", "file.second", false, ERROR_SUCCESS, 0, "file"},
+      {"a link that points nowhere", "link", "link.second", false, ERROR_SUCCESS, 0, "link"},
+      {"a name taken", "file", "file.second", false, ERROR_ALREADY_EXISTS, EEXIST, nullptr},
+      {"a missing file", "missing", "missing.second", false, ERROR_FILE_NOT_FOUND, ENOENT, nullptr},
+      {"into a missing folder", "file", "none\\file", false, ERROR_PATH_NOT_FOUND, ENOENT, nullptr},
+      {"a folder", "folder", "folder.second", false, ERROR_ACCESS_DENIED, EPERM, nullptr},
+      {"no hard links here", "file", "file.third", true, ERROR_ACCESS_DENIED, EPERM, nullptr},
+      {"no hard links, a missing file", "missing", "missing.third", true, ERROR_FILE_NOT_FOUND,
+       ENOENT, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PortSetHardLinksUnsupported(c.unsupported);
+    SetLastError(12345);
+    errno = 0;
+    const bool linked = CreateHardLinkA(c.newName, c.existing, nullptr);
+    const int error = errno;
+    PortSetHardLinksUnsupported(false);
+    EXPECT_EQ(linked, c.linked != nullptr);
+    if (!linked) {
+      EXPECT_EQ(GetLastError(), c.lastError);
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(folder.Exists(c.newName), c.lastError == ERROR_ALREADY_EXISTS);
+      continue;
+    }
+    struct stat first, second;
+    ASSERT_EQ(lstat((folder.path() + "/" + c.linked).c_str(), &first), 0);
+    ASSERT_EQ(lstat((folder.path() + "/" + c.newName).c_str(), &second), 0);
+    EXPECT_EQ(first.st_ino, second.st_ino);
+    EXPECT_EQ(first.st_nlink, 2u);
+  }
 }
 
 TEST_F(PortFiles, CurrentDirectoryIsShownOnDriveZ) {

@@ -8,9 +8,9 @@
 
 namespace {
 
-using Display = WindowTest;
+using PortDisplay = WindowTest;
 
-TEST_F(Display, DesktopIs32BitsAndOffersTheGameModes) {
+TEST_F(PortDisplay, DesktopIs32BitsAndOffersTheGameModes) {
   HDC screen = GetDC(nullptr);
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(GetDeviceCaps(screen, BITSPIXEL) * GetDeviceCaps(screen, PLANES), 32);
@@ -37,7 +37,7 @@ TEST_F(Display, DesktopIs32BitsAndOffersTheGameModes) {
   EXPECT_EQ(dm.dmBitsPerPel, 32u);
 }
 
-TEST_F(Display, ModeSwitchPostsDisplayChangeAndScalesAFullScreenWindow) {
+TEST_F(PortDisplay, ModeSwitchPostsDisplayChangeAndScalesAFullScreenWindow) {
   PortDisplayMode desktop = PortDesktopDisplayMode();
   HWND w = Make(WS_POPUP, WS_EX_TOPMOST, 0, 0, 640, 480);
   ShowWindow(w, SW_SHOW);
@@ -86,7 +86,7 @@ TEST_F(Display, ModeSwitchPostsDisplayChangeAndScalesAFullScreenWindow) {
   EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), desktop.width);
 }
 
-TEST_F(Display, SwitchesRefuseChosenModesAndTheNextChanges) {
+TEST_F(PortDisplay, SwitchesRefuseChosenModesAndTheNextChanges) {
   Make(WS_POPUP, 0, 0, 0, 64, 48);  // a window to be told of any change
   Take();
   DEVMODEA dm = {};
@@ -114,7 +114,7 @@ TEST_F(Display, SwitchesRefuseChosenModesAndTheNextChanges) {
   Take();
 }
 
-TEST_F(Display, FillRectPaintsTheClientArea) {
+TEST_F(PortDisplay, FillRectPaintsTheClientArea) {
   HWND w = Make(WS_POPUP, 0, 0, 0, 64, 48);
   ShowWindow(w, SW_SHOW);
   HDC dc = GetDC(w);
@@ -138,7 +138,7 @@ TEST_F(Display, FillRectPaintsTheClientArea) {
   EXPECT_EQ(ReleaseDC(w, dc), 1);
 }
 
-TEST_F(Display, CursorShowsOnlyWithANonNegativeCountAndAnImage) {
+TEST_F(PortDisplay, CursorShowsOnlyWithANonNegativeCountAndAnImage) {
   int start = PortCursorDisplayCount();
   EXPECT_TRUE(PortCursorVisible());
   EXPECT_EQ(ShowCursor(FALSE), start - 1);
@@ -157,7 +157,7 @@ TEST_F(Display, CursorShowsOnlyWithANonNegativeCountAndAnImage) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
-TEST_F(Display, MessageBoxWithoutADisplayAnswersNo) {
+TEST_F(PortDisplay, MessageBoxWithoutADisplayAnswersNo) {
   EXPECT_EQ(MessageBoxA(nullptr, "FULL SCREEN GO", "フルスクリーンで起動しますか？",
                         MB_YESNO | MB_ICONQUESTION),
             IDNO);
@@ -168,7 +168,7 @@ TEST_F(Display, MessageBoxWithoutADisplayAnswersNo) {
   PortSetMessageBoxAnswer(0);
 }
 
-TEST_F(Display, InputMethodFunctionsReportNone) {
+TEST_F(PortDisplay, InputMethodFunctionsReportNone) {
   HMODULE imm = LoadLibraryA("Imm32.dll");
   ASSERT_NE(imm, nullptr);
   auto getContext = reinterpret_cast<HIMC (*)(HWND)>(GetProcAddress(imm, "ImmGetContext"));
@@ -190,7 +190,7 @@ TEST_F(Display, InputMethodFunctionsReportNone) {
   FreeLibrary(user);
 }
 
-TEST_F(Display, OpenGlWindowsNeedADriverWithOpenGl) {
+TEST_F(PortDisplay, OpenGlWindowsNeedADriverWithOpenGl) {
   HWND w = Make(WS_POPUP, 0, 10, 10, 64, 48);
   SDL_Window* before = PortGetSdlWindow(w);
   SDL_Window* gl = PortEnableOpenGL(w);
@@ -205,16 +205,18 @@ TEST_F(Display, OpenGlWindowsNeedADriverWithOpenGl) {
   EXPECT_EQ(PortEnableOpenGL(nullptr), nullptr);
 }
 
-// Run as a child under the offscreen driver: the SDL window is re-created with OpenGL in place
-// and carries a context.
-TEST_F(Display, DISABLED_OffscreenChildGetsAnOpenGlContext) {
-  if (!IsChildRunOf("Display.DISABLED_OffscreenChildGetsAnOpenGlContext"))
+// Run as a child under the offscreen driver: the SDL window the window was shown in is
+// OpenGL-capable as it was made and carries a context.
+TEST_F(PortDisplay, DISABLED_OffscreenChildGetsAnOpenGlContext) {
+  if (!IsChildRunOf("PortDisplay.DISABLED_OffscreenChildGetsAnOpenGlContext"))
     GTEST_SKIP() << "runs as the child of DisplayProcess.OffscreenOpenGl";
   HWND w = Make(WS_POPUP | WS_VISIBLE, 0, 10, 20, 64, 48, "gl");
   ASSERT_NE(w, nullptr);
+  SDL_Window* shown = PortGetSdlWindow(w);
   SDL_Window* gl = PortEnableOpenGL(w);
   if (!gl) exit(77);  // no OpenGL here (no EGL): reported as a skip by the parent
   ASSERT_TRUE(PortWindowHasOpenGL(w));
+  EXPECT_EQ(gl, shown);
   int x, y, cw, ch;
   SDL_GetWindowPosition(gl, &x, &y);
   SDL_GetWindowSize(gl, &cw, &ch);
@@ -230,7 +232,7 @@ TEST_F(Display, DISABLED_OffscreenChildGetsAnOpenGlContext) {
 TEST(DisplayProcess, OffscreenOpenGl) {
   // Mesa's allocations are reported from a library that is unloaded by then, where no
   // suppression can name it: the child runs without the leak check.
-  int status = RunTestInChild("Display.DISABLED_OffscreenChildGetsAnOpenGlContext",
+  int status = RunTestInChild("PortDisplay.DISABLED_OffscreenChildGetsAnOpenGlContext",
                               {"SDL_VIDEODRIVER=offscreen", "ASAN_OPTIONS=detect_leaks=0"});
   if (status == 77) GTEST_SKIP() << "the offscreen driver has no OpenGL on this machine";
   EXPECT_EQ(status, 0);
@@ -239,7 +241,7 @@ TEST(DisplayProcess, OffscreenOpenGl) {
 // Run as a child: looks for the parent's window class from this process.
 TEST(CrossProcess, DISABLED_ChildLooksForTheParentsWindow) {
   if (!IsChildRunOf("CrossProcess.DISABLED_ChildLooksForTheParentsWindow"))
-    GTEST_SKIP() << "runs as the child of Display.ClassIsFoundFromAnotherProcess";
+    GTEST_SKIP() << "runs as the child of PortDisplay.ClassIsFoundFromAnotherProcess";
   bool expectFound = getenv("KELVANOR_EXPECT_FOUND")[0] == '1';
   HWND found = FindWindowA(getenv("KELVANOR_TEST_CLASS"), nullptr);
   EXPECT_EQ(found != nullptr, expectFound);
@@ -250,7 +252,7 @@ TEST(CrossProcess, DISABLED_ChildLooksForTheParentsWindow) {
   EXPECT_EQ(FindWindowA("SomeOtherClass", nullptr), nullptr);
 }
 
-TEST_F(Display, ClassIsFoundFromAnotherProcess) {
+TEST_F(PortDisplay, ClassIsFoundFromAnotherProcess) {
   const char* test = "CrossProcess.DISABLED_ChildLooksForTheParentsWindow";
   // The class name in another case: class names do not depend on it.
   std::string upper = kClassName;

@@ -6,9 +6,9 @@
 
 namespace {
 
-using Window = WindowTest;
+using PortWindows = WindowTest;
 
-TEST_F(Window, CreationSendsItsMessagesAndTheFirstShowActivates) {
+TEST_F(PortWindows, CreationSendsItsMessagesAndTheFirstShowActivates) {
   HWND w = Make();
   ASSERT_NE(w, nullptr);
   std::vector<UINT> expected = {WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE};
@@ -32,7 +32,7 @@ TEST_F(Window, CreationSendsItsMessagesAndTheFirstShowActivates) {
   EXPECT_TRUE(gRecorded.empty());
 }
 
-TEST_F(Window, ClassesAreUniqueAndStayWhileTheyHaveWindows) {
+TEST_F(PortWindows, ClassesAreUniqueAndStayWhileTheyHaveWindows) {
   WNDCLASSEXA wc = {};
   wc.cbSize = sizeof(wc);
   wc.lpfnWndProc = RecordingProc;
@@ -64,7 +64,7 @@ TEST_F(Window, ClassesAreUniqueAndStayWhileTheyHaveWindows) {
   EXPECT_TRUE(RegisterClassExA(&wc));  // so that TearDown can unregister it
 }
 
-TEST_F(Window, FrameFollowsTheStyle) {
+TEST_F(PortWindows, FrameFollowsTheStyle) {
   struct Case {
     DWORD style, exStyle;
     RECT frame;  // widths: left, top, right, bottom
@@ -103,7 +103,7 @@ TEST_F(Window, FrameFollowsTheStyle) {
   }
 }
 
-TEST_F(Window, MovesAndSizesSendOnlyRealChanges) {
+TEST_F(PortWindows, MovesAndSizesSendOnlyRealChanges) {
   HWND w = Make(WS_POPUP);
   gRecorded.clear();
   EXPECT_TRUE(MoveWindow(w, 100, 50, 300, 200, TRUE));  // where it already is
@@ -131,7 +131,7 @@ TEST_F(Window, MovesAndSizesSendOnlyRealChanges) {
   EXPECT_EQ(c.bottom, 300 - 26);
 }
 
-TEST_F(Window, PostedMessagesComeInOrderAndQuitComesLast) {
+TEST_F(PortWindows, PostedMessagesComeInOrderAndQuitComesLast) {
   HWND w = Make();
   Drain();
   PostQuitMessage(3);
@@ -165,7 +165,7 @@ TEST_F(Window, PostedMessagesComeInOrderAndQuitComesLast) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
-TEST_F(Window, PostsFromAnotherThreadReachTheOwner) {
+TEST_F(PortWindows, PostsFromAnotherThreadReachTheOwner) {
   HWND w = Make();
   Drain();
   std::thread other([w] {
@@ -179,7 +179,7 @@ TEST_F(Window, PostsFromAnotherThreadReachTheOwner) {
   for (UINT i = 0; i < 100; ++i) EXPECT_EQ(got[i].wParam, i);
 }
 
-TEST_F(Window, PaintComesUntilTheRegionIsValidated) {
+TEST_F(PortWindows, PaintComesUntilTheRegionIsValidated) {
   HWND w = Make();
   ShowWindow(w, SW_SHOW);
   gRecorded.clear();
@@ -213,7 +213,7 @@ void CALLBACK CountingTimer(HWND, UINT message, UINT_PTR id, DWORD) {
   ++gTimerCalls;
 }
 
-TEST_F(Window, TimersComeAsWmTimerAndRunTheirProcedure) {
+TEST_F(PortWindows, TimersComeAsWmTimerAndRunTheirProcedure) {
   HWND w = Make();
   Drain();
   gTimerCalls = 0;
@@ -255,7 +255,7 @@ TEST_F(Window, TimersComeAsWmTimerAndRunTheirProcedure) {
   EXPECT_FALSE(PeekMessageA(&m, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
 }
 
-TEST_F(Window, DefaultProcedureClosesByDestroying) {
+TEST_F(PortWindows, DefaultProcedureClosesByDestroying) {
   HWND w = Make();
   Drain();
   gRecorded.clear();
@@ -266,7 +266,7 @@ TEST_F(Window, DefaultProcedureClosesByDestroying) {
   EXPECT_FALSE(IsWindow(w));
 }
 
-TEST_F(Window, TranslateMessageMakesCharactersOfTheFourKeys) {
+TEST_F(PortWindows, TranslateMessageMakesCharactersOfTheFourKeys) {
   HWND w = Make();
   Drain();
   for (WPARAM key :

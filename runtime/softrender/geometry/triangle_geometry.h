@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "runtime/softrender/rect_clip.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 
 constexpr int FixShift = 18;
 constexpr int64_t FixOne = int64_t{1} << FixShift;

@@ -1,4 +1,4 @@
-#include "runtime/softrender/line_geometry.h"
+#include "runtime/softrender/geometry/line_geometry.h"
 
 #include "runtime/platform/core/arithmetic_helpers.h"
 

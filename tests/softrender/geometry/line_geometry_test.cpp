@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/softrender/line_geometry.h"
+#include "runtime/softrender/geometry/line_geometry.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <random>
 
-#include "runtime/softrender/rotated_geometry.h"
+#include "runtime/softrender/geometry/rotated_geometry.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "runtime/softrender/triangle_geometry.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 
 #include <cmath>
 

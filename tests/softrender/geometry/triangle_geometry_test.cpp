@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/softrender/triangle_geometry.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/softrender/rect_clip.h"
+#include "runtime/softrender/geometry/rect_clip.h"
 
 constexpr int64_t kRotatedOne = 262144;  // one pixel or texel in 14.18
 

@@ -1,4 +1,4 @@
-#include "runtime/softrender/rotated_geometry.h"
+#include "runtime/softrender/geometry/rotated_geometry.h"
 
 #include <cmath>
 #include <cstdint>

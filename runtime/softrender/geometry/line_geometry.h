@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/softrender/triangle_geometry.h"
+#include "runtime/softrender/geometry/triangle_geometry.h"
 
 // A clipped line ready to step: the start pixel, the direction of each axis and the extents.
 struct LineWalk {
