@@ -69,6 +69,7 @@ struct PageWalk {
   long long at;   // where the next page or skipped byte begins
   long long end;  // -1: the end of the stream
   long long read;
+  long long pageBefore;  // no page begins here or later: the walk ends; -1 none
 };
 
 void StartPageWalk(PageWalk* w, const DataStream& s, long long from, long long end) {
@@ -77,12 +78,14 @@ void StartPageWalk(PageWalk* w, const DataStream& s, long long from, long long e
   w->at = from;
   w->end = end;
   w->read = from;
+  w->pageBefore = -1;
   s.Functions.Seek(s.Handle, static_cast<int>(from), SEEK_SET);
 }
 
 // The next whole page and where it begins; false at the end.
 bool NextPage(PageWalk* w, ogg_page* page, long long* pageAt) {
   for (;;) {
+    if (w->pageBefore >= 0 && w->at >= w->pageBefore) return false;
     const long n = ogg_sync_pageseek(&w->sync, page);
     if (n > 0) {
       *pageAt = w->at;
@@ -156,35 +159,112 @@ bool TakeHeaderPage(LinkHeaders* h, ogg_page* page) {
   return true;
 }
 
-// Where the first link whose Vorbis headers do not all decode begins (0: the first link), or
-// -1 when every link's do. A link begins at an opening page that follows a page of the link
-// before; its opening pages come together.
+// The reader takes a stream whose first page begins this far in at most.
+constexpr long long kFirstPageWithin = 65536;
+// The streams whose opening pages one link may have.
+constexpr int kMostLinkStreams = 16;
+
+// The link being walked: the streams it opened, its headers, and what followed them.
+struct WalkedLink {
+  int index;  // -1 before the first
+  long long start;
+  int serials[kMostLinkStreams];
+  int serialCount;
+  LinkHeaders headers;
+  bool soundPage;  // a page of its sound with a granule position after its headers
+  bool strayPage;  // a page of a stream it did not open, before such a page of sound
+};
+
+void BeginWalkedLink(WalkedLink* link, long long start) {
+  EndLinkHeaders(&link->headers);
+  StartLinkHeaders(&link->headers);
+  ++link->index;
+  link->start = start;
+  link->serialCount = 0;
+  link->soundPage = false;
+  link->strayPage = false;
+}
+
+// Where the sound ends when the link is damaged: nothing plays when it is the first, whatever
+// lies before its opening page.
+long long DamagedLinkAt(const WalkedLink& link) { return link.index > 0 ? link.start : 0; }
+
+bool LinkHasStream(const WalkedLink& link, int serial) {
+  for (int i = 0; i < link.serialCount; ++i)
+    if (link.serials[i] == serial) return true;
+  return false;
+}
+
+// Whether the reader's open takes the link whole when pages of other links follow it
+// (`nextLink`: another link's opening pages). Past the headers of a link after the first, the
+// open reads on to the link's first page of sound, passing over what it meets on the way: an
+// opening page passed over, or no sound before the end, leaves it looking for the next link in
+// the wrong place.
+bool LinkOpensBeforeMore(const WalkedLink& link, bool nextLink) {
+  if (link.headers.count < 3) return false;
+  return link.index == 0 || link.soundPage || (!nextLink && !link.strayPage);
+}
+
+// Where the reader's open of the stream would fail: where the first link it cannot take
+// begins (0: the first link), or where a page of a link that lost its opening pages follows
+// whole links; -1 when it can open every link. A link begins at an opening page that follows a
+// page of the link before. The reader ends a link at the first page of a stream the link did not
+// open (once past its headers and, but in the first link, its first page of sound), and fails
+// unless that page opens a link whose headers decode. A failed open keeps what it read of the
+// links before inside the Vorbis library.
 long long FindDamagedLink(const DataStream& s) {
   PageWalk walk;
   StartPageWalk(&walk, s, 0, -1);
-  LinkHeaders headers;
-  StartLinkHeaders(&headers);
-  long long linkStart = -1;
-  long long damaged = -1;
+  walk.pageBefore = kFirstPageWithin;
+  WalkedLink link;
+  link.index = -1;
+  link.start = 0;
+  link.serialCount = 0;
+  StartLinkHeaders(&link.headers);
   bool afterOpeningPage = false;
+  long long damaged = -1;
   ogg_page page;
   long long pageAt = 0;
   while (damaged < 0 && NextPage(&walk, &page, &pageAt)) {
+    walk.pageBefore = -1;
     const bool opening = ogg_page_bos(&page) != 0;
+    const int serial = ogg_page_serialno(&page);
     if (opening && !afterOpeningPage) {
-      if (linkStart >= 0 && headers.count < 3) {
-        damaged = linkStart;
+      if (link.index >= 0 && !LinkOpensBeforeMore(link, true)) {
+        damaged = DamagedLinkAt(link);
         break;
       }
-      EndLinkHeaders(&headers);
-      StartLinkHeaders(&headers);
-      linkStart = pageAt;
+      BeginWalkedLink(&link, pageAt);
     }
     afterOpeningPage = opening;
-    if (linkStart < 0 || !TakeHeaderPage(&headers, &page)) damaged = linkStart < 0 ? 0 : linkStart;
+    if (link.index < 0) {
+      damaged = 0;
+      break;
+    }
+    if (opening) {
+      // The reader refuses a link whose opening pages repeat a stream.
+      if (LinkHasStream(link, serial) || link.serialCount == kMostLinkStreams) {
+        damaged = DamagedLinkAt(link);
+        break;
+      }
+      link.serials[link.serialCount++] = serial;
+    } else if (!LinkHasStream(link, serial) && link.headers.count == 3) {
+      if (link.index == 0 || link.soundPage) {
+        damaged = pageAt;  // the link plays up to it, as the last
+        break;
+      }
+      link.strayPage = true;
+    }
+    const bool afterHeaders = link.headers.count == 3;
+    if (!TakeHeaderPage(&link.headers, &page))
+      damaged = DamagedLinkAt(link);
+    else if (afterHeaders && serial == link.headers.stream.serialno &&
+             ogg_page_granulepos(&page) != -1)
+      link.soundPage = true;
   }
-  if (damaged < 0 && (linkStart < 0 || headers.count < 3)) damaged = linkStart < 0 ? 0 : linkStart;
-  EndLinkHeaders(&headers);
+  if (damaged < 0 && (link.index < 0 || !LinkOpensBeforeMore(link, false)))
+    damaged = DamagedLinkAt(link);
+  EndLinkHeaders(&link.headers);
   ogg_sync_clear(&walk.sync);
   return damaged;
 }
@@ -537,20 +617,19 @@ void ReleaseVorbis(SoundConverter* c) {
 }
 
 // Opens the reader on the stream, or, when a later link of a chained file is damaged, on the
-// links before it.
+// links before it. The walk comes first: the reader's open of a file with such a link fails,
+// and leaves what it read of the links before inside the Vorbis library.
 int OpenReader(SoundConverter* c) {
-  c->Vorbis.StreamEnd = -1;
-  // A failed open clears the reader itself.
-  const int opened = ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks);
-  if (opened == 0) return 0;
-  // Not Ogg Vorbis at all (an MP3, say): nothing to look for.
-  if (opened == OV_ENOTVORBIS) return -1;
   const long long damaged = FindDamagedLink(c->Stream);
-  if (damaged <= 0 || damaged > INT_MAX) return -1;
-  c->Vorbis.StreamEnd = static_cast<int>(damaged);
+  // A damaged first link, or no link at all, is refused without the reader's open: the open
+  // passes over more than the walk does among the first link's headers (another link's opening
+  // page, say), and would go on to fail at a later link.
+  if (damaged == 0 || damaged > INT_MAX) return -1;
+  c->Vorbis.StreamEnd = damaged > 0 ? static_cast<int>(damaged) : -1;
   c->Stream.Functions.Seek(c->Stream.Handle, 0, SEEK_SET);
+  // A failed open clears the reader itself.
   if (ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks) != 0) return -1;
-  c->Vorbis.EndsAtDamagedLink = 1;
+  c->Vorbis.EndsAtDamagedLink = damaged > 0 ? 1 : 0;
   return 0;
 }
 

@@ -39,18 +39,22 @@ inline std::vector<Bytes> JoinedMp3Seeds() {
   return seeds;
 }
 
-// A chained Ogg Vorbis file of three links whose last link's codebooks page fails its check:
-// the file reader's open fails, and the links before it play.
-inline Bytes ChainWithDamagedLastLink() {
-  Bytes out;
-  for (uint32_t serial = 1; serial <= 3; ++serial) {
-    std::vector<OggPageBytes> pages =
-        EncodeVorbisPages(Tone(1, 44100, 2205, 200.0 + 100 * serial), 1, 44100, serial);
-    if (serial == 3) pages[1].bytes[pages[1].bytes.size() / 2] ^= 0x20;
-    for (const OggPageBytes& page : pages)
-      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-  }
-  return out;
+// Chained Ogg Vorbis files of three short links, one of them damaged: the last link's codebooks
+// page fails its check, or the middle link loses its only page of sound (the page fails its
+// check, or the file is cut inside it and the last link follows). The links before the damaged
+// one play.
+inline std::vector<Bytes> DamagedChainSeeds() {
+  std::vector<OggVorbisLink> links;
+  for (int i = 1; i <= 3; ++i) links.push_back({Tone(1, 44100, 2205, 200.0 + 100 * i), 1});
+  std::vector<Bytes> seeds = {
+      EncodeDamagedChainedOggVorbis(links, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::CutInFirstSoundPage)};
+  // A first link of a single page before the damaged one.
+  links[0].samples = Tone(1, 44100, 700, 500);
+  seeds.push_back(
+      EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck));
+  return seeds;
 }
 
 // WAVs that only the chain's first steps decide on: PCM whose 18-byte fmt chunk leaves the
@@ -96,8 +100,8 @@ inline std::vector<Bytes> WavParserSeeds() {
       EncodeChainedOggVorbis({{Tone(1, 44100, 700, 500), 1}, {Tone(2, 44100, 4410, 300), 2}},
                              44100),
       EncodeChainedOggVorbis({{{}, 2}, {Tone(1, 44100, 4410, 300), 1, 8}}, 44100),
-      ChainWithDamagedLastLink(),
   };
+  for (Bytes& chain : DamagedChainSeeds()) seeds.push_back(std::move(chain));
   std::vector<uint8_t> eightBit;
   for (int16_t s : Tone(1, 11025, 1102, 440))
     eightBit.push_back(static_cast<uint8_t>(128 + s / 256));

@@ -168,21 +168,92 @@ Bytes EncodeOggVorbis(const std::vector<int16_t>& samples, int channels, int rat
   return out;
 }
 
-Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
-                             size_t* firstLinkAudioPages) {
+namespace {
+
+// Each link's pages under a serial number of its own.
+std::vector<std::vector<OggPageBytes>> ChainedLinkPages(const std::vector<OggVorbisLink>& links,
+                                                        int rate) {
+  std::vector<std::vector<OggPageBytes>> out;
+  for (size_t i = 0; i < links.size(); ++i)
+    out.push_back(EncodeVorbisPages(links[i].samples, links[i].channels, rate,
+                                    7001 + static_cast<uint32_t>(i), false,
+                                    links[i].audioPacketsOnHeaderPage));
+  return out;
+}
+
+size_t AudioPages(const std::vector<OggPageBytes>& pages) {
+  return static_cast<size_t>(
+      std::count_if(pages.begin(), pages.end(), [](const OggPageBytes& p) { return !p.header; }));
+}
+
+Bytes JoinLinks(const std::vector<std::vector<OggPageBytes>>& links) {
   Bytes out;
-  size_t firstPages = 0;
-  for (size_t i = 0; i < links.size(); ++i) {
-    const uint32_t serial = 7001 + static_cast<uint32_t>(i);
-    for (const OggPageBytes& page :
-         EncodeVorbisPages(links[i].samples, links[i].channels, rate, serial, false,
-                           links[i].audioPacketsOnHeaderPage)) {
+  for (const std::vector<OggPageBytes>& link : links)
+    for (const OggPageBytes& page : link)
       out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-      if (i == 0 && !page.header) ++firstPages;
+  return out;
+}
+
+void SpoilLink(std::vector<OggPageBytes>* link, OggLinkDamage damage) {
+  const auto firstSound =
+      std::find_if(link->begin(), link->end(), [](const OggPageBytes& p) { return !p.header; });
+  switch (damage) {
+    case OggLinkDamage::OpeningPageFailsCheck: {
+      Bytes& page = link->at(0).bytes;
+      page[page.size() / 2] ^= 0x20;
+      return;
+    }
+    case OggLinkDamage::OpeningPageTwice:
+      link->insert(link->begin(), link->at(0));
+      return;
+    case OggLinkDamage::CodebooksPageFailsCheck: {
+      Bytes& page = link->at(1).bytes;
+      page[page.size() / 2] ^= 0x20;
+      return;
+    }
+    case OggLinkDamage::CodebooksDoNotDecode: {
+      Bytes& page = link->at(1).bytes;
+      const char mark[] = "\x05vorbis";
+      const auto at = std::search(page.begin(), page.end(), mark, mark + 7);
+      if (at == page.end()) throw std::runtime_error("no codebooks packet on the page");
+      at[1] = 'W';
+      MendOggChecksums(&page);
+      return;
+    }
+    case OggLinkDamage::CutAfterFirstPage:
+      link->resize(1);
+      return;
+    case OggLinkDamage::FirstSoundPageFailsCheck:
+    case OggLinkDamage::CutInFirstSoundPage: {
+      if (firstSound == link->end()) throw std::runtime_error("the link has no page of sound");
+      Bytes& page = firstSound->bytes;
+      if (damage == OggLinkDamage::FirstSoundPageFailsCheck) {
+        page[page.size() / 2] ^= 0x20;
+      } else {
+        page.resize(page.size() / 2);
+        link->erase(firstSound + 1, link->end());
+      }
+      return;
     }
   }
-  if (firstLinkAudioPages) *firstLinkAudioPages = firstPages;
-  return out;
+}
+
+}  // namespace
+
+Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
+                             size_t* firstLinkAudioPages) {
+  const std::vector<std::vector<OggPageBytes>> pages = ChainedLinkPages(links, rate);
+  if (firstLinkAudioPages) *firstLinkAudioPages = pages.empty() ? 0 : AudioPages(pages[0]);
+  return JoinLinks(pages);
+}
+
+Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
+                                    size_t damaged, OggLinkDamage damage,
+                                    size_t* damagedLinkAudioPages) {
+  std::vector<std::vector<OggPageBytes>> pages = ChainedLinkPages(links, rate);
+  if (damagedLinkAudioPages) *damagedLinkAudioPages = AudioPages(pages.at(damaged));
+  SpoilLink(&pages.at(damaged), damage);
+  return JoinLinks(pages);
 }
 
 Bytes VorbisFileLosingPage(const std::vector<OggPageBytes>& pages, size_t lost, LostOggPage how) {
@@ -247,4 +318,28 @@ Bytes Id3v1Tag() {
   Bytes out = {'T', 'A', 'G'};
   out.resize(128, 0);
   return out;
+}
+
+void MendOggChecksums(Bytes* file) {
+  size_t at = 0;
+  while (at + 27 <= file->size()) {
+    uint8_t* p = file->data() + at;
+    if (std::memcmp(p, "OggS", 4) != 0) {
+      ++at;
+      continue;
+    }
+    const size_t segments = p[26];
+    if (at + 27 + segments > file->size()) return;
+    size_t body = 0;
+    for (size_t i = 0; i < segments; ++i) body += p[27 + i];
+    const size_t headerBytes = 27 + segments;
+    if (at + headerBytes + body > file->size()) return;
+    ogg_page page;
+    page.header = p;
+    page.header_len = static_cast<long>(headerBytes);
+    page.body = p + headerBytes;
+    page.body_len = static_cast<long>(body);
+    ogg_page_checksum_set(&page);
+    at += headerBytes + body;
+  }
 }

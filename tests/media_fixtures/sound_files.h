@@ -60,6 +60,28 @@ struct OggVorbisLink {
 Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
                              size_t* firstLinkAudioPages = nullptr);
 
+// How a test spoils one link of a chained file. A link's pages are its identification header,
+// its comments and codebooks, then its sound.
+enum class OggLinkDamage {
+  OpeningPageFailsCheck,     // a byte of the identification page changed
+  OpeningPageTwice,          // the identification page comes twice
+  CodebooksPageFailsCheck,   // a byte in the middle of the codebooks page changed
+  CodebooksDoNotDecode,      // the codebooks packet's mark changed, the checksum mended
+  CutAfterFirstPage,         // the link ends after its identification page
+  FirstSoundPageFailsCheck,  // a byte in the middle of its first page of sound changed
+  CutInFirstSoundPage,       // the link ends halfway through its first page of sound
+};
+// A chained file as EncodeChainedOggVorbis makes it, with link `damaged` spoiled and the links
+// after it whole. `damagedLinkAudioPages`, when given, gets the number of pages of sound the
+// spoiled link had.
+Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
+                                    size_t damaged, OggLinkDamage damage,
+                                    size_t* damagedLinkAudioPages = nullptr);
+
+// Recomputes every page checksum of an Ogg file that a test has changed, so readers look at
+// the changed contents instead of dropping the pages.
+void MendOggChecksums(Bytes* file);
+
 // A Vorbis stream's pages (EncodeVorbisPages) as a file that has lost page `lost`: its body
 // changed so that it fails its check, or the page taken out.
 enum class LostOggPage { FailsCheck, Missing };

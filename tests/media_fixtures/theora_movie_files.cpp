@@ -103,30 +103,6 @@ int MovieFlatRows(const TheoraMovieOptions& options) {
                                : options.Height;
 }
 
-void MendOggChecksums(Bytes* file) {
-  size_t at = 0;
-  while (at + 27 <= file->size()) {
-    uint8_t* p = file->data() + at;
-    if (std::memcmp(p, "OggS", 4) != 0) {
-      ++at;
-      continue;
-    }
-    const size_t segments = p[26];
-    if (at + 27 + segments > file->size()) return;
-    size_t body = 0;
-    for (size_t i = 0; i < segments; ++i) body += p[27 + i];
-    const size_t headerBytes = 27 + segments;
-    if (at + headerBytes + body > file->size()) return;
-    ogg_page page;
-    page.header = p;
-    page.header_len = static_cast<long>(headerBytes);
-    page.body = p + headerBytes;
-    page.body_len = static_cast<long>(body);
-    ogg_page_checksum_set(&page);
-    at += headerBytes + body;
-  }
-}
-
 TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
   th_info info;
   th_info_init(&info);

@@ -43,7 +43,3 @@ struct MovieFrameColor {
 MovieFrameColor MovieFrameYuv(int frame);
 // The rows of the picture that are flat for sure (clear of the noise band and its filtering).
 int MovieFlatRows(const TheoraMovieOptions& options);
-
-// Recomputes every page checksum of an Ogg file that a test has changed, so readers look at
-// the changed contents instead of dropping the pages.
-void MendOggChecksums(Bytes* file);

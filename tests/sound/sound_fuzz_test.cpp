@@ -119,8 +119,9 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
 // lost inside, and chained (a first link of no samples, or wholly on the page that ends its
-// headers, a damaged last link). Each is refused, or reads no more than its length, the same
-// again when decoded whole, and moves without harm.
+// headers, a damaged last link, a middle link that lost its only page of sound). Each is
+// refused, or reads no more than its length, the same again when decoded whole, and moves
+// without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
@@ -132,21 +133,16 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       VorbisFileLosingPage(pagePerPacket, pagePerPacket.size() / 2, LostOggPage::FailsCheck);
   const Bytes onHeaderPage =
       EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
-  Bytes damagedChain;
-  for (uint32_t serial = 1; serial <= 3; ++serial) {
-    std::vector<OggPageBytes> pages =
-        EncodeVorbisPages(tone(1, 1500, 300.0 * serial), 1, 44100, serial);
-    if (serial == 3) pages[1].bytes[pages[1].bytes.size() / 2] ^= 0x20;
-    for (const OggPageBytes& page : pages)
-      damagedChain.insert(damagedChain.end(), page.bytes.begin(), page.bytes.end());
-  }
+  const std::vector<OggVorbisLink> chain = {
+      {tone(1, 1500, 300.0), 1}, {tone(1, 1500, 600.0), 1}, {tone(1, 1500, 900.0), 1}};
   const std::vector<Bytes> seeds = {
       lostPage,
       onHeaderPage,
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
       EncodeChainedOggVorbis({{{}, 2}, {tone(1, 2000, 500.0), 1, 4}, {tone(1, 900, 700.0), 1}},
                              44100),
-      damagedChain,
+      EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
+      EncodeDamagedChainedOggVorbis(chain, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);

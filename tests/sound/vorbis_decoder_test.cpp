@@ -1,16 +1,12 @@
 // The Ogg Vorbis decoder on files encoded by the test.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
-#include <functional>
 #include <string>
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
 #include "tests/media_fixtures/sound_files.h"
 #include "tests/media_fixtures/sound_signals.h"
-#include "tests/media_fixtures/theora_movie_files.h"
 #include "tests/sound/stream_sound_fixture.h"
 
 namespace {
@@ -94,6 +90,36 @@ TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
     if (c.result == 0) TerminateSoundConverter(&conv);
   }
   SetSoundDecoderMask(0);
+}
+
+// A first link whose codebooks come only after another link's opening page (a page of that
+// link before it) is refused, and the file reader is not asked to open it: the reader reads
+// such a first link and goes on to fail at the later link whose codebooks are lost, keeping
+// what it read of it (the program's leak check would tell).
+TEST(VorbisDecoder, AFileWhoseFirstLinkIsDamagedIsRefusedWithoutTheReadersOpen) {
+  const auto link = [](uint32_t serial) {
+    return EncodeVorbisPages(BytesToSamples16(MakeSinePcm(16, 1, 44100, 4410, 300.0, 8000.0)), 1,
+                             44100, serial);
+  };
+  const std::vector<OggPageBytes> a = link(1), b = link(2), c = link(3);
+  Bytes file;
+  const auto add = [&file](const OggPageBytes& page) {
+    file.insert(file.end(), page.bytes.begin(), page.bytes.end());
+  };
+  add(a[0]);
+  add(b.back());
+  add(b[0]);
+  for (size_t i = 1; i < a.size(); ++i) add(a[i]);
+  add(c[0]);
+  for (size_t i = 2; i < c.size(); ++i) add(c[i]);
+
+  const TrackedHeapTotals before = GetTrackedHeapTotals();
+  {
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
 
 Bytes DecodeOggWhole(const Bytes& file) {
@@ -192,30 +218,11 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
   }
 }
 
-// The pages of a chained file link by link, each under a serial number of its own.
-std::vector<std::vector<OggPageBytes>> ChainPages(const std::vector<OggVorbisLink>& links) {
-  std::vector<std::vector<OggPageBytes>> out;
-  for (size_t i = 0; i < links.size(); ++i)
-    out.push_back(EncodeVorbisPages(links[i].samples, links[i].channels, 44100,
-                                    9001 + static_cast<uint32_t>(i)));
-  return out;
-}
-
-Bytes JoinPages(const std::vector<std::vector<OggPageBytes>>& links) {
-  Bytes out;
-  for (const auto& link : links)
-    for (const OggPageBytes& page : link)
-      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-  return out;
-}
-
 const char kEndsAtDamagedLinkLine[] = "音声ファイルのイメージは壊れたリンクの手前で終わります\n";
 
 // Whole and streamed, a chained file plays the same frames in the same format: a link without
-// samples plays nothing and sets nothing, whatever its channels, and a later link whose headers
-// are damaged or cut ends the sound with one line, the links before it playing. A damaged third
-// link makes the file reader lose the second link's codebooks at its open, a leak that the
-// program's leak check passes over.
+// samples plays nothing and sets nothing, whatever its channels, and a later link whose opening
+// or headers are damaged or cut ends the sound with one line, the links before it playing.
 TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   const std::vector<int16_t> a = ToneSamples(1, 700, 500.0, 9000.0);
   const std::vector<int16_t> b = ToneSamples(1, 4410, 300.0, 7000.0);
@@ -225,105 +232,131 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   const Bytes bAlone = DecodeOggWhole(EncodeOggVorbis(b, 1, 44100));
   Bytes aThenB = aAlone;
   aThenB.insert(aThenB.end(), bAlone.begin(), bAlone.end());
+  const std::vector<OggVorbisLink> abc = {{a, 1}, {b, 1}, {c, 1}};
 
-  // A link's pages: its identification header, its comments and codebooks, then sound.
-  const auto damageCodebooksPage = [](std::vector<OggPageBytes>* link) {
-    Bytes& page = (*link)[1].bytes;
-    page[page.size() / 2] ^= 0x20;
-  };
-  const auto cutAfterFirstPage = [](std::vector<OggPageBytes>* link) { link->resize(1); };
-  const auto spoilCodebooksMark = [](std::vector<OggPageBytes>* link) {
-    Bytes& page = (*link)[1].bytes;
-    const char mark[] = "\x05vorbis";
-    const auto at = std::search(page.begin(), page.end(), mark, mark + 7);
-    ASSERT_NE(at, page.end());
-    at[1] = 'W';
-    MendOggChecksums(&page);
-  };
   const struct {
     const char* what;
-    std::vector<OggVorbisLink> links;
-    size_t spoiled;
-    std::function<void(std::vector<OggPageBytes>*)> spoil;
+    Bytes file;
     Bytes want;
     std::string line;
   } cases[] = {
-      {"a first link of no samples in stereo", {{{}, 2}, {b, 1}}, 0, nullptr, bAlone, ""},
+      {"a first link of no samples in stereo", EncodeChainedOggVorbis({{{}, 2}, {b, 1}}, 44100),
+       bAlone, ""},
+      {"a middle link whose opening page fails its check",
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::OpeningPageFailsCheck), aAlone,
+       kEndsAtDamagedLinkLine},
+      {"a middle link whose opening page comes twice",
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::OpeningPageTwice), aAlone,
+       kEndsAtDamagedLinkLine},
       {"a middle link whose codebooks page fails its check",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       damageCodebooksPage,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CodebooksPageFailsCheck), aAlone,
        kEndsAtDamagedLinkLine},
       {"a middle link cut after its first page",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       cutAfterFirstPage,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CutAfterFirstPage), aAlone,
        kEndsAtDamagedLinkLine},
       {"a middle link whose codebooks do not decode",
-       {{a, 1}, {b, 1}, {c, 1}},
-       1,
-       spoilCodebooksMark,
-       aAlone,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 1, OggLinkDamage::CodebooksDoNotDecode), aAlone,
        kEndsAtDamagedLinkLine},
       {"a last link cut after its first page",
-       {{a, 1}, {b, 1}},
-       1,
-       cutAfterFirstPage,
-       aAlone,
-       kEndsAtDamagedLinkLine},
+       EncodeDamagedChainedOggVorbis({{a, 1}, {b, 1}}, 44100, 1, OggLinkDamage::CutAfterFirstPage),
+       aAlone, kEndsAtDamagedLinkLine},
       {"a third link whose codebooks page fails its check",
-       {{a, 1}, {b, 1}, {c, 1}},
-       2,
-       damageCodebooksPage,
-       aThenB,
+       EncodeDamagedChainedOggVorbis(abc, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck), aThenB,
        kEndsAtDamagedLinkLine},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    std::vector<std::vector<OggPageBytes>> pages = ChainPages(k.links);
-    if (k.spoil) k.spoil(&pages[k.spoiled]);
-    ExpectPlays(JoinPages(pages), k.want, 1, k.line);
+    ExpectPlays(k.file, k.want, 1, k.line);
   }
 }
 
-// A chained file whose second link's codebooks are damaged (a page that fails its check) plays
-// its first link, and a load of it says so in one line naming the file. Nothing is left behind,
-// neither in the tracked heap nor, past the reader's own known loss, at the program's leak check.
+// A middle link whose only page of sound is lost (the page fails its check, or the file is cut
+// inside it and the next link follows) has headers that decode and no sound before the next
+// link: the sound ends before it with the one line, whole and streamed, the links before it
+// playing. A first link of a few pages and one of a single page alike. A middle link that keeps
+// other pages of sound plays on.
+TEST_F(ChainedVorbis, AMiddleLinkThatLostItsOnlySoundPageEndsTheSoundBeforeIt) {
+  const std::vector<int16_t> second = ToneSamples(1, 44100, 300.0, 7000.0);
+  const std::vector<int16_t> third = ToneSamples(1, 44100, 800.0, 5000.0);
+  for (const int firstFrames : {44100, 13230}) {
+    const std::vector<int16_t> first = ToneSamples(1, firstFrames, 500.0, 9000.0);
+    const Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+    ASSERT_EQ(want.size(), first.size() * 2);
+    for (const OggLinkDamage damage :
+         {OggLinkDamage::FirstSoundPageFailsCheck, OggLinkDamage::CutInFirstSoundPage}) {
+      SCOPED_TRACE(testing::Message() << "first link of " << firstFrames << " frames, damage "
+                                      << static_cast<int>(damage));
+      size_t soundPages = 0;
+      const Bytes file = EncodeDamagedChainedOggVorbis({{first, 1}, {second, 1}, {third, 1}}, 44100,
+                                                       1, damage, &soundPages);
+      ASSERT_EQ(soundPages, 1u);
+      ExpectPlays(file, want, 1, kEndsAtDamagedLinkLine);
+    }
+  }
+
+  // A middle link with more pages of sound plays on past the lost one, into the third link.
+  const std::vector<int16_t> first = ToneSamples(1, 13230, 500.0, 9000.0);
+  const std::vector<int16_t> longer = ToneSamples(1, 8 * 44100, 300.0, 7000.0);
+  size_t soundPages = 0;
+  const Bytes file =
+      EncodeDamagedChainedOggVorbis({{first, 1}, {longer, 1}, {third, 1}}, 44100, 1,
+                                    OggLinkDamage::FirstSoundPageFailsCheck, &soundPages);
+  ASSERT_GT(soundPages, 2u);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_FALSE(SoundEndsAtDamagedLink(&conv));
+  EXPECT_GT(ReadRest(&conv).size(), (first.size() + longer.size() / 2 + third.size()) * 2);
+  TerminateSoundConverter(&conv);
+}
+
+// A chained file with a damaged later link (its codebooks page fails its check, or its only page
+// of sound is lost) plays the links before it, and a load of it from its file, whole or
+// streamed, says so in one line naming the file. Nothing is left behind, neither in the tracked
+// heap nor at the program's leak check.
 TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithOneLine) {
   const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
-  std::vector<std::vector<OggPageBytes>> pages =
-      ChainPages({{first, 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}});
-  Bytes& codebooks = pages[1][1].bytes;
-  codebooks[codebooks.size() / 2] ^= 0x20;
-  const Bytes file = JoinPages(pages);
+  const std::vector<int16_t> later = ToneSamples(1, 4410, 300.0, 7000.0);
   const Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
-  const TrackedHeapTotals before = GetTrackedHeapTotals();
-  {
-    MemoryDataStream stream(file);
-    SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    EXPECT_TRUE(SoundEndsAtDamagedLink(&conv));
-    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
-    EXPECT_EQ(ReadRest(&conv), want);
-    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
-  }
-  EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
-
+  const struct {
+    const char* what;
+    Bytes file;
+  } cases[] = {
+      {"a second link whose codebooks page fails its check",
+       EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}}, 44100, 1,
+                                     OggLinkDamage::CodebooksPageFailsCheck)},
+      {"a middle link whose only sound page fails its check",
+       EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}, {later, 1}}, 44100, 1,
+                                     OggLinkDamage::FirstSoundPageFailsCheck)},
+  };
   LogCapture log;
-  log.folder().WriteFile("chain.ogg", std::string(file.begin(), file.end()));
-  const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
-  for (int type : {0, 2, 3}) {
-    SCOPED_TRACE(type);
-    ASSERT_EQ(SetSoundCreateType(type), 0);
-    const size_t start = log.Contents().size();
-    const int h = LoadSoundFile(name.c_str(), 1, -1);
-    ASSERT_NE(h, -1);
-    EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
-    EXPECT_EQ(LogTexts(log.Contents().substr(start)),
-              "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const TrackedHeapTotals before = GetTrackedHeapTotals();
+    {
+      MemoryDataStream stream(k.file);
+      SoundConverter conv;
+      ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+      EXPECT_TRUE(SoundEndsAtDamagedLink(&conv));
+      EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+      EXPECT_EQ(ReadRest(&conv), want);
+      EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+    }
+    EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
+
+    log.folder().WriteFile("chain.ogg", std::string(k.file.begin(), k.file.end()));
+    const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
+    for (int type : {0, 2, 3}) {
+      SCOPED_TRACE(type);
+      ASSERT_EQ(SetSoundCreateType(type), 0);
+      const size_t start = log.Contents().size();
+      const int h = LoadSoundFile(name.c_str(), 1, -1);
+      ASSERT_NE(h, -1);
+      EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
+      EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+                "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
+      EXPECT_EQ(DeleteSoundHandle(h), 0);
+    }
   }
 }
 
