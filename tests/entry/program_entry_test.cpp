@@ -139,6 +139,17 @@ bool ChildEndedWithinAMinute(pid_t child, int* status) {
   return false;
 }
 
+// What the game wrote on standard error (into stderr.txt) but the lines of data files it
+// misses: the title kit holds what the way to the title needs, and the game says what else.
+std::string SaidBesidesMissingData(const TempFolder& folder) {
+  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
+  std::string said;
+  std::istringstream lines(folder.ReadFile("stderr.txt"));
+  for (std::string line; std::getline(lines, line);)
+    if (!line.starts_with(missing)) said += line + "\n";
+  return said;
+}
+
 // The kit's groups that the way from the boot to the title menu loads (its music and the
 // stages' sheets stay out: they take long to make here and the title does not need them).
 KitWriteResult WriteTitleKit(const TempFolder& folder) {
@@ -264,12 +275,7 @@ TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
     FAIL() << "the game did not end within a minute of the interrupt";
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  // The kit holds what the way to the title needs: the game also says what else it misses.
-  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
-  std::string said;
-  std::istringstream lines(folder.ReadFile("stderr.txt"));
-  for (std::string line; std::getline(lines, line);)
-    if (!line.starts_with(missing)) said += line + "\n";
+  const std::string said = SaidBesidesMissingData(folder);
   const std::string line = "KELVANOR: could not open a sound device (";
   const std::string plays = "); the game plays without sound\n";
   EXPECT_TRUE(said.starts_with(line) && said.ends_with(plays) &&
@@ -336,12 +342,7 @@ TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo
     FAIL() << "the game did not end within a minute of its display going away";
   ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
   EXPECT_EQ(WEXITSTATUS(status), 255);
-  // The kit holds what the way to the title needs: the game also says what else it misses.
-  const std::string missing = "KELVANOR: could not read " + folder.path() + "/data/";
-  std::string said;
-  std::istringstream lines(folder.ReadFile("stderr.txt"));
-  for (std::string line; std::getline(lines, line);)
-    if (!line.starts_with(missing)) said += line + "\n";
+  const std::string said = SaidBesidesMissingData(folder);
   EXPECT_EQ(said, "KELVANOR: stopped: the connection to the X display \"" + display +
                       "\" was lost (its server ended or dropped it)\n");
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");

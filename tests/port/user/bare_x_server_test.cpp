@@ -101,11 +101,7 @@ TEST(BareXServer, DISABLED_ChildShownOnceWithItsDevice) {
   // As the library starts: the window is made and shown, then the graphics make a device on it.
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_VISIBLE;
   const RECT client = {100, 80, 740, 560};
-  RECT outer = client;
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  HWND window = CreateWindowExA(0, "ShownOnceWindow", "shown once", kStyle, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowWithInside("ShownOnceWindow", kStyle, client);
   ASSERT_NE(window, nullptr);
   UpdateWindow(window);
   IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);

@@ -156,11 +156,7 @@ TEST(ManagedXServer, DISABLED_ChildMaximisedAndRestored) {
   ASSERT_NE(RegisterTestClass("MaximisedWindow", KeepFourThree), 0);
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
   const RECT normal = {100, 80, 740, 560};
-  RECT outer = normal;
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  HWND window = CreateWindowExA(0, "MaximisedWindow", "maximised", kStyle, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowWithInside("MaximisedWindow", kStyle, normal);
   ASSERT_NE(window, nullptr);
   // Whether the window is held is read from its state with atoms the port asks the server for
   // once, in a round trip of their own that the count holds too.
@@ -244,11 +240,7 @@ TEST(ManagedXServer, DISABLED_ChildMovedAndResizedWhenAsked) {
   ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
   ASSERT_NE(RegisterTestClass("AskedWindow", KeepFourThree), 0);
   constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
-  RECT outer = {100, 80, 740, 560};
-  AdjustWindowRectEx(&outer, kStyle, FALSE, 0);
-  HWND window = CreateWindowExA(0, "AskedWindow", "asked", kStyle, outer.left, outer.top,
-                                outer.right - outer.left, outer.bottom - outer.top, nullptr,
-                                nullptr, nullptr, nullptr);
+  HWND window = CreateWindowWithInside("AskedWindow", kStyle, {100, 80, 740, 560});
   ASSERT_NE(window, nullptr);
   ShowWindow(window, SW_SHOW);
   ASSERT_TRUE(PumpMessagesUntil([&] { return Describe(ServerRect(window)) == "640x480+100+80"; }))

@@ -93,6 +93,14 @@ ATOM RegisterTestClass(const char* name, WNDPROC procedure) {
   return RegisterClassExA(&wc);
 }
 
+HWND CreateWindowWithInside(const char* className, DWORD style, const RECT& inside) {
+  RECT outer = inside;
+  AdjustWindowRectEx(&outer, style, FALSE, 0);
+  return CreateWindowExA(0, className, className, style, outer.left, outer.top,
+                         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                         nullptr, nullptr);
+}
+
 struct TestWindowManager::Connection {
   explicit Connection(bool keepsEveryWindow) : keepsEveryWindow_(keepsEveryWindow) {}
   ~Connection() {

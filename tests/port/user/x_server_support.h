@@ -36,6 +36,8 @@ std::string DrawUntilShown(const std::function<void()>& draw, const RECT& area);
 // Dispatches the window messages until `done` holds; false when it does not come to hold.
 bool PumpMessagesUntil(const std::function<bool()>& done);
 ATOM RegisterTestClass(const char* name, WNDPROC procedure);
+// A window of the class, titled with its name, whose inside is `inside` on the screen.
+HWND CreateWindowWithInside(const char* className, DWORD style, const RECT& inside);
 
 // A window manager that maximises and restores as the usual ones do (asked through the
 // window's _NET_WM_STATE, as a pager or the window's title bar asks): a maximised window is
