@@ -128,15 +128,19 @@ TEST(ProgramEntry, DISABLED_WinMain) {
   PushKey(SDL_SCANCODE_ESCAPE, false);
 }
 
-// Waits up to a minute for the child to end; a child still running then is killed and reaped.
-bool ChildEndedWithinAMinute(pid_t child, int* status) {
+// How the child ended, waited for up to a minute: "status N", "signal N", or "still running"
+// (a child still running then is killed and reaped).
+std::string HowChildEnded(pid_t child) {
+  int status = 0;
   for (int i = 0; i < 600; ++i) {
-    if (waitpid(child, status, WNOHANG) == child) return true;
+    if (waitpid(child, &status, WNOHANG) == child)
+      return WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                               : "signal " + std::to_string(WTERMSIG(status));
     usleep(100 * 1000);
   }
   kill(child, SIGKILL);
-  waitpid(child, status, 0);
-  return false;
+  waitpid(child, &status, 0);
+  return "still running";
 }
 
 // What the game wrote on standard error (into stderr.txt) but the lines of data files it
@@ -244,12 +248,8 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   ASSERT_GE(child, 0);
   const std::string notRunning = WaitForTheLogo(child, logoWatch);
   ASSERT_EQ(notRunning, "");
-  int status = 0;
   ASSERT_EQ(kill(child, SIGINT), 0);
-  if (!ChildEndedWithinAMinute(child, &status))
-    FAIL() << "the game did not end within a minute of the interrupt";
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(HowChildEnded(child), "status 0");
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 
@@ -269,12 +269,8 @@ TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
       folder, {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", folder.path() + "/asound.conf"}});
   ASSERT_GE(child, 0);
   ASSERT_EQ(WaitForTheLogo(child, logoWatch), "") << folder.ReadFile("stderr.txt");
-  int status = 0;
   ASSERT_EQ(kill(child, SIGINT), 0);
-  if (!ChildEndedWithinAMinute(child, &status))
-    FAIL() << "the game did not end within a minute of the interrupt";
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_EQ(HowChildEnded(child), "status 0");
   const std::string said = SaidBesidesMissingData(folder);
   const std::string line = "KELVANOR: could not open a sound device (";
   const std::string plays = "); the game plays without sound\n";
@@ -335,13 +331,9 @@ TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo
   const std::string notRunning =
       WaitForTheLogo(child, logoWatch, [&] { AnswerStartQuestion(server.name()); });
   ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
-  int status = 0;
   const std::string display = server.name();
   server.Kill();
-  if (!ChildEndedWithinAMinute(child, &status))
-    FAIL() << "the game did not end within a minute of its display going away";
-  ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-  EXPECT_EQ(WEXITSTATUS(status), 255);
+  ASSERT_EQ(HowChildEnded(child), "status 255");
   const std::string said = SaidBesidesMissingData(folder);
   EXPECT_EQ(said, "KELVANOR: stopped: the connection to the X display \"" + display +
                       "\" was lost (its server ended or dropped it)\n");
@@ -381,11 +373,7 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
                                            {"SDL_VIDEODRIVER", ""},
                                            {"XDG_RUNTIME_DIR", ""}});
     ASSERT_GE(child, 0);
-    int status = 0;
-    if (!ChildEndedWithinAMinute(child, &status))
-      FAIL() << "the game ran on for a minute with no display";
-    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    ASSERT_EQ(HowChildEnded(child), "status 255");
     // Two lines and nothing else: why there is no window, and the game's own. SDL's fallback is
     // "offscreen" here; which one a machine has is SDL's choice.
     const std::string said = folder.ReadFile("stderr.txt");
