@@ -35,7 +35,6 @@ constexpr int16_t kAfterNone = -1;
 
 constexpr int32_t kHatchSlot = 2;
 constexpr int32_t kLastFlameSlot = 6;
-constexpr int kAnchors = 4;
 constexpr int32_t kHullBlownFrame = 170;
 constexpr double kCrawlSpeed = 0.5;
 constexpr double kSinkGravity = 0.009375;

@@ -33,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kBossType = 10;
 constexpr double kEntrySpeed = 4.8;
 constexpr double kCruiseSpeed = 2;
 constexpr int16_t kStopSound = 50;
