@@ -47,10 +47,6 @@ bool InjectedFailure(InjectedFailures* failures) {
   return true;
 }
 
-void SetErrnoError(int error, bool parentExists) {
-  SetLastError(PortErrorFromErrno(error, parentExists));
-}
-
 bool Translate(LPCSTR name, PortHostPath* out) {
   DWORD error = ERROR_SUCCESS;
   if (PortTranslatePath(name, out, &error)) return true;
@@ -142,7 +138,7 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
   mode_t mode = (flagsAndAttributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
   int fd = open(host.path.c_str(), flags, mode);
   if (fd < 0) {
-    SetErrnoError(errno, host.parentExists);
+    PortFailFromErrno(host.parentExists);
     return INVALID_HANDLE_VALUE;
   }
   auto file = std::make_shared<PortFile>();
@@ -173,7 +169,7 @@ BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD by
     if (n < 0) {
       if (errno == EINTR) continue;
       if (bytesRead) *bytesRead = total;
-      SetErrnoError(errno, true);
+      PortFailFromErrno(true);
       return FALSE;
     }
     if (n == 0) break;
@@ -199,7 +195,7 @@ BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD bytesToWrite, LPDWORD
     if (n < 0) {
       if (errno == EINTR) continue;
       if (bytesWritten) *bytesWritten = total;
-      SetErrnoError(errno, true);
+      PortFailFromErrno(true);
       return FALSE;
     }
     total += static_cast<DWORD>(n);
@@ -237,7 +233,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
       return INVALID_SET_FILE_POINTER;
   }
   if (base < 0) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return INVALID_SET_FILE_POINTER;
   }
   if ((move < 0 && base + move < 0)) {
@@ -254,7 +250,7 @@ DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DW
     return INVALID_SET_FILE_POINTER;
   }
   if (lseek(file->fd, static_cast<off_t>(target), SEEK_SET) < 0) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return INVALID_SET_FILE_POINTER;
   }
   if (distanceHigh) *distanceHigh = static_cast<LONG>(static_cast<uint64_t>(target) >> 32);
@@ -270,7 +266,7 @@ DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
   }
   struct stat st;
   if (fstat(file->fd, &st) != 0) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return INVALID_FILE_SIZE;
   }
   uint64_t size = static_cast<uint64_t>(st.st_size);
@@ -294,7 +290,7 @@ BOOL WINAPI FlushFileBuffers(HANDLE handle) {
     return FALSE;
   }
   if (fsync(file->fd) != 0) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return FALSE;
   }
   return TRUE;
@@ -309,7 +305,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
   if (!Translate(existingName, &from) || !Translate(newName, &to)) return FALSE;
   struct stat st;
   if (lstat(from.path.c_str(), &st) != 0) {
-    SetErrnoError(errno, from.parentExists);
+    PortFailFromErrno(from.parentExists);
     return FALSE;
   }
   if (InjectedFailure(&gMoveFailures)) {
@@ -332,11 +328,11 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     if (error == EEXIST)
       PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
     else
-      SetErrnoError(error, to.parentExists);
+      PortFailFromErrno(to.parentExists);
     return FALSE;
   }
   if ((flags & MOVEFILE_WRITE_THROUGH) && !SyncFolderOf(to.path)) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return FALSE;
   }
   return TRUE;
@@ -347,7 +343,7 @@ BOOL WINAPI CreateHardLinkA(LPCSTR fileName, LPCSTR existingFileName, LPSECURITY
   if (!Translate(existingFileName, &existing) || !Translate(fileName, &link)) return FALSE;
   struct stat st;
   if (lstat(existing.path.c_str(), &st) != 0) {
-    SetErrnoError(errno, existing.parentExists);
+    PortFailFromErrno(existing.parentExists);
     return FALSE;
   }
   // What link(2) says on a file system without hard links (vfat, say).
@@ -361,7 +357,7 @@ BOOL WINAPI CreateHardLinkA(LPCSTR fileName, LPCSTR existingFileName, LPSECURITY
     if (error == EEXIST)
       PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
     else
-      SetErrnoError(error, link.parentExists);
+      PortFailFromErrno(link.parentExists);
     return FALSE;
   }
   return TRUE;
@@ -381,7 +377,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
     return FALSE;
   }
   if (unlink(host.path.c_str()) != 0) {
-    SetErrnoError(errno, host.parentExists);
+    PortFailFromErrno(host.parentExists);
     return FALSE;
   }
   return TRUE;
@@ -390,7 +386,7 @@ BOOL WINAPI DeleteFileA(LPCSTR fileName) {
 DWORD WINAPI GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer) {
   char* cwd = getcwd(nullptr, 0);
   if (!cwd) {
-    SetErrnoError(errno, true);
+    PortFailFromErrno(true);
     return 0;
   }
   std::string windows;
@@ -414,7 +410,7 @@ BOOL WINAPI SetCurrentDirectoryA(LPCSTR pathName) {
     return FALSE;
   }
   if (chdir(host.path.c_str()) != 0) {
-    SetErrnoError(errno, host.parentExists);
+    PortFailFromErrno(host.parentExists);
     return FALSE;
   }
   return TRUE;
@@ -427,8 +423,10 @@ BOOL WINAPI CreateDirectoryA(LPCSTR pathName, LPSECURITY_ATTRIBUTES) {
     int error = errno;
     if (error == EEXIST)
       PortRefuseFileCall(ERROR_ALREADY_EXISTS, EEXIST);
+    else if (error == ENOENT)  // a folder missing on the way
+      PortRefuseFileCall(ERROR_PATH_NOT_FOUND, ENOENT);
     else
-      SetErrnoError(error == ENOENT ? ENOTDIR : error, host.parentExists);
+      PortFailFromErrno(host.parentExists);
     return FALSE;
   }
   return TRUE;
@@ -439,7 +437,7 @@ DWORD WINAPI GetFileAttributesA(LPCSTR fileName) {
   if (!Translate(fileName, &host)) return INVALID_FILE_ATTRIBUTES;
   struct stat st;
   if (stat(host.path.c_str(), &st) != 0) {
-    SetErrnoError(errno, host.parentExists);
+    PortFailFromErrno(host.parentExists);
     return INVALID_FILE_ATTRIBUTES;
   }
   DWORD attributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;

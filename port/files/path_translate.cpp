@@ -207,11 +207,7 @@ DWORD PortErrorFromErrno(int error, bool parentExists) {
   }
 }
 
-void PortFailFromErrno(bool parentExists) {
-  const int error = errno;
-  SetLastError(PortErrorFromErrno(error, parentExists));
-  errno = error;
-}
+void PortFailFromErrno(bool parentExists) { SetLastError(PortErrorFromErrno(errno, parentExists)); }
 
 void PortRefuseFileCall(DWORD code, int error) {
   SetLastError(code);
