@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -57,6 +58,16 @@ bool HasTest(const std::string& test) {
       if (test == std::string(suite.name()) + "." + suite.GetTestInfo(j)->name()) return true;
   }
   return false;
+}
+
+// The process a display's lock file names (the server writes its pid there), or -1.
+pid_t LockHolder(const std::string& lock) {
+  std::FILE* f = std::fopen(lock.c_str(), "r");
+  if (!f) return -1;
+  int pid = -1;
+  if (std::fscanf(f, "%d", &pid) != 1) pid = -1;
+  std::fclose(f);
+  return pid;
 }
 
 }  // namespace
@@ -112,7 +123,9 @@ bool XvfbDisplay::Start(const std::string& screen) {
     why_ = "Xvfb is not installed (scripts/install-deps.sh installs the xvfb package)";
     return false;
   }
-  // A display number of our own: the first whose lock file does not exist.
+  // A display number of our own: the first whose lock file does not exist. Another test's
+  // server may start on the same number at the same moment; the server takes the number by
+  // writing its lock file at once, so the number is ours only when the lock names our server.
   for (int n = 90 + getpid() % 50; n < 400; ++n) {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
@@ -122,7 +135,7 @@ bool XvfbDisplay::Start(const std::string& screen) {
     std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
     for (int i = 0; i < 100; ++i) {  // up to 10 s
       struct stat st;
-      if (stat(socketPath.c_str(), &st) == 0) {
+      if (LockHolder(lock) == pid_ && stat(socketPath.c_str(), &st) == 0) {
         name_ = display;
         return true;
       }
