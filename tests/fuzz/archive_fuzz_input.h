@@ -116,12 +116,23 @@ inline void ExerciseArchiveImage(const uint8_t* data, size_t size) {
 }
 
 // One LZ block: a decode either fails or yields exactly the size its header gives, the check
-// that writes nothing agrees with it, and an output one byte short is refused.
+// that writes nothing agrees with it, and an output one byte short is refused. A block that
+// checks decodes to no more than LzBlockMaxDecodedSize allows for its encoded size, the bound
+// the archive reader refuses larger claims by; an output larger than any block of these bytes
+// could fill is not allocated.
 inline void ExerciseLzBlock(const uint8_t* data, size_t size) {
   int decoded = DecodeLzBlock(data, size, nullptr, 0);
   const int checked = CheckLzBlock(data, size);
   Require(checked == -1 || checked == decoded);
-  if (decoded < 0 || decoded > (1 << 22)) return;
+  if (checked >= 0) {
+    uint32_t encoded;
+    std::memcpy(&encoded, data + 4, 4);
+    Require(static_cast<uint64_t>(checked) <= LzBlockMaxDecodedSize(encoded));
+  }
+  const uint32_t bytes = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+  if (decoded < 0 || decoded > (1 << 22) ||
+      static_cast<uint64_t>(decoded) > LzBlockMaxDecodedSize(bytes))
+    return;
   std::unique_ptr<uint8_t[]> out(new uint8_t[decoded ? decoded : 1]);
   int r = DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded));
   Require(r == -1 || r == decoded);
