@@ -301,7 +301,10 @@ TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
         {"data/img/sub/img/a.png", kArchiveRecordDamaged},
         {"data/img/a.png", kArchiveEntryReadable},
         {"data/ed.txt", kArchiveEntryReadable}},
-       {{"data/img/sub/*", ERROR_FILE_CORRUPT}, {"data/*", ERROR_SUCCESS}}},
+       {{"data/img/sub/*", ERROR_FILE_CORRUPT},
+        {"data/*", ERROR_SUCCESS},
+        {"data/.?", ERROR_FILE_NOT_FOUND},  // the root lists no ".."
+        {"data/img/.?", ERROR_SUCCESS}}},
       {"a.png's data lies past the end",
        [](ArchiveBytes& p) {
          PutLe32(p, PlainEntryOffset(p, 3) + 32, static_cast<uint32_t>(p.size()));
