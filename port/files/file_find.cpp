@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "port/files/file_internal.h"
 #include "port/files/file_times.h"
 #include "port/files/files.h"
 #include "port/files/path_translate.h"
@@ -176,18 +177,12 @@ void FillFindData(const std::string& hostPath, const std::string& name, WIN32_FI
     data->dwFileAttributes = FILE_ATTRIBUTE_ARCHIVE;
     return;
   }
-  bool directory = S_ISDIR(sx.stx_mode);
-  data->dwFileAttributes = directory ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
-  if (!(sx.stx_mode & S_IWUSR)) data->dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
-  if (!directory) {
+  PortFileFacts(sx, &data->dwFileAttributes, &data->ftCreationTime, &data->ftLastAccessTime,
+                &data->ftLastWriteTime);
+  if (!S_ISDIR(sx.stx_mode)) {
     data->nFileSizeLow = static_cast<DWORD>(sx.stx_size & 0xFFFFFFFFu);
     data->nFileSizeHigh = static_cast<DWORD>(sx.stx_size >> 32);
   }
-  data->ftLastWriteTime = PortFileTimeFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
-  data->ftLastAccessTime = PortFileTimeFromUnix(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
-  data->ftCreationTime = (sx.stx_mask & STATX_BTIME)
-                             ? PortFileTimeFromUnix(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
-                             : data->ftLastWriteTime;
 }
 
 // "." and ".." first, then the names in case-blind order (ties by their bytes).
@@ -205,6 +200,17 @@ bool ComesBefore(const FindEntry& x, const FindEntry& y) {
 }
 
 }  // namespace
+
+void PortFileFacts(const struct statx& sx, DWORD* attributes, FILETIME* creation,
+                   FILETIME* lastAccess, FILETIME* lastWrite) {
+  *attributes = S_ISDIR(sx.stx_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+  if (!(sx.stx_mode & S_IWUSR)) *attributes |= FILE_ATTRIBUTE_READONLY;
+  *lastWrite = PortFileTimeFromUnix(sx.stx_mtime.tv_sec, sx.stx_mtime.tv_nsec);
+  *lastAccess = PortFileTimeFromUnix(sx.stx_atime.tv_sec, sx.stx_atime.tv_nsec);
+  *creation = (sx.stx_mask & STATX_BTIME)
+                  ? PortFileTimeFromUnix(sx.stx_btime.tv_sec, sx.stx_btime.tv_nsec)
+                  : *lastWrite;
+}
 
 bool PortMatchFileName(const char* pattern, const char* name) {
   std::vector<Token> tokens = ParsePattern(pattern);

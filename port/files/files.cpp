@@ -35,6 +35,7 @@ InjectedFailures gFolderSyncFailures;
 InjectedFailures gDeleteFailures;
 std::atomic<bool> gDiskFull{false};
 std::atomic<bool> gHardLinksUnsupported{false};
+std::atomic<void (*)(LPCSTR, LPCSTR)> gMoveFailureInterference{nullptr};
 
 bool InjectedFailure(InjectedFailures* failures) {
   std::lock_guard<std::mutex> hold(gInjectedFailureLock);
@@ -101,6 +102,8 @@ HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD, LPSECURITY_ATTRI
   const bool read = (access & GENERIC_READ) != 0;
   const bool write = (access & GENERIC_WRITE) != 0;
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
+  // Access 0 asks about an existing file without the right to read it.
+  if (!read && !write && creationDisposition == OPEN_EXISTING) flags = O_CLOEXEC | O_PATH;
   switch (creationDisposition) {
     case CREATE_NEW:
       flags |= O_CREAT | O_EXCL;
@@ -275,6 +278,35 @@ DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD fileSizeHigh) {
   return static_cast<DWORD>(size);
 }
 
+BOOL WINAPI GetFileInformationByHandle(HANDLE handle, LPBY_HANDLE_FILE_INFORMATION information) {
+  std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
+  if (!file) {
+    PortRefuseFileCall(ERROR_INVALID_HANDLE, EBADF);
+    return FALSE;
+  }
+  if (!information) {
+    PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
+    return FALSE;
+  }
+  struct statx sx;
+  if (statx(file->fd, "", AT_EMPTY_PATH, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0) {
+    PortFailFromErrno(true);
+    return FALSE;
+  }
+  BY_HANDLE_FILE_INFORMATION& info = *information;
+  PortFileFacts(sx, &info.dwFileAttributes, &info.ftCreationTime, &info.ftLastAccessTime,
+                &info.ftLastWriteTime);
+  // Linux's majors have 12 bits and its minors 20: the serial number keeps a device whole.
+  info.dwVolumeSerialNumber = static_cast<DWORD>(sx.stx_dev_major << 20 | sx.stx_dev_minor);
+  info.nFileSizeHigh = static_cast<DWORD>(sx.stx_size >> 32);
+  info.nFileSizeLow = static_cast<DWORD>(sx.stx_size & 0xFFFFFFFFu);
+  info.nNumberOfLinks = sx.stx_nlink;
+  info.nFileIndexHigh = static_cast<DWORD>(sx.stx_ino >> 32);
+  info.nFileIndexLow = static_cast<DWORD>(sx.stx_ino & 0xFFFFFFFFu);
+  SetLastError(ERROR_SUCCESS);
+  return TRUE;
+}
+
 BOOL WINAPI FlushFileBuffers(HANDLE handle) {
   std::shared_ptr<PortFile> file = PortLookup<PortFile>(handle);
   if (!file) {
@@ -309,6 +341,7 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     return FALSE;
   }
   if (InjectedFailure(&gMoveFailures)) {
+    if (auto interference = gMoveFailureInterference.load()) interference(existingName, newName);
     PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
     return FALSE;
   }
@@ -464,6 +497,10 @@ void PortSetFileFlushFailures(int succeedFirst, int failCount) {
 void PortSetMoveFailures(int succeedFirst, int failCount) {
   std::lock_guard<std::mutex> hold(gInjectedFailureLock);
   gMoveFailures = {succeedFirst, failCount};
+}
+
+void PortSetMoveFailureInterference(void (*interference)(LPCSTR existingName, LPCSTR newName)) {
+  gMoveFailureInterference = interference;
 }
 
 void PortSetFolderSyncFails(bool fails) { PortSetFolderSyncFailures(0, fails ? INT_MAX : 0); }

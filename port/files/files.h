@@ -44,7 +44,9 @@ typedef OVERLAPPED* LPOVERLAPPED;
 
 // Sharing modes, security attributes, flags and the template are accepted and not enforced.
 // A directory cannot be opened (ERROR_ACCESS_DENIED). CREATE_ALWAYS and OPEN_ALWAYS on an
-// existing file succeed with ERROR_ALREADY_EXISTS as the last error.
+// existing file succeed with ERROR_ALREADY_EXISTS as the last error. An existing file opened
+// with access 0 is opened to ask about it alone (GetFileInformationByHandle, GetFileSize), which
+// needs no right to read it: its reads and writes are refused (ERROR_ACCESS_DENIED).
 HANDLE WINAPI CreateFileA(LPCSTR fileName, DWORD access, DWORD shareMode,
                           LPSECURITY_ATTRIBUTES attributes, DWORD creationDisposition,
                           DWORD flagsAndAttributes, HANDLE templateFile);
@@ -59,6 +61,24 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD b
 // can be told from INVALID_SET_FILE_POINTER.
 DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD fileSizeHigh);
+struct BY_HANDLE_FILE_INFORMATION {
+  DWORD dwFileAttributes;
+  FILETIME ftCreationTime;  // the birth time where the file system keeps one, else the last write
+  FILETIME ftLastAccessTime;
+  FILETIME ftLastWriteTime;
+  DWORD dwVolumeSerialNumber;
+  DWORD nFileSizeHigh;
+  DWORD nFileSizeLow;
+  DWORD nNumberOfLinks;
+  DWORD nFileIndexHigh;
+  DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
+// The file behind the handle: its attributes and times as a find gives them, its size, its
+// number of names, and which file it is: the volume's serial number and the file's index on it
+// are the same through every name of one file and differ between any two files that exist at
+// once. ERROR_INVALID_HANDLE (EBADF) for a handle that is no file.
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 // Returns once the file's data and size are on the disk (fsync). The handle must allow writing
 // (ERROR_ACCESS_DENIED otherwise).
 BOOL WINAPI FlushFileBuffers(HANDLE file);
@@ -103,6 +123,10 @@ void PortSetFolderSyncFailures(int succeedFirst, int failCount);
 // have passed: the one rename of a set that does not happen. A missing file is reported as
 // such first, and its call is not counted.
 void PortSetMoveFailures(int succeedFirst, int failCount);
+// Each move failure PortSetMoveFailures injects calls `interference` with the call's two names
+// before it returns: what another program does to the files at that moment. Null, the default,
+// calls nothing.
+void PortSetMoveFailureInterference(void (*interference)(LPCSTR existingName, LPCSTR newName));
 // DeleteFileA fails so (errno EIO), removing nothing, for failCount calls once succeedFirst
 // more have passed: a file that cannot be removed. Only calls on a name that exists count.
 void PortSetDeleteFailures(int succeedFirst, int failCount);

@@ -40,6 +40,19 @@ inline void ReadArchivedFile(ArchiveRecord* record, const std::string& path, int
   CloseFileInArchive(&reader);
 }
 
+// Whether a walk of path only goes down from the directory it starts in: it is not "." or ".."
+// and no component of it starts at the root again (a leading or doubled separator).
+inline bool GoesOnlyDown(const std::string& path) {
+  if (path == "." || path == "..") return false;
+  bool atStart = true;
+  for (char c : path) {
+    const bool separator = c == '\\' || c == '/';
+    if (separator && atStart) return false;
+    atStart = separator;
+  }
+  return true;
+}
+
 // Visits what the directory tree reaches, to a fixed depth and breadth, by path as a caller
 // would name it, and walks back up with "..".
 inline void WalkArchive(ArchiveRecord* record, const ArchiveDirectoryRecord* dir,
@@ -54,11 +67,14 @@ inline void WalkArchive(ArchiveRecord* record, const ArchiveDirectoryRecord* dir
       const ArchiveDirectoryRecord* sub = GetArchiveDirectory(record, entry->DataAddress);
       if (sub != nullptr && depth < 4) WalkArchive(record, sub, path + "\\", depth + 1);
       const ArchiveDirectoryRecord* saved = record->CurrentDirectory;
-      // A directory found by its path is one a walk enters, and finding it moves nothing.
+      // A directory found by its path is one a walk enters, and finding it moves nothing. The
+      // walk starts at the root, so a path that only goes down never reaches the root again.
       const ArchiveDirectoryRecord* reached = nullptr;
       const ArchiveNameState state = LookupArchiveDirectory(path.c_str(), record, &reached);
       Require((state == kArchiveNameFound) == (reached != nullptr));
       Require(record->CurrentDirectory == saved);
+      Require(!GoesOnlyDown(path) ||
+              reached != reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable));
       if (ChangeArchiveDirectory(record, path.c_str(), 1, nullptr) == 0) {
         Require(reached == nullptr || reached == record->CurrentDirectory);
         ChangeArchiveDirectory(record, "..", 0, nullptr);
@@ -100,12 +116,23 @@ inline void ExerciseArchiveImage(const uint8_t* data, size_t size) {
 }
 
 // One LZ block: a decode either fails or yields exactly the size its header gives, the check
-// that writes nothing agrees with it, and an output one byte short is refused.
+// that writes nothing agrees with it, and an output one byte short is refused. A block that
+// checks decodes to no more than LzBlockMaxDecodedSize allows for its encoded size, the bound
+// the archive reader refuses larger claims by; an output larger than any block of these bytes
+// could fill is not allocated.
 inline void ExerciseLzBlock(const uint8_t* data, size_t size) {
   int decoded = DecodeLzBlock(data, size, nullptr, 0);
   const int checked = CheckLzBlock(data, size);
   Require(checked == -1 || checked == decoded);
-  if (decoded < 0 || decoded > (1 << 22)) return;
+  if (checked >= 0) {
+    uint32_t encoded;
+    std::memcpy(&encoded, data + 4, 4);
+    Require(static_cast<uint64_t>(checked) <= LzBlockMaxDecodedSize(encoded));
+  }
+  const uint32_t bytes = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
+  if (decoded < 0 || decoded > (1 << 22) ||
+      static_cast<uint64_t>(decoded) > LzBlockMaxDecodedSize(bytes))
+    return;
   std::unique_ptr<uint8_t[]> out(new uint8_t[decoded ? decoded : 1]);
   int r = DecodeLzBlock(data, size, out.get(), static_cast<size_t>(decoded));
   Require(r == -1 || r == decoded);
@@ -177,6 +204,8 @@ inline std::vector<std::vector<uint8_t>> DamagedTreeSeeds() {
       patched({{false, 4, 4, kArchiveDirectoryAttribute}, {false, 4, 32, 16}}),
       patched({{false, 0, 32, 0}}),         // IMG points at the root
       patched({{true, 1, 8, 0x01000000}}),  // IMG's run of entries passes the table
+      // The root names IMG as its parent, and deep points back at the root.
+      patched({{true, 0, 4, 16}, {false, 3, 32, 0}}),
   };
 }
 

@@ -138,7 +138,9 @@ void ClearFindInfo(FileFindInfo* info) { std::memset(info, 0, sizeof *info); }
 int FindNextArchiveEntry(ArchiveFindState* state, FileFindInfo* info) {
   const ArchiveRecord* record = state->Archive;
   const ArchiveDirectoryRecord* dir = state->Directory;
-  const int firstEntry = dir->ParentOffset == kArchiveNoParent ? 1 : 2;
+  // The root lists no "..", whatever parent its record names.
+  const bool root = reinterpret_cast<const uint8_t*>(dir) == record->DirectoryTable;
+  const int firstEntry = root ? 1 : 2;
   const int last =
       firstEntry + static_cast<int>(dir->EntryCount > 0x7FFFFFF ? 0x7FFFFFF : dir->EntryCount);
   for (int index = state->Index; index < last; ++index) {

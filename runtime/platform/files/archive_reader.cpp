@@ -114,6 +114,10 @@ uint32_t DirectoryOffset(const ArchiveRecord* record, const ArchiveDirectoryReco
   return static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(dir) - record->DirectoryTable);
 }
 
+const ArchiveDirectoryRecord* RootDirectory(const ArchiveRecord* record) {
+  return reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+}
+
 // Enters the first subdirectory of the current directory, in table order, named by key.
 Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* key) {
   const ArchiveDirectoryRecord* dir = record->CurrentDirectory;
@@ -125,8 +129,11 @@ Entered EnterArchiveSubdirectory(ArchiveRecord* record, const ArchiveNameKey* ke
       const ArchiveDirectoryRecord* sub = GetArchiveDirectory(record, entry->DataAddress);
       // A subdirectory's record names the directory that lists it as its parent. One that is
       // that directory itself, or that names another (an ancestor, as in a loop, or a branch
-      // elsewhere), would be followed as an alias of a directory it is not.
-      if (sub == nullptr || sub == dir || sub->ParentOffset != DirectoryOffset(record, dir))
+      // elsewhere), would be followed as an alias of a directory it is not. The root is no
+      // directory's subdirectory, whatever parent its record names: entered from a directory
+      // it names, it would close a loop through the whole tree.
+      if (sub == nullptr || sub == dir || sub == RootDirectory(record) ||
+          sub->ParentOffset != DirectoryOffset(record, dir))
         return Entered::kDamaged;
       record->CurrentDirectory = sub;
       return Entered::kYes;
@@ -143,8 +150,7 @@ int WalkArchiveComponents(ArchiveRecord* record, const char* path, ArchiveNameKe
   const char* p = path;
   for (;;) {
     if (IsSeparator(static_cast<uint8_t>(*p))) {
-      record->CurrentDirectory =
-          reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+      record->CurrentDirectory = RootDirectory(record);
       if (*++p == 0) return 0;
       continue;
     }
@@ -177,13 +183,15 @@ Entered ChangeDirectory(ArchiveRecord* record, const char* path, int restore,
   if (record == nullptr || record->Source == nullptr || path == nullptr) return Entered::kNo;
   if (std::strcmp(path, ".") == 0) return Entered::kYes;
   if (std::strcmp(path, "\\") == 0 || std::strcmp(path, "/") == 0) {
-    record->CurrentDirectory =
-        reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+    record->CurrentDirectory = RootDirectory(record);
     return Entered::kYes;
   }
   if (std::strcmp(path, "..") == 0) {
     uint32_t parent = record->CurrentDirectory->ParentOffset;
     if (parent == kArchiveNoParent) return Entered::kNo;
+    // Every other directory was entered by the rule, which checked its parent; the root's
+    // record, which should name none, was not.
+    if (record->CurrentDirectory == RootDirectory(record)) return Entered::kDamaged;
     const ArchiveDirectoryRecord* dir = GetArchiveDirectory(record, parent);
     if (dir == nullptr) return Entered::kDamaged;
     record->CurrentDirectory = dir;
@@ -255,8 +263,7 @@ int OpenArchiveFile(ArchiveRecord* record, const char* path, const char* keyStri
   record->NameTable = block;
   record->FileTable = block + h.FileTableOffset;
   record->DirectoryTable = block + h.DirectoryTableOffset;
-  record->CurrentDirectory =
-      reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+  record->CurrentDirectory = RootDirectory(record);
   record->MemoryImage = 0;
   record->CallerImage = 0;
   record->ImageSize = 0;
@@ -294,8 +301,7 @@ int OpenArchiveInMemory(ArchiveRecord* record, void* image, size_t size, const c
   record->NameTable = bytes + h.TableBlockOffset;
   record->FileTable = record->NameTable + h.FileTableOffset;
   record->DirectoryTable = record->NameTable + h.DirectoryTableOffset;
-  record->CurrentDirectory =
-      reinterpret_cast<const ArchiveDirectoryRecord*>(record->DirectoryTable);
+  record->CurrentDirectory = RootDirectory(record);
   std::memcpy(record->Key, key, kArchiveKeySize);
   record->MemoryImage = 1;
   record->CallerImage = 1;

@@ -6,8 +6,9 @@
 // LookupArchiveName and LookupArchiveDirectory tell a directory record that does not fit from a
 // name that is not there). A directory whose run of entries passes the table block is read as
 // none of its entries: the part of the run that fits could hold other directories' entries. A
-// subdirectory is entered only when its record names the directory that lists it as its parent,
-// so no walk goes round a loop of records or takes one directory for another.
+// subdirectory is entered only when its record names the directory that lists it as its parent
+// and it is not the root, so no walk goes round a loop of records or takes one directory for
+// another; a root whose record names a parent has a damaged record, which ".." does not follow.
 #pragma once
 
 #include <cstddef>

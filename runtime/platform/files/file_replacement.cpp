@@ -125,21 +125,49 @@ void DeleteBeside(const char* path, const char* suffix) {
 
 bool Exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
-enum class PutBackResult { Done, KeepsNewBesideOld, KeepsNewWithoutOld };
+// Which file a name stands for: its volume and its index there. Asked through a handle that
+// only looks, so that a file the game may not read is told too.
+struct FileIdentity {
+  DWORD volume, indexHigh, indexLow;
+};
+
+bool IdentityOf(const char* name, FileIdentity* identity) {
+  HANDLE handle = CreateFileA(name, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (known) *identity = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return known;
+}
+
+// Whether `path` stands for the file of that identity. After a move reported as failed, it
+// tells a move that happened (MOVEFILE_WRITE_THROUGH's sync fails after the rename) from one
+// that did not: that the old name is gone does not, since another program may have removed it.
+bool IsFileAt(const char* path, const FileIdentity& identity) {
+  FileIdentity now;
+  return IdentityOf(path, &now) && now.volume == identity.volume &&
+         now.indexHigh == identity.indexHigh && now.indexLow == identity.indexLow;
+}
+
+enum class PutBackResult { Done, DoneNotSynced, KeepsNewBesideOld, KeepsNewOldGone, NewNotRemoved };
 
 // The old file back in place from "<path>.old", or the file removed when it was new in this
-// save (it has no old file aside, which the move finds).
+// save (it has no old file aside).
 PutBackResult PutBack(const char* path) {
   BesideName old;
   NameBeside(path, ".old", old);
+  FileIdentity kept;
+  const bool known = IdentityOf(old, &kept);
   if (MoveFileExA(old, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return PutBackResult::Done;
-  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+  if (!known && GetLastError() == ERROR_FILE_NOT_FOUND) {
     if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return PutBackResult::Done;
-    return PutBackResult::KeepsNewWithoutOld;
+    return PutBackResult::NewNotRemoved;
   }
-  // A write-through that fails after the move leaves the old file in place all the same.
-  return Exists(old) ? PutBackResult::KeepsNewBesideOld : PutBackResult::Done;
+  if (known && IsFileAt(path, kept)) return PutBackResult::DoneNotSynced;
+  return Exists(old) ? PutBackResult::KeepsNewBesideOld : PutBackResult::KeepsNewOldGone;
 }
 
 }  // namespace
@@ -170,6 +198,8 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
   for (int i = 0; i < count; ++i) {
     BesideName temporary;
     NameBeside(files[i].path, ".tmp", temporary);
+    FileIdentity written;
+    const bool known = IdentityOf(temporary, &written);
     errno = 0;
     if (Step(outcome,
              MoveFileExA(temporary, files[i].path,
@@ -179,8 +209,9 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
       continue;
     }
     // A write-through that fails after the move leaves the new file in place; the others go on
-    // being replaced, so that the set stays one.
-    if (!Exists(temporary)) {
+    // being replaced, so that the set stays one. (Should the temporary's identity be unknown, its
+    // name gone is taken for the move: removing the old file of a file replaced would lose it.)
+    if (known ? IsFileAt(files[i].path, written) : !Exists(temporary)) {
       LogPrintf("Wrote %s, but could not make sure it is on the disk", files[i].path);
       ++outcome->replaced;
       fail(i);
@@ -195,11 +226,21 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
         case PutBackResult::Done:
           --outcome->replaced;
           break;
+        case PutBackResult::DoneNotSynced:
+          LogPrintf("Put back %s, but could not make sure it is on the disk", files[j].path);
+          --outcome->replaced;
+          break;
         case PutBackResult::KeepsNewBesideOld:
           LogPrintf("Could not put back %s: it keeps its new bytes, and %s.old the old ones",
                     files[j].path, files[j].path);
           break;
-        case PutBackResult::KeepsNewWithoutOld:
+        case PutBackResult::KeepsNewOldGone:
+          LogPrintf(
+              "Could not put back %s: it keeps its new bytes, and the old ones kept aside "
+              "are gone",
+              files[j].path);
+          break;
+        case PutBackResult::NewNotRemoved:
           LogPrintf("Could not remove %s, new in this save: it keeps its new bytes", files[j].path);
           break;
       }

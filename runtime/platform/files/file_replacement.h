@@ -2,7 +2,9 @@
 // to a temporary file beside each, which is synced to the disk before it is renamed over the
 // old file, and the folder is synced after the rename. A set of files that belong together is
 // replaced as one: no file is renamed until every temporary is written and every old file kept
-// aside, and a rename that fails puts back the files renamed before it.
+// aside, and a rename that fails puts back the files renamed before it. It assumes one writer
+// at a time: another program that renames or removes these files, their temporaries or their
+// old files during a replacement can leave the set mixed.
 #pragma once
 
 #include <cstddef>
@@ -42,8 +44,11 @@ int ReplaceFileContents(const char* path, const void* bytes, size_t size,
 // succeeded. A rename that fails moves the old files back over the files renamed before it
 // (the very files where they were linked, mode and all) and removes those that did not exist,
 // so that all of them are as they were; where a put-back fails too, that file keeps its new
-// bytes and its "<path>.old" stays, and the log names both (or says the file was new). A
-// folder sync that fails after a rename leaves that file replaced, and the renames go on. 0
-// when all are replaced, else -1. A power cut during the renames may still leave some files
-// new and the rest old, each whole, with the old files beside them.
+// bytes and its "<path>.old" stays, and the log names both (or says the file was new, or that
+// its old file is gone). A folder sync that fails after a rename leaves that file replaced, and
+// the renames go on; one that fails after a put-back leaves that file put back; the log says
+// either. Whether a move reported as failed was made is told by the file at the path, not by
+// the name moved from being gone. 0 when all are replaced, else -1. A power cut during the
+// renames may still leave some files new and the rest old, each whole, with the old files
+// beside them.
 int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOutcome* outcome);

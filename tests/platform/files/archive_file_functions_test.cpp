@@ -290,6 +290,21 @@ TEST_F(ArchiveFiles, ExaminingAFileTellsWhatTheArchiveHasOfIt) {
         {"data/img/sub/c.png", kArchiveEntryMissing},  // a folder, and no file, has the name
         {"data/img/b.png", kArchiveEntryReadable}},
        {{"data/img/sub/c.png/*", ERROR_FILE_CORRUPT}, {"data/img/sub/*", ERROR_SUCCESS}}},
+      // Through sub, ed.txt would read as data/img/sub/ed.txt, and the tree go round forever.
+      {"the root names img as its parent, and sub points back at the root",
+       [&](ArchiveBytes& p) {
+         PutLe32(p, PlainDirectoryOffset(p, 0) + 4,
+                 static_cast<uint32_t>(PlainDirectoryOffset(p, 1) - PlainDirectoryOffset(p, 0)));
+         pointAt(p, 5, 0);
+       },
+       {{"data/img/sub/ed.txt", kArchiveRecordDamaged},
+        {"data/img/sub/img/a.png", kArchiveRecordDamaged},
+        {"data/img/a.png", kArchiveEntryReadable},
+        {"data/ed.txt", kArchiveEntryReadable}},
+       {{"data/img/sub/*", ERROR_FILE_CORRUPT},
+        {"data/*", ERROR_SUCCESS},
+        {"data/.?", ERROR_FILE_NOT_FOUND},  // the root lists no ".."
+        {"data/img/.?", ERROR_SUCCESS}}},
       {"a.png's data lies past the end",
        [](ArchiveBytes& p) {
          PutLe32(p, PlainEntryOffset(p, 3) + 32, static_cast<uint32_t>(p.size()));

@@ -56,20 +56,29 @@ void Mutate(ArchiveBytes& plain, std::mt19937& rng) {
   if (rng() % 16 == 0) plain.resize(rng() % plain.size());
 }
 
-// The damaged seeds are what they say: each opens, and a file behind its damaged folder is told
-// as unreachable rather than absent.
+// The damaged seeds are what they say: each opens, a file behind its damaged folder is told as
+// unreachable rather than absent, and ".." from the root leads nowhere, or to damage where the
+// root's record names a parent.
 TEST(ArchiveFuzzSmoke, DamagedSeedsHideTheirFilesBehindDamage) {
-  const char* behind[] = {"IMG\\deep\\x.bin", "IMG\\deep\\x.bin\\A.PNG", "IMG\\A.PNG",
-                          "IMG\\A.PNG"};
+  const struct {
+    const char* behind;
+    ArchiveNameState up;
+  } told[] = {{"IMG\\deep\\x.bin", kArchiveNameAbsent},
+              {"IMG\\deep\\x.bin\\A.PNG", kArchiveNameAbsent},
+              {"IMG\\A.PNG", kArchiveNameAbsent},
+              {"IMG\\A.PNG", kArchiveNameAbsent},
+              {"IMG\\deep\\b.txt", kArchiveNameUnreachable}};
   std::vector<ArchiveBytes> seeds = archive_fuzz::DamagedTreeSeeds();
-  ASSERT_EQ(seeds.size(), std::size(behind));
+  ASSERT_EQ(seeds.size(), std::size(told));
   for (size_t i = 0; i < seeds.size(); ++i) {
     ArchiveRecord record;
     ClearArchiveRecord(&record);
     ASSERT_EQ(OpenArchiveInMemory(&record, seeds[i].data(), seeds[i].size(), nullptr), 0) << i;
     const ArchiveEntry* entry = nullptr;
-    EXPECT_EQ(LookupArchiveName(behind[i], &record, &entry), kArchiveNameUnreachable) << i;
+    EXPECT_EQ(LookupArchiveName(told[i].behind, &record, &entry), kArchiveNameUnreachable) << i;
     EXPECT_EQ(LookupArchiveName("b.txt", &record, &entry), kArchiveNameFound) << i;
+    const ArchiveDirectoryRecord* dir = nullptr;
+    EXPECT_EQ(LookupArchiveDirectory("..", &record, &dir), told[i].up) << i;
     CloseArchive(&record);
   }
 }

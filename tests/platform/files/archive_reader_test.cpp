@@ -375,9 +375,30 @@ TEST(ArchiveReader, SeekTellAndEnd) {
   }
 }
 
+// The largest block the tracked heap hands out while `run` runs, read from its trace of every
+// block in the log.
+uint32_t LargestTrackedRequest(const std::function<void()>& run) {
+  LogCapture log;
+  SetTrackedHeapDebugOptions(-1, 0, 0, 0);
+  run();
+  SetTrackedHeapDebugOptions(0, 0, 0, 0);
+  uint32_t largest = 0;
+  for (const std::string& line : SplitLogLines(log.Contents())) {
+    // After the line's time stamp.
+    for (const char* traced : {"mem alloc  \tsize:", "mem realloc  \tsize:"}) {
+      const size_t at = line.find(traced);
+      if (at != std::string::npos)
+        largest = std::max(
+            largest, static_cast<uint32_t>(std::stoul(line.substr(at + std::strlen(traced)))));
+    }
+  }
+  return largest;
+}
+
 // Each patch breaks one offset or count; the archive must then be refused at open, or the
 // entries that depend on the broken record must not be found, and nothing may be read outside
-// the image or the table block (the images are exact-size heap copies).
+// the image or the table block (the images are exact-size heap copies). An open refused costs
+// no block the archive could not fill.
 TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
   Fixture f;
   const ArchiveWriterOptions o = Options(4);
@@ -395,6 +416,12 @@ TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
        [&](ArchiveBytes& p) { PutLe32(p, 4, hdr(p).TableBlockSize + 1); }, false, nullptr},
       {"table block size wraps", [&](ArchiveBytes& p) { PutLe32(p, 4, 0xFFFFFFF0u); }, false,
        nullptr},
+      {"table block of 1 GiB from the start",
+       [&](ArchiveBytes& p) {
+         PutLe32(p, 4, 1u << 30);
+         PutLe32(p, 12, 0);
+       },
+       false, nullptr},
       {"file table past the block",
        [&](ArchiveBytes& p) { PutLe32(p, 16, hdr(p).TableBlockSize + 1); }, false, nullptr},
       {"no room for the root", [&](ArchiveBytes& p) { PutLe32(p, 20, hdr(p).TableBlockSize - 8); },
@@ -464,10 +491,13 @@ TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
     for (int fromFile : {0, 1}) {
       HeapImage image(bad);
       OpenArchive arc;
-      int opened = OpenEitherWay(arc, image, file, fromFile);
+      int opened = -1;
+      const uint32_t largest =
+          LargestTrackedRequest([&] { opened = OpenEitherWay(arc, image, file, fromFile); });
       if (!c.opens) {
         EXPECT_EQ(opened, -1);
         EXPECT_EQ(image.Copy(), bad);
+        EXPECT_LT(largest, bad.size());
         continue;
       }
       ASSERT_EQ(opened, 0);
@@ -493,26 +523,6 @@ TEST(ArchiveReader, OffsetsAndCountsThatDoNotFitAreRefused) {
       }
     }
   }
-}
-
-// The largest block the tracked heap hands out while `run` runs, read from its trace of every
-// block in the log.
-uint32_t LargestTrackedRequest(const std::function<void()>& run) {
-  LogCapture log;
-  SetTrackedHeapDebugOptions(-1, 0, 0, 0);
-  run();
-  SetTrackedHeapDebugOptions(0, 0, 0, 0);
-  uint32_t largest = 0;
-  for (const std::string& line : SplitLogLines(log.Contents())) {
-    // After the line's time stamp.
-    for (const char* traced : {"mem alloc  \tsize:", "mem realloc  \tsize:"}) {
-      const size_t at = line.find(traced);
-      if (at != std::string::npos)
-        largest = std::max(
-            largest, static_cast<uint32_t>(std::stoul(line.substr(at + std::strlen(traced)))));
-    }
-  }
-  return largest;
 }
 
 // A compressed entry that claims more than its block could decode to is not found, and one

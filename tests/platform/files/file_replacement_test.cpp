@@ -41,7 +41,11 @@ void ClearFileFaults() {
   PortSetDeleteFailures(0, 0);
   PortSetFolderSyncFailures(0, 0);
   PortSetHardLinksUnsupported(false);
+  PortSetMoveFailureInterference(nullptr);
 }
+
+// Another program removes the name a failing move moves from, just as the move fails.
+void RemoveWhatTheMoveMoves(LPCSTR existingName, LPCSTR) { std::filesystem::remove(existingName); }
 
 // The three files of a set in "set/" of a folder of the test's, which is the current one.
 class FileReplacementSet : public testing::Test {
@@ -121,6 +125,30 @@ TEST_F(FileReplacementSet, EachFailureLeavesEveryFileWholeAndSaysWhere) {
       {"a folder sync that fails mid-set", "xxx",
        [](const TempFolder&) { PortSetFolderSyncFailures(1, 1); }, -1, 1, 3, EIO, "set/b.dat",
        "nnn", "---", true, "Wrote set/b.dat, but could not make sure it is on the disk"},
+      // Told by the file at the path, not by the name moved from being gone.
+      {"a rename that fails with its temporary gone", "xxx",
+       [](const TempFolder&) {
+         PortSetMoveFailures(1, 1);
+         PortSetMoveFailureInterference(RemoveWhatTheMoveMoves);
+       },
+       -1, 1, 0, EIO, "set/b.dat", "ooo", "---", true,
+       "Could not write set/b.dat: it and the 2 files saved with it stay as they were"},
+      {"a put-back that fails with the .old gone", "xxx",
+       [](const TempFolder&) {
+         PortSetMoveFailures(2, 2);
+         PortSetMoveFailureInterference(RemoveWhatTheMoveMoves);
+       },
+       -1, 2, 1, EIO, "set/c.dat", "ono", "---", true,
+       "Could not put back set/b.dat: it keeps its new bytes, and the old ones kept aside are "
+       "gone"},
+      // The folder syncs of a's and b's renames pass, that of b's put-back fails.
+      {"a put-back whose write-through fails after the move", "xxx",
+       [](const TempFolder&) {
+         PortSetMoveFailures(2, 1);
+         PortSetFolderSyncFailures(2, 1);
+       },
+       -1, 2, 0, EIO, "set/c.dat", "ooo", "---", true,
+       "Put back set/b.dat, but could not make sure it is on the disk"},
       {"without hard links the old bytes are copied", "xxx",
        [](const TempFolder&) {
          PortSetHardLinksUnsupported(true);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "port/win32.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -289,6 +290,59 @@ TEST_F(PortFiles, CreateHardLinkGivesTheSameFileASecondName) {
     EXPECT_EQ(first.st_ino, second.st_ino);
     EXPECT_EQ(first.st_nlink, 2u);
   }
+}
+
+// Which file a handle is comes from the file, not from its name: two names of one file give one
+// volume and index, another file another index. A handle of access 0 asks about a file the
+// process may not read (as nobody when root), and reads and writes through it are refused.
+TEST_F(PortFiles, FileInformationTellsWhichFileAHandleIs) {
+  ASSERT_EQ(chmod(folder.path().c_str(), 0755), 0);
+  folder.WriteFile("file", "bytes");
+  folder.WriteFile("other", "12");
+  const std::string file = folder.path() + "/file";
+  ASSERT_EQ(link(file.c_str(), (folder.path() + "/second").c_str()), 0);
+  ASSERT_EQ(chmod(file.c_str(), 0), 0);
+  GiveToNobodyWhenRoot(file);
+  GiveToNobodyWhenRoot(folder.path() + "/other");
+  AsNobodyWhenRoot nobody;
+  EXPECT_EQ(Open("file", GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+  BY_HANDLE_FILE_INFORMATION info[3];
+  const char* names[3] = {"file", "SECOND", "other"};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(names[i]);
+    HANDLE h = Open(names[i], 0, OPEN_EXISTING);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(GetFileInformationByHandle(h, &info[i]));
+    DWORD n = 0;
+    char byte;
+    EXPECT_FALSE(ReadFile(h, &byte, 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(WriteFile(h, "x", 1, &n, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(GetFileSize(h, nullptr), info[i].nFileSizeLow);
+    EXPECT_TRUE(CloseHandle(h));
+    // Attributes and times as a find gives them.
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA(Path(names[i]).c_str(), &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    FindClose(find);
+    EXPECT_EQ(info[i].dwFileAttributes, found.dwFileAttributes);
+    EXPECT_EQ(info[i].ftLastWriteTime.dwLowDateTime, found.ftLastWriteTime.dwLowDateTime);
+    EXPECT_EQ(info[i].ftCreationTime.dwHighDateTime, found.ftCreationTime.dwHighDateTime);
+  }
+  EXPECT_EQ(info[0].dwFileAttributes, FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+  EXPECT_EQ(info[0].nFileSizeLow, 5u);
+  EXPECT_EQ(info[0].nNumberOfLinks, 2u);
+  EXPECT_EQ(info[2].nNumberOfLinks, 1u);
+  EXPECT_EQ(info[0].dwVolumeSerialNumber, info[1].dwVolumeSerialNumber);
+  EXPECT_EQ(info[0].nFileIndexLow, info[1].nFileIndexLow);
+  EXPECT_EQ(info[0].nFileIndexHigh, info[1].nFileIndexHigh);
+  EXPECT_EQ(info[0].dwVolumeSerialNumber, info[2].dwVolumeSerialNumber);
+  EXPECT_NE(uint64_t{info[0].nFileIndexHigh} << 32 | info[0].nFileIndexLow,
+            uint64_t{info[2].nFileIndexHigh} << 32 | info[2].nFileIndexLow);
+
+  EXPECT_FALSE(GetFileInformationByHandle(nullptr, &info[0]));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
 TEST_F(PortFiles, CurrentDirectoryIsShownOnDriveZ) {
