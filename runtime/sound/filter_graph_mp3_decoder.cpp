@@ -28,6 +28,7 @@ constexpr long kCompletionWaitMilliseconds = 100;
 struct Mp3Graph {
   void* image = nullptr;
   int size = 0;
+  int start = 0;  // where the graph's reader begins in the image
   CMemStream* memStream = nullptr;
   CMemReader* reader = nullptr;
   IBaseFilter* nullRenderer = nullptr;
@@ -156,7 +157,8 @@ HRESULT CollectGrabbedPcm(IMediaSample* sample, REFERENCE_TIME*, REFERENCE_TIME*
 
 // Builds and runs the graph; the PCM ends up in the converter's area.
 int RunMp3Graph(SoundConverter* c, Mp3Graph& g) {
-  g.memStream = new (std::nothrow) CMemStream(static_cast<const BYTE*>(g.image), g.size);
+  g.memStream =
+      new (std::nothrow) CMemStream(static_cast<const BYTE*>(g.image) + g.start, g.size - g.start);
   if (!g.memStream) return Fail("MP3変換用 D_CMemStream の作成に失敗しました");
   AM_MEDIA_TYPE streamType = {};
   streamType.majortype = MEDIATYPE_Stream;
@@ -280,9 +282,12 @@ const SoundConverterKindFunctions kMemoryPcmConverterFunctions = {
 int OpenFilterGraphMp3Decoder(SoundConverter* c) {
   Mp3Graph g;
   if (ReadWholeStream(&c->Stream, &g.image, &g.size) != 0) return -1;
-  // The graph's MPEG reader takes whatever it finds frame syncs in, samples and noise too.
-  if (!IsMpegAudioImage(static_cast<const uint8_t*>(g.image), g.size))
-    return Fail("MP3変換用のデータはMPEGオーディオのフレームで始まっていません");
+  // The graph's MPEG reader takes whatever it finds frame syncs in, samples and noise too: it
+  // reads from the first frame the frame scan would take, past the tags and whatever lies
+  // before that frame.
+  const int start = MpegAudioStart(static_cast<const uint8_t*>(g.image), g.size);
+  if (start < 0) return Fail("MP3変換用のデータはMPEGオーディオのフレームで始まっていません");
+  g.start = start;
   c->MemoryPcm = MemoryPcmConverterArea{};
   if (RunMp3Graph(c, g) != 0) {
     ReleaseMemoryPcm(c);

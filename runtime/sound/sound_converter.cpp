@@ -17,15 +17,16 @@ struct ChainLink {
   int maskBit;
   SoundDecoderOpen open;
   bool readsWave;  // a decoder of RIFF WAVE files
+  bool readsMpeg;  // a decoder of MPEG audio, which finds frame syncs in any bytes
 };
 
 // The order in which the decoders are offered a stream.
 const ChainLink kDecoderChain[] = {
-    {SoundDecoderPcmWav, &OpenPcmWavDecoder, true},
-    {SoundDecoderAcmWav, &OpenAcmWavDecoder, true},
-    {SoundDecoderVorbis, &OpenVorbisDecoder, false},
-    {SoundDecoderAcmMp3, &OpenAcmMp3Decoder, false},
-    {SoundDecoderFilterGraphMp3, &OpenFilterGraphMp3Decoder, false},
+    {SoundDecoderPcmWav, &OpenPcmWavDecoder, true, false},
+    {SoundDecoderAcmWav, &OpenAcmWavDecoder, true, false},
+    {SoundDecoderVorbis, &OpenVorbisDecoder, false, false},
+    {SoundDecoderAcmMp3, &OpenAcmMp3Decoder, false, true},
+    {SoundDecoderFilterGraphMp3, &OpenFilterGraphMp3Decoder, false, true},
 };
 
 bool IsMpegAudioTag(WORD tag) { return tag == WAVE_FORMAT_MPEG || tag == WAVE_FORMAT_MPEGLAYER3; }
@@ -74,18 +75,20 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   c->RewindPoint = 0;
   Rewind(c->Stream);
 
-  // A RIFF WAVE is for the WAV decoders alone unless its format says MPEG audio: the MPEG
-  // decoders would find frame syncs among its samples and play noise.
+  // A RIFF WAVE is kept from the MPEG decoders unless its format says MPEG audio: they would
+  // find frame syncs among its samples and play noise. The Vorbis decoder still sees it, as
+  // Ogg Vorbis comes in WAV files too (format 0x674F, the data chunk an Ogg stream), and it
+  // takes nothing but Ogg pages.
   WaveChunkLayout wave;
   const bool waveWhole = ReadWaveChunks(&c->Stream, &wave) == 0;
-  const bool waveOnly =
+  const bool notMpegWave =
       wave.RiffWave && !(wave.HasFormat && IsMpegAudioTag(wave.Format.wFormatTag));
 
   bool accepted = false;
   bool waveOffered = false;
   for (const ChainLink& link : kDecoderChain) {
     if (gSoundSystem.decoderMask & link.maskBit) continue;
-    if (waveOnly && !link.readsWave) continue;
+    if (notMpegWave && link.readsMpeg) continue;
     waveOffered = waveOffered || link.readsWave;
     Rewind(c->Stream);
     if (link.open(c) != 0) continue;
@@ -99,7 +102,7 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   if (!accepted) {
     Rewind(c->Stream);
     // Only a whole file's format is the reason: a damaged one is refused for its damage.
-    if (waveOnly && waveWhole && waveOffered) {
+    if (notMpegWave && waveWhole && waveOffered) {
       c->RefusedWave = 1;
       c->RefusedWaveFormat = wave.Format;
     }

@@ -90,14 +90,14 @@ struct SoundConverter {
   int RewindPoint;
   int VorbisVariant;
   // After a refused set-up: the stream was a whole RIFF WAVE (not of MPEG audio) whose format
-  // the WAV decoders did not take; it is offered to no other decoder.
+  // neither the WAV decoders nor the Vorbis decoder took; the MPEG decoders are not offered it.
   int RefusedWave;
   WaveFormat RefusedWaveFormat;
 };
 
 // 0 when a decoder accepted the stream (read from its start), else -1.
 int SetupSoundConverter(const DataStream* stream, SoundConverter* converter);
-// After a refused set-up: whether the stream was a RIFF WAVE of a format that no WAV decoder
+// After a refused set-up: whether the stream was a RIFF WAVE of a format that no decoder
 // takes, and that format, for the caller's line naming the file.
 bool SoundConverterRefusedWave(const SoundConverter* converter, WaveFormat* format);
 // Copies up to `bytes` of PCM; the count copied, 0 at the end, -1 when not valid.

@@ -59,11 +59,16 @@ inline std::vector<Bytes> DamagedChainSeeds() {
 
 // WAVs that only the chain's first steps decide on: PCM whose 18-byte fmt chunk leaves the
 // block align and byte rate at 0 (played), formats no WAV decoder takes (refused, though their
-// samples hold frame syncs: faint 24-bit noise, MPEG frames as 32-bit and float samples), and
-// MPEG audio in a WAV (taken by the MPEG decoders).
+// samples hold frame syncs: faint 24-bit noise, MPEG frames as 32-bit and float samples), MPEG
+// audio in a WAV (taken by the MPEG decoders), and Ogg Vorbis in a WAV, with chunks around its
+// data as music programs write it (taken by the Vorbis decoder; refused when the data is MPEG
+// frames).
 inline std::vector<Bytes> WavFormatSeeds() {
   const Bytes frames = MpegFrames(0xFB, 0x90, 0x44, 4);  // MPEG-1 Layer III, 44,100 Hz
+  const Bytes ogg = EncodeOggVorbis(Tone(1, 44100, 4410, 440), 1, 44100);
   return {
+      VorbisInWav(ogg, 1, 44100, 4410, 0x674F, {WavChunk("LIST", Bytes(20, 'i'))}),
+      VorbisInWav(frames, 2, 44100, 4608),
       RiffWave({WavChunk("fmt ", FmtBody(1, 2, 22050, 0, 0, 16, true)),
                 WavChunk("data", Samples16ToBytes(Tone(2, 22050, 2205, 440)))}),
       RiffWave({WavChunk("fmt ", FmtBody(1, 2, 48000, 288000, 6, 24)),
@@ -75,8 +80,9 @@ inline std::vector<Bytes> WavFormatSeeds() {
   };
 }
 
-// Bare streams that the MPEG decoders take only where they begin with frames in a row: frames
-// without a tag (taken), faint 24-bit noise and frames behind a few other bytes (refused).
+// Bare streams that the MPEG decoders take only where a run of frames begins near their start:
+// frames without a tag and frames behind a few other bytes (taken), faint 24-bit noise
+// (refused).
 inline std::vector<Bytes> BareMpegSeeds() {
   std::vector<Bytes> seeds = {MpegFrames(0xFB, 0x90, 0x44, 4), MakeFaintNoisePcm24(3000, 500, 7)};
   Bytes behind = {0x00, 0x12, 0xFF, 0x00, 0x7F};
@@ -86,10 +92,29 @@ inline std::vector<Bytes> BareMpegSeeds() {
   return seeds;
 }
 
+// An encoder's MP3 as tag editors leave it: an ID3v2 tag, zeros, the encoder's own tag, then
+// junk with a stray frame header before the first frame; and behind 1 KB of zeros alone.
+inline std::vector<Bytes> PaddedMp3Seeds() {
+  const Bytes mp3 = EncodeSoundFile("mp3", "libmp3lame", Tone(2, 44100, 4410, 440), 2, 44100);
+  if (mp3.size() < 10 || !std::equal(mp3.begin(), mp3.begin() + 3, "ID3")) return {};
+  const size_t tag = 10 + (mp3[6] << 21 | mp3[7] << 14 | mp3[8] << 7 | mp3[9]);
+  if (tag + 4 > mp3.size()) return {};
+  Bytes padded = Id3v2Tag(24);
+  padded.insert(padded.end(), 300, 0);
+  padded.insert(padded.end(), mp3.begin(), mp3.begin() + static_cast<long>(tag));
+  padded.insert(padded.end(), mp3.begin() + static_cast<long>(tag),
+                mp3.begin() + static_cast<long>(tag) + 4);
+  for (int i = 0; i < 417; ++i) padded.push_back(static_cast<uint8_t>(i * 37 + 11));
+  padded.insert(padded.end(), mp3.begin() + static_cast<long>(tag), mp3.end());
+  Bytes zeros(1024, 0);
+  zeros.insert(zeros.end(), mp3.begin() + static_cast<long>(tag), mp3.end());
+  return {padded, zeros};
+}
+
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
 // link of no samples or a damaged link, with sound on the page that ends the headers, a first
-// link wholly on that page, and a page lost inside the stream), MP3, and the WAV formats and bare
-// streams above.
+// link wholly on that page, and a page lost inside the stream), MP3, and the WAV formats, bare
+// streams and padded MP3s above.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
@@ -113,13 +138,13 @@ inline std::vector<Bytes> WavParserSeeds() {
       EncodeVorbisPages(Tone(1, 44100, 8820, 440), 1, 44100, 5, true);
   for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
     seeds.push_back(VorbisFileLosingPage(pages, pages.size() / 2, how));
-  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
+  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds(), PaddedMp3Seeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;
 }
 
 // The compression manager's codings in WAVs, joined MP3s, an MP3 without its ID3v2 tag, and
-// the WAV formats and bare streams above.
+// the WAV formats, bare streams and padded MP3s above.
 inline std::vector<Bytes> AcmSoundSeeds() {
   const struct {
     const char* encoder;
@@ -141,14 +166,16 @@ inline std::vector<Bytes> AcmSoundSeeds() {
     if (tag < tagged.size())
       seeds.emplace_back(tagged.begin() + static_cast<long>(tag), tagged.end());
   }
-  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
+  for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds(), PaddedMp3Seeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;
 }
 
-// The filter graph's byte streams: joined MP3s and small movies with and without sound.
+// The filter graph's byte streams: joined and padded MP3s, and small movies with and without
+// sound.
 inline std::vector<Bytes> FilterGraphSeeds() {
   std::vector<Bytes> seeds = JoinedMp3Seeds();
+  for (Bytes& mp3 : PaddedMp3Seeds()) seeds.push_back(std::move(mp3));
   const std::vector<FlatColour> colours = MovieTestColours(3);
   AddIfMade(&seeds, EncodeMovieFile({"mpeg", "mpeg1video", 32, 32, 25, colours}));
   MovieToEncode avi = {"avi", "mpeg4", 32, 32, 25, colours};

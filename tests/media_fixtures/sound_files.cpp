@@ -56,6 +56,19 @@ Bytes PcmWavFile(int bits, int channels, int rate, const Bytes& pcm) {
                    WavChunk("data", pcm)});
 }
 
+Bytes VorbisInWav(const Bytes& ogg, int channels, int rate, int frames, int tag,
+                  const std::vector<Bytes>& chunksAfter) {
+  Bytes fmt = FmtBody(tag, channels, rate, 11000, 1, 16, true);
+  fmt[16] = 8;  // eight bytes of the codec's own after the record
+  fmt.insert(fmt.end(), {0x01, 0x02, 0x02, 0x20, 0x31, 0x12, 0x01, 0x20});
+  Bytes fact;
+  AppendLe32(fact, static_cast<uint32_t>(frames));
+  std::vector<Bytes> chunks = {WavChunk("fmt ", fmt), WavChunk("fact", fact),
+                               WavChunk("data", ogg)};
+  chunks.insert(chunks.end(), chunksAfter.begin(), chunksAfter.end());
+  return RiffWave(chunks);
+}
+
 Bytes Samples16ToBytes(const std::vector<int16_t>& samples) {
   Bytes out;
   out.reserve(samples.size() * 2);

@@ -1,5 +1,6 @@
-// Sound files made by tests: RIFF / WAVE images chunk by chunk, Ogg Vorbis encoded from PCM,
-// MPEG audio frame images with ID3 tags; MemoryDataStream reads them from memory.
+// Sound files made by tests: RIFF / WAVE images chunk by chunk, Ogg Vorbis encoded from PCM
+// (bare or in a WAV), MPEG audio frame images with ID3 tags; MemoryDataStream reads them from
+// memory.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,12 @@ Bytes FmtBody(int tag, int channels, int rate, int byteRate, int blockAlign, int
 Bytes RiffWave(const std::vector<Bytes>& chunks);
 // A plain PCM WAV file: 16-byte fmt chunk and one data chunk.
 Bytes PcmWavFile(int bits, int channels, int rate, const Bytes& pcm);
+
+// An Ogg stream carried in a RIFF WAVE, laid out as music programs' samples have it: a 26-byte
+// fmt chunk of the format tag (0x674F and its kin) with eight bytes of the codec's own, a fact
+// chunk of the frame count, the Ogg stream as the data chunk, then `chunksAfter`.
+Bytes VorbisInWav(const Bytes& ogg, int channels, int rate, int frames, int tag = 0x674F,
+                  const std::vector<Bytes>& chunksAfter = {});
 
 // Interleaved 16-bit samples as little-endian bytes and back.
 Bytes Samples16ToBytes(const std::vector<int16_t>& samples);

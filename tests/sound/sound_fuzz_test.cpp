@@ -2,6 +2,7 @@
 // scan: every input ends in a clean refusal or in reads that stay inside what was accepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "runtime/platform/core/log.h"
@@ -118,10 +119,10 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 }
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
-// lost inside, and chained (a first link of no samples, or wholly on the page that ends its
-// headers, a damaged last link, a middle link that lost its only page of sound). Each is
-// refused, or reads no more than its length, the same again when decoded whole, and moves
-// without harm.
+// lost inside, chained (a first link of no samples, or wholly on the page that ends its
+// headers, a damaged last link, a middle link that lost its only page of sound), and in a WAV.
+// Each is refused, or reads no more than its length, the same again when decoded whole, and
+// moves without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
@@ -143,6 +144,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
                              44100),
       EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
       EncodeDamagedChainedOggVorbis(chain, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
+      VorbisInWav(lostPage, 1, 44100, 6000, 0x674F, {WavChunk("smpl", Bytes(36, 0))}),
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);
@@ -187,11 +189,16 @@ TEST(SoundFuzz, MutatedCompressedFilesThroughTheCompressionManager) {
   SetSoundDecoderMask(SoundDecoderPcmWav | SoundDecoderVorbis | SoundDecoderFilterGraphMp3);
   const std::vector<int16_t> tone =
       BytesToSamples16(MakeSinePcm(16, 2, 22050, 3000, 700.0, 9000.0));
+  const Bytes mp3 = EncodeSoundFile("mp3", "libmp3lame", tone, 2, 22050, 64000);
+  Bytes padded = Id3v2Tag(20);  // a second tag, zeros and junk before the encoder's file
+  padded.insert(padded.end(), 200, 0);
+  padded.insert(padded.end(), mp3.begin(), mp3.end());
   const std::vector<Bytes> seeds = {
       EncodeSoundFile("wav", "adpcm_ima_wav", tone, 2, 22050),
       EncodeSoundFile("wav", "adpcm_ms", tone, 2, 22050),
       EncodeSoundFile("wav", "pcm_mulaw", tone, 2, 22050),
-      EncodeSoundFile("mp3", "libmp3lame", tone, 2, 22050, 64000),
+      mp3,
+      padded,
   };
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(4242);
@@ -240,6 +247,9 @@ TEST(SoundFuzz, MutatedMpegImagesAreRefusedOrScannedInsideTheImage) {
   const std::vector<Bytes> seeds = {
       cat({Id3v2Tag(40), MpegFrames(0xFB, 0x90, 0x44, 6), Id3v1Tag()}),
       cat({Id3v2Tag(12, true), MpegFrames(0xF3, 0x80, 0xC0, 9)}),
+      // Tags, zeros and junk with a stray header before the first frame.
+      cat({Id3v2Tag(30), Bytes(64, 0), Id3v2Tag(8), Bytes{0xFF, 0xFB, 0x90, 0x44, 0x12, 0xFF, 0xF3},
+           Bytes(90, 0x5A), MpegFrames(0xFB, 0x90, 0x44, 10)}),
       // A WAV of MPEG audio, whose first frame is searched for.
       RiffWave({WavChunk("fmt ", FmtBody(0x50, 2, 32000, 4000, 1, 0)),
                 WavChunk("data", cat({Bytes{0, 0xFF, 0x10}, MpegFrames(0xFF, 0x1A, 0x00, 12)}))}),
@@ -263,6 +273,10 @@ TEST(SoundFuzz, MutatedMpegImagesAreRefusedOrScannedInsideTheImage) {
     MpegAudioHeader first;
     ASSERT_EQ(ParseMpegAudioHeader(image.data() + scan.DataStart, &first), 0);
     ASSERT_EQ(first.FrameBytes, scan.First.FrameBytes);
+    // The filter graph's gate puts a bare stream's start where the scan does.
+    const bool wave = size >= 12 && std::equal(image.begin(), image.begin() + 4, "RIFF") &&
+                      std::equal(image.begin() + 8, image.begin() + 12, "WAVE");
+    if (!wave) { ASSERT_EQ(MpegAudioStart(image.data(), size), scan.DataStart) << i; }
   }
   EXPECT_GT(accepted, 2000);
 }

@@ -169,10 +169,11 @@ TEST_F(StreamSoundTest, PcmWavWithoutBlockAlignAndByteRatePlaysEveryFrame) {
   }
 }
 
-// A RIFF WAVE whose format neither WAV decoder takes is refused whole and streamed, with one
-// line naming the file and its format, and never handed to the MPEG audio decoders, which find
+// A RIFF WAVE whose format no decoder takes is refused whole and streamed, with one line
+// naming the file and its format, and never handed to the MPEG audio decoders, which find
 // frame syncs in samples: besides faint noise, these carry samples whose bytes are MPEG
-// frames, which those decoders would play.
+// frames, which those decoders would play. A WAV of Ogg Vorbis's tag goes to the Vorbis
+// decoder too, which refuses data that is not an Ogg stream.
 TEST_F(StreamSoundTest, WavOfAFormatNoWavDecoderTakesIsRefusedWithOneLine) {
   const auto withData = [](const Bytes& fmt, Bytes data, int blockAlign) {
     data.resize(data.size() / static_cast<size_t>(blockAlign) * static_cast<size_t>(blockAlign));
@@ -205,6 +206,9 @@ TEST_F(StreamSoundTest, WavOfAFormatNoWavDecoderTakesIsRefusedWithOneLine) {
        "フォーマットタグ 0x0001、16 ビット、2 チャンネル、400000 Hz"},
       {"16-bit stereo of the extensible format", withData(extensible, frames44, 4),
        "フォーマットタグ 0xFFFE、16 ビット、2 チャンネル、44100 Hz"},
+      {"Ogg Vorbis's tag over MPEG frames",
+       withData(FmtBody(0x674F, 2, 44100, 16000, 1, 16, true), frames44, 1),
+       "フォーマットタグ 0x674F、16 ビット、2 チャンネル、44100 Hz"},
   };
   LogCapture log;
   const TrackedHeapTotals before = GetTrackedHeapTotals();

@@ -568,4 +568,70 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
   TerminateSoundConverter(&conv);
 }
 
+// Ogg Vorbis carried in a RIFF WAVE, as music programs' samples are, plays the Ogg inside as a
+// bare Ogg file of it plays: its length, its frames whole and streamed from memory or from the
+// open file, and moves. The page walk before the reader's open sees the Ogg behind the WAV's
+// chunks, so a damaged later link ends the sound and a lost page plays as silence, each with
+// its line, as in the bare file.
+TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
+  const Bytes stereo = EncodeOggVorbis(ToneSamples(2, 30011, 441.0, 12000.0), 2, 44100);
+  const LostPageFile lost = MakeLostPageFile(LostOggPage::FailsCheck, false);
+  const struct {
+    const char* what;
+    Bytes ogg;
+    int channels;
+    std::vector<Bytes> chunksAfter;
+    std::string line;
+  } cases[] = {
+      {"a stereo file", stereo, 2, {}, ""},
+      {"a stereo file, a chunk after the data", stereo, 2, {WavChunk("LIST", Bytes(37, 'x'))}, ""},
+      {"a chained file whose second link's codebooks fail their check",
+       EncodeDamagedChainedOggVorbis(
+           {{ToneSamples(1, 700, 500.0, 9000.0), 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}},
+           44100, 1, OggLinkDamage::CodebooksPageFailsCheck),
+       1,
+       {},
+       kEndsAtDamagedLinkLine},
+      {"a file with a lost page", lost.file, 1, {}, kLostPagesImageLine},
+  };
+  TempFolder folder;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Bytes want = DecodeOggWhole(k.ogg);
+    const size_t align = 2 * static_cast<size_t>(k.channels);
+    const int frames = static_cast<int>(want.size() / align);
+    ASSERT_GT(frames, 600);
+    const Bytes wav = VorbisInWav(k.ogg, k.channels, 44100, frames, 0x674F, k.chunksAfter);
+    ExpectPlays(wav, want, k.channels, k.line);
+
+    MemoryDataStream stream(wav);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int frame : {frames / 2, 500, frames - 100, 0}) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(want.begin() + static_cast<long>(frame * align), want.end()));
+    }
+    TerminateSoundConverter(&conv);
+
+    // Streamed from the open file.
+    folder.WriteFile("sample.wav", std::string(wav.begin(), wav.end()));
+    ASSERT_EQ(SetSoundCreateType(3), 0);
+    const int h = LoadSoundFile((folder.WindowsPath() + "\\sample.wav").c_str(), 1, -1);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundEntry(h)->stream.sources[0].type, 3);
+    EXPECT_EQ(GetSoundTotalSamples(h), frames);
+    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+    std::vector<int16_t> mixed;
+    for (int16_t sample : BytesToSamples16(want))
+      mixed.insert(mixed.end(), 3 - static_cast<size_t>(k.channels), sample);
+    const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+    EXPECT_TRUE(
+        SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames), mixed));
+    EXPECT_EQ(heard.back(), 0);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
 }  // namespace

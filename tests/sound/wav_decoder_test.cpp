@@ -225,8 +225,9 @@ TEST(WavDecoder, SoundShorterThanTheMoveSlackStartsAgainAfterItsEnd) {
   EXPECT_EQ(TerminateSoundConverter(&conv), 0);
 }
 
-// A RIFF WAVE that is not of MPEG audio is offered to the WAV decoders alone, and one that
-// they refuse tells its format; other streams go down the whole chain, the filter graph last.
+// A RIFF WAVE that is not of MPEG audio is offered to the WAV decoders and the Vorbis decoder,
+// never to the MPEG decoders, and one that the WAV decoders saw and refused tells its format;
+// other streams go down the whole chain, the filter graph last.
 TEST(WavDecoder, MaskAndKindDecideWhichDecodersAreOffered) {
   const Bytes wav = PcmWavFile(16, 1, 8000, Pattern(100));
   const struct {
