@@ -112,7 +112,7 @@ inline std::vector<Bytes> WavParserSeeds() {
   const std::vector<OggPageBytes> pages =
       EncodeVorbisPages(Tone(1, 44100, 8820, 440), 1, 44100, 5, true);
   for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
-    seeds.push_back(VorbisFileLosingPage(pages, pages.size() / 2, how));
+    seeds.push_back(VorbisFileLosingPages(pages, {pages.size() / 2}, how));
   for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;

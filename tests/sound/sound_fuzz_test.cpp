@@ -130,7 +130,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   const std::vector<OggPageBytes> pagePerPacket =
       EncodeVorbisPages(tone(1, 6000, 440.0), 1, 44100, 9, true);
   const Bytes lostPage =
-      VorbisFileLosingPage(pagePerPacket, pagePerPacket.size() / 2, LostOggPage::FailsCheck);
+      VorbisFileLosingPages(pagePerPacket, {pagePerPacket.size() / 2}, LostOggPage::FailsCheck);
   const Bytes onHeaderPage =
       EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
   const std::vector<OggVorbisLink> chain = {
