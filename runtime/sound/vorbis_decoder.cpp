@@ -479,7 +479,9 @@ int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame);
 
 // One read of the reader into the block: 0, or -1 at the end, at an error, or at a link of
 // another channel count. `fillHoles`: a gap in the pages plays as the silence of what it lost.
-int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
+// `frame`: where the block begins in the sound. The reader's own count is not used for it: in a
+// first link whose granule positions start above 0 it takes up their raw values as it reads on.
+int ReadVorbisBlock(SoundConverter* c, bool fillHoles, ogg_int64_t frame) {
   OggVorbis_File* vf = c->Vorbis.File;
   const int width = c->Vorbis.SampleWidth;
   const VorbisHole* filled = nullptr;  // the last hole filled by this read
@@ -492,7 +494,6 @@ int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
       ServeTail(c);
       return 0;
     }
-    const ogg_int64_t at = ov_pcm_tell(vf);
     int link = 0;
     const long got = ov_read(vf, reinterpret_cast<char*>(c->Block), kVorbisBlockSize, 0, width,
                              width != 1 ? 1 : 0, &link);
@@ -500,10 +501,10 @@ int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
       // The reader itself reads on after the gap, as if nothing were lost there, and the
       // sound would end early by the lost span. A read fills holes only onward in the
       // stream: a report that leads back reads on as the reader does.
-      const VorbisHole* hole = fillHoles && at >= 0 ? HoleAt(c, at) : nullptr;
+      const VorbisHole* hole = fillHoles ? HoleAt(c, frame) : nullptr;
       if (hole && (!filled || hole > filled)) {
         filled = hole;
-        if (MoveIntoHole(c, *hole, at) != 0) return -1;
+        if (MoveIntoHole(c, *hole, frame) != 0) return -1;
         if (c->BlockFill > 0) return 0;
       }
       continue;
@@ -526,7 +527,7 @@ void KeepWithinLength(SoundConverter* c) {
 }
 
 int StepVorbis(SoundConverter* c) {
-  if (ReadVorbisBlock(c, true) != 0) return -1;
+  if (ReadVorbisBlock(c, true, c->Position / c->OutputFormat.nBlockAlign) != 0) return -1;
   KeepWithinLength(c);
   return c->BlockFill > 0 ? 0 : -1;
 }
@@ -561,7 +562,7 @@ int StartOnPage(OggVorbis_File* vf, long long pageAt) {
 int DecodeUpTo(SoundConverter* c, ogg_int64_t at, ogg_int64_t frame, bool fillHoles) {
   const int align = c->OutputFormat.nBlockAlign;
   while (at < frame) {
-    if (ReadVorbisBlock(c, fillHoles) != 0) return -1;
+    if (ReadVorbisBlock(c, fillHoles, at) != 0) return -1;
     const ogg_int64_t frames = c->BlockFill / align;
     if (at + frames > frame) {
       const int skip = static_cast<int>((frame - at) * align);

@@ -502,6 +502,7 @@ struct LostPagesShape {
   // before it is lost: nothing tells how much the end cuts, and the page's sound is taken to
   // end at the link's end.
   bool endCutUnknown;
+  int64_t positionsFrom = 0;  // where the granule positions of link `link` start
 };
 
 struct LostPagesFile {
@@ -535,9 +536,12 @@ LostPagesFile MakeLostPagesFile(const LostPagesShape& k) {
   std::vector<size_t> lost;
   int linkStart = 0;
   for (size_t i = 0; i < k.linkFrames.size(); ++i) {
-    const std::vector<OggPageBytes> pages =
+    std::vector<OggPageBytes> pages =
         EncodeVorbisPages(StreamSignal(k.linkFrames[i] * k.channels, 7 + static_cast<uint32_t>(i)),
                           k.channels, 44100, 4321 + static_cast<uint32_t>(i), k.pagePerPacket);
+    if (i == k.link)
+      for (OggPageBytes& page : pages)
+        if (!page.header) SetOggPageGranule(&page, page.granule + k.positionsFrom);
     const Bytes whole = VorbisFileLosingPages(pages, {}, k.how);
     intact.insert(intact.end(), whole.begin(), whole.end());
     if (i == k.link) {
@@ -567,7 +571,7 @@ LostPagesFile MakeLostPagesFile(const LostPagesShape& k) {
       ADD_FAILURE() << "a gap not between two pages of sound: " << first;
       return out;
     }
-    const int lostFrom = linkStart + static_cast<int>(damaged[first - 1].granule);
+    const int lostFrom = linkStart + static_cast<int>(damaged[first - 1].granule - k.positionsFrom);
     const Bytes after = DecodeOggWhole(VorbisFileFromPage(damaged, next));
     const int resume = k.endCutUnknown && next + 1 == damaged.size()
                            ? linkEnd - static_cast<int>(after.size()) / align
@@ -611,6 +615,9 @@ TEST_F(VorbisSound, LostPagesPlayAsSilenceUpToWhereThePageAfterThemTakesUp) {
        {1, 2, {20000, 65536, 30000}, 1, {-2}, L::FailsCheck, false, false}},
       {"the page before a last page that the end cuts missing, mono",
        {1, 2, {88200}, 0, {-2}, L::Missing, false, true}},
+      {"a page mid-link and the page before the last missing in a link whose positions start "
+       "at 1,000,000, mono",
+       {1, 2, {65536}, 0, {3, -2}, L::Missing, false, false, 1000000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
