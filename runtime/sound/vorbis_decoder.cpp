@@ -660,11 +660,11 @@ int PlayedLinksEnd(OggVorbis_File* vf, int firstLink, int channels) {
   return links;
 }
 
-int CountVorbisBytes(SoundConverter* c, int firstLink) {
+// The bytes of the links from `firstLink` up to `end`.
+int CountVorbisBytes(SoundConverter* c, int firstLink, int end) {
   OggVorbis_File* vf = c->Vorbis.File;
   if (!c->Vorbis.Seekable) return 0;
   ogg_int64_t samples = 0;
-  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
   for (int i = firstLink; i < end; ++i) samples = AddFrames(samples, LinkLength(vf, i));
   const int align = c->OutputFormat.nBlockAlign;
   return samples > INT_MAX / align ? INT_MAX / align * align : static_cast<int>(samples * align);
@@ -720,11 +720,25 @@ ogg_int64_t TailBeforeEnd(const PacketsAfterGap& p, ogg_int64_t before, ogg_int6
   return p.after;
 }
 
+// Whether a granule position agrees with the packets counted since the one before it
+// (`reference`): the frames they yield (`since`), exactly, or up to them on the link's last page,
+// whose end may be cut; across a gap, up to them and what the lost pages could hold
+// (`allowance`). Positions that do not would give the sound a length and moves its packets do
+// not give.
+bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool lastPage, bool gap,
+                   ogg_int64_t allowance) {
+  ogg_int64_t span = 0;
+  if (!GranuleDistance(reference, g, &span) || span < 0) return false;
+  if (gap) return span <= AddFrames(since, allowance);
+  return lastPage ? span <= since : span == since;
+}
+
 // The gaps of one link as the reader meets them: a page of the link's stream whose number does
 // not follow the one before. Gaps that come before the next granule position are one hole, and
 // when that position is on the link's last page, a tail. The link's granule positions count
-// from its last less its length, as the reader counts them.
-void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
+// from its last less its length, as the reader counts them. False, and no holes, when a granule
+// position disagrees with the link's packets, or a page that says no packet ends on it ends one.
+bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
                    ogg_int64_t linkFrame, HoleList* list) {
   OggVorbis_File* vf = c->Vorbis.File;
   const long serial = ov_serialnumber(vf, link);
@@ -742,7 +756,15 @@ void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   bool waiting = false;  // the last hole has no granule position after it yet
   long lastBlock = 0;
   PacketsAfterGap counted = {-1, 0, 0};
-  while (NextPage(&walk, &page, &pageAt)) {
+  // The granule position the next one is checked against (the first after a packet of sound is
+  // not), and what came since it.
+  bool referenced = false;
+  ogg_int64_t reference = 0;
+  ogg_int64_t since = 0;
+  bool gapSince = false;
+  ogg_int64_t allowance = 0;
+  bool agrees = true;
+  while (agrees && NextPage(&walk, &page, &pageAt)) {
     if (ogg_page_serialno(&page) != serial) continue;
     const long long number = ogg_page_pageno(&page);
     if (nextNumber >= 0 && number != nextNumber) {
@@ -751,16 +773,22 @@ void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
       else
         waiting = AddHole(list, {granule, pageAt, -1, false, 0, linkEnd, link});
       counted = {-1, 0, 0};
+      gapSince = true;
+      const ogg_int64_t lostPages = number > nextNumber ? number - nextNumber : 0;
+      allowance = AddFrames(allowance, (lostPages + 1) * kMostTailFrames);
     }
     nextNumber = number + 1;
     ogg_stream_pagein(&packets, &page);
     ogg_packet packet;
     int got;
+    bool packetEnds = false;
     while ((got = ogg_stream_packetout(&packets, &packet)) != 0) {
       const long block = got > 0 && blocks ? vorbis_packet_blocksize(info, &packet) : 0;
       if (block <= 0) continue;
       const ogg_int64_t frames = lastBlock ? (lastBlock + block) / 4 : 0;
       lastBlock = block;
+      packetEnds = true;
+      since += frames;
       if (!waiting) continue;
       if (counted.first < 0)
         counted.first = frames;
@@ -769,7 +797,19 @@ void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
       counted.last = frames;
     }
     const ogg_int64_t g = ogg_page_granulepos(&page);
-    if (g == -1) continue;
+    if (g == -1) {
+      agrees = !packetEnds;
+      continue;
+    }
+    if (referenced)
+      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, allowance);
+    if (referenced || packetEnds) {
+      referenced = true;
+      reference = g;
+      since = 0;
+      gapSince = false;
+      allowance = 0;
+    }
     if (waiting) {
       VorbisHole& h = list->holes[list->count - 1];
       h.resumeBy = g;
@@ -784,6 +824,10 @@ void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   }
   ogg_sync_clear(&walk.sync);
   ogg_stream_clear(&packets);
+  if (!agrees) {
+    list->count = first;
+    return false;
+  }
   const ogg_int64_t length = LinkLength(vf, link);
   const auto frameOf = [&](ogg_int64_t g) {
     return AddFrames(linkFrame, FramesIntoLink(g, granule, length));
@@ -799,13 +843,13 @@ void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
     if (h.lostFrom < h.resumeBy) list->holes[kept++] = h;
   }
   list->count = kept;
+  return true;
 }
 
 // The holes of the links that play, found by walking their pages (the reader's position is put
-// back).
-void FindHoles(SoundConverter* c, int firstLink) {
+// back). Returns the first of them whose granule positions its packets disagree with, or `end`.
+int FindHoles(SoundConverter* c, int firstLink, int end) {
   OggVorbis_File* vf = c->Vorbis.File;
-  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
   const DataStream& s = c->Stream;
   const int readerAt = s.Functions.Tell(s.Handle);
   HoleList list = {nullptr, 0, 0};
@@ -815,7 +859,10 @@ void FindHoles(SoundConverter* c, int firstLink) {
     const long long bytes = ov_raw_total(vf, link);
     // The reader's end of its last link is where that link's last page begins.
     const long long linkEnd = link + 1 < ov_streams(vf) ? linkAt + bytes : c->Vorbis.StreamEnd;
-    if (link >= firstLink) FindLinkHoles(c, link, linkAt, linkEnd, linkFrame, &list);
+    if (link >= firstLink && !FindLinkHoles(c, link, linkAt, linkEnd, linkFrame, &list)) {
+      end = link;
+      break;
+    }
     linkAt += bytes;
     linkFrame = AddFrames(linkFrame, LinkLength(vf, link));
   }
@@ -826,6 +873,7 @@ void FindHoles(SoundConverter* c, int firstLink) {
   }
   c->Vorbis.Holes = list.holes;
   c->Vorbis.HoleCount = list.count;
+  return end;
 }
 
 void ReleaseVorbis(SoundConverter* c) {
@@ -890,8 +938,19 @@ int OpenVorbisDecoder(SoundConverter* c) {
   f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
   f.cbSize = 0;
   c->BlockSize = kVorbisBlockSize;
-  c->DataSize = CountVorbisBytes(c, firstLink);
-  if (c->Vorbis.Seekable) FindHoles(c, firstLink);
+  c->DataSize = 0;
+  if (c->Vorbis.Seekable) {
+    const int end = PlayedLinksEnd(vf, firstLink, f.nChannels);
+    // Granule positions that the packets disagree with make the link damaged: the sound ends
+    // before it, and a file whose first link that plays is so is refused.
+    const int agreed = FindHoles(c, firstLink, end);
+    if (agreed == firstLink) {
+      ReleaseVorbis(c);
+      return -1;
+    }
+    if (agreed < end) c->Vorbis.EndsAtDamagedLink = 1;
+    c->DataSize = CountVorbisBytes(c, firstLink, agreed);
+  }
   // The reader may stand in a later link after the open (a chained file whose first link is
   // one page), and its own seeks pass over sound on a header page: the move to frame 0 goes
   // past both. A file that cannot go there plays from where it stands.

@@ -9,6 +9,7 @@
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/sound_system.h"
+#include "tests/fuzz/sound_fuzz_seeds.h"
 #include "tests/media_fixtures/encoded_media.h"
 #include "tests/media_fixtures/sound_files.h"
 #include "tests/media_fixtures/sound_signals.h"
@@ -118,7 +119,8 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 }
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
-// lost inside, and chained (a first link of no samples, or wholly on the page that ends its
+// lost inside (the page before the last too, and next to a granule position near the lowest),
+// and chained (a first link of no samples, or wholly on the page that ends its
 // headers, a damaged last link, a middle link that lost its only page of sound). Each is
 // refused, or reads no more than its length, the same again when decoded whole, and moves
 // without harm.
@@ -135,7 +137,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
   const std::vector<OggVorbisLink> chain = {
       {tone(1, 1500, 300.0), 1}, {tone(1, 1500, 600.0), 1}, {tone(1, 1500, 900.0), 1}};
-  const std::vector<Bytes> seeds = {
+  std::vector<Bytes> seeds = {
       lostPage,
       onHeaderPage,
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
@@ -143,7 +145,9 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
                              44100),
       EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
       EncodeDamagedChainedOggVorbis(chain, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
+      VorbisFileLosingPages(pagePerPacket, {pagePerPacket.size() - 2}, LostOggPage::Missing),
   };
+  for (Bytes& lost : sound_fuzz::LostPageSeeds()) seeds.push_back(std::move(lost));
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);
   int accepted = 0;

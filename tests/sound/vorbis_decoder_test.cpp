@@ -677,4 +677,48 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
   TerminateSoundConverter(&conv);
 }
 
+// Granule positions next to a gap that lie anywhere (at or near the ends of their range, or -1,
+// which says no packet ends on the page) in a link whose positions start above 0: nothing
+// overflows, and as the link's packets do not give them, the link is damaged. A file of that
+// one link is refused, converted, loaded whole and streamed alike, with the lines of any file
+// no decoder takes; in a later link the sound ends before it with the one line.
+TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
+  std::vector<OggPageBytes> shifted = EncodeVorbisPages(StreamSignal(88200, 3), 1, 44100, 77);
+  ASSERT_EQ(shifted.size(), 8u);
+  for (OggPageBytes& page : shifted)
+    if (!page.header) SetOggPageGranule(&page, page.granule + 1000000);
+  const auto hostile = [&shifted](size_t page, int64_t granule) {
+    std::vector<OggPageBytes> pages = shifted;
+    SetOggPageGranule(&pages[page], granule);
+    // The gap is before page 5, or before the last page when that is the one changed.
+    return VorbisFileLosingPages(pages, {page == 7 ? size_t{6} : size_t{4}}, LostOggPage::Missing);
+  };
+  LogCapture log;
+  const auto loadLines = [&log](const Bytes& file) {
+    const size_t start = log.Contents().size();
+    EXPECT_EQ(SetSoundCreateType(0), 0);
+    EXPECT_EQ(LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1), -1);
+    EXPECT_EQ(SetSoundCreateType(2), 0);
+    EXPECT_EQ(LoadStream(file), -1);
+    return LogTexts(log.Contents().substr(start));
+  };
+  const std::string refusedLines = loadLines(Bytes(4000, 0x11));
+  for (const size_t page : {3, 5, 7}) {  // before the gap, after it, and the last page after it
+    for (const int64_t granule : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << " at " << granule);
+      const Bytes file = hostile(page, granule);
+      MemoryDataStream stream(file);
+      SoundConverter conv;
+      EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+      EXPECT_EQ(loadLines(file), refusedLines);
+    }
+  }
+
+  const std::vector<int16_t> first = ToneSamples(1, 20000, 500.0, 9000.0);
+  Bytes chain = EncodeOggVorbis(first, 1, 44100);
+  const Bytes later = hostile(5, INT64_MAX);
+  chain.insert(chain.end(), later.begin(), later.end());
+  ExpectPlays(chain, DecodeOggWhole(EncodeOggVorbis(first, 1, 44100)), 1, kEndsAtDamagedLinkLine);
+}
+
 }  // namespace
