@@ -589,39 +589,12 @@ LostPagesFile MakeLostPagesFile(const LostPagesShape& k) {
   return out;
 }
 
-// Lost pages play as silence, whole and streamed alike, for the length the pages give, with
-// one line for each load: each from the granule position before the gap up to where the sound of
-// the page after it takes up, that page's sound playing even when it is its link's last. And a
-// move lands at the frame asked for: before a hole, in it, where the sound takes up and after.
-TEST_F(VorbisSound, LostPagesPlayAsSilenceUpToWhereThePageAfterThemTakesUp) {
-  using L = LostOggPage;
-  const struct {
-    const char* what;
-    LostPagesShape shape;
-  } cases[] = {
-      {"a page mid-link failing its check, mono",
-       {1, 2, {132300}, 0, {4}, L::FailsCheck, false, false}},
-      {"a page of one packet missing mid-link, stereo",
-       {2, 2, {44100}, 0, {20}, L::Missing, true, false}},
-      {"the page before the last failing its check, stereo",
-       {2, 2, {65536}, 0, {-2}, L::FailsCheck, false, false}},
-      {"the page before the last missing, mono, 8-bit",
-       {1, 1, {65536}, 0, {-2}, L::Missing, false, false}},
-      {"the numbers jumping before the last page, nothing lost, stereo",
-       {2, 2, {88200}, 0, {-1}, L::NumbersJump, false, false}},
-      {"two holes, one before the last page, stereo, 8-bit",
-       {2, 1, {65536}, 0, {3, -3, -2}, L::Missing, false, false}},
-      {"the page before the last of a chain's middle link failing its check, mono",
-       {1, 2, {20000, 65536, 30000}, 1, {-2}, L::FailsCheck, false, false}},
-      {"the page before a last page that the end cuts missing, mono",
-       {1, 2, {88200}, 0, {-2}, L::Missing, false, true}},
-      {"a page mid-link and the page before the last missing in a link whose positions start "
-       "at 1,000,000, mono",
-       {1, 2, {65536}, 0, {3, -2}, L::Missing, false, false, 1000000}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const LostPagesShape& k = c.shape;
+class LostVorbisPages : public VorbisSound {
+ protected:
+  // Lost pages play as silence, whole and streamed alike, for the length the pages give, with
+  // one line for each load; and a move lands at the frame asked for: before a hole, in it, where
+  // the sound takes up and after.
+  static void ExpectLostPagesPlay(const LostPagesShape& k) {
     gSoundSystem.vorbisSampleWidth = k.width;
     const LostPagesFile f = MakeLostPagesFile(k);
     ASSERT_FALSE(f.holes.empty());
@@ -646,6 +619,59 @@ TEST_F(VorbisSound, LostPagesPlayAsSilenceUpToWhereThePageAfterThemTakesUp) {
                 Bytes(f.want.begin() + static_cast<long>(target) * align, f.want.end()));
     }
     TerminateSoundConverter(&conv);
+  }
+};
+
+// Each hole is silent from the granule position before the gap up to where the sound of the page
+// after it takes up, that page's sound playing even when it is its link's last: mid-link and
+// before the last page, lost or only numbered past, once or twice.
+TEST_F(LostVorbisPages, PlayAsSilenceUpToWhereThePageAfterThemTakesUp) {
+  using L = LostOggPage;
+  const struct {
+    const char* what;
+    LostPagesShape shape;
+  } cases[] = {
+      {"a page mid-link failing its check, mono",
+       {1, 2, {88200}, 0, {4}, L::FailsCheck, false, false}},
+      {"a page of one packet missing mid-link, stereo",
+       {2, 2, {44100}, 0, {20}, L::Missing, true, false}},
+      {"the page before the last failing its check, stereo",
+       {2, 2, {65536}, 0, {-2}, L::FailsCheck, false, false}},
+      {"the numbers jumping before the last page, nothing lost, stereo",
+       {2, 2, {88200}, 0, {-1}, L::NumbersJump, false, false}},
+      {"two holes, one before the last page, mono",
+       {1, 2, {65536}, 0, {3, -3, -2}, L::Missing, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLostPagesPlay(c.shape);
+  }
+}
+
+// The same in 8-bit output, whose silence is 0x80; in a chain's middle link, the next link
+// playing after it; in a link whose granule positions start above 0; and where the page after
+// the gap is its link's last, whose end cuts it by an amount nothing tells.
+TEST_F(LostVorbisPages, PlayAsSilenceIn8BitOutputChainsAndLinksThatStartAbove0) {
+  using L = LostOggPage;
+  const struct {
+    const char* what;
+    LostPagesShape shape;
+  } cases[] = {
+      {"the page before the last missing, mono, 8-bit",
+       {1, 1, {65536}, 0, {-2}, L::Missing, false, false}},
+      {"two holes, one before the last page, stereo, 8-bit",
+       {2, 1, {65536}, 0, {3, -3, -2}, L::Missing, false, false}},
+      {"the page before the last of a chain's middle link failing its check, mono",
+       {1, 2, {20000, 65536, 30000}, 1, {-2}, L::FailsCheck, false, false}},
+      {"a page mid-link and the page before the last missing in a link whose positions start "
+       "at 1,000,000, mono",
+       {1, 2, {65536}, 0, {3, -2}, L::Missing, false, false, 1000000}},
+      {"the page before a last page that the end cuts missing, mono",
+       {1, 2, {88200}, 0, {-2}, L::Missing, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLostPagesPlay(c.shape);
   }
 }
 
