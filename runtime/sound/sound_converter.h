@@ -55,6 +55,11 @@ struct VorbisConverterArea {
   VorbisHole* Holes;  // the pages lost in the links that play, in stream order; a tracked block
   int HoleCount;
   int64_t SilenceLeft;  // frames of a lost page's silence still to deliver
+  // The sound of a link's last page taken up after a gap, decoded by the runtime, still to
+  // deliver after the silence (a tracked block, or null).
+  uint8_t* Tail;
+  int TailSize;
+  int TailOffset;
 };
 
 // PCM decoded whole by the filter graph: a tracked block that the graph's thread fills while

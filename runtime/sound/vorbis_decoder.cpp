@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -14,17 +15,45 @@
 
 // A gap in a link's pages (pages missing, or failing their check), in frames of the sound:
 // the sound before it ends at `lostFrom`; the reader takes up again on the page at `pageAt`,
-// whose sound runs up to `resumeBy`, the first granule position after the gap.
+// whose sound runs up to `resumeBy`, the first granule position after the gap. When that
+// position is on the link's last page, the reader's own start there passes the page's sound
+// over, and the runtime decodes it (`tail`): its first frame after the one that primes the
+// decoder lands on `tailFrom`.
 struct VorbisHole {
   long long lostFrom;
   long long pageAt;
   long long resumeBy;
+  bool tail;
+  long long tailFrom;
+  long long linkEnd;  // where the link's pages end in the stream; -1 at the stream's end
+  int link;
 };
 
 namespace {
 
 constexpr int kVorbisBlockSize = 4096;
 constexpr int kPageReadBytes = 4096;
+// The most frames a tail the runtime decodes may hold: one page of 255 packets of the longest
+// blocks. A last page that claims more is silence, as the reader would leave it.
+constexpr long long kMostTailFrames = 255LL * 4096;
+
+// `b - a` when it fits: granule positions come from the file and may lie anywhere, so they are
+// compared before they are subtracted.
+bool GranuleDistance(ogg_int64_t a, ogg_int64_t b, ogg_int64_t* out) {
+  if (a >= 0 ? b < LLONG_MIN + a : b > LLONG_MAX + a) return false;
+  *out = b - a;
+  return true;
+}
+
+// A sum of frame counts (none negative), held at the largest when it would pass it.
+ogg_int64_t AddFrames(ogg_int64_t a, ogg_int64_t b) {
+  return a > LLONG_MAX - b ? LLONG_MAX : a + b;
+}
+
+// A link's length as the reader counts it; none for a link it has no length for.
+ogg_int64_t LinkLength(OggVorbis_File* vf, int link) {
+  return std::max<ogg_int64_t>(ov_pcm_total(vf, link), 0);
+}
 
 // The reader sees the stream up to Vorbis.StreamEnd, or all of it when that is -1.
 size_t ReadCallback(void* buffer, size_t size, size_t count, void* source) {
@@ -337,11 +366,122 @@ void FillSilence(SoundConverter* c) {
   c->BlockFill = frames * align;
 }
 
+void FreeTail(SoundConverter* c) {
+  FreeTracked(c->Vorbis.Tail);
+  c->Vorbis.Tail = nullptr;
+  c->Vorbis.TailSize = 0;
+  c->Vorbis.TailOffset = 0;
+}
+
+// The decoded tail, up to a block of it; the tail is freed once delivered.
+void ServeTail(SoundConverter* c) {
+  const int align = c->OutputFormat.nBlockAlign;
+  const int bytes =
+      std::min(c->Vorbis.TailSize - c->Vorbis.TailOffset, kVorbisBlockSize / align * align);
+  std::memcpy(c->Block, c->Vorbis.Tail + c->Vorbis.TailOffset, static_cast<size_t>(bytes));
+  c->Vorbis.TailOffset += bytes;
+  c->BlockOffset = 0;
+  c->BlockFill = bytes;
+  if (c->Vorbis.TailOffset == c->Vorbis.TailSize) FreeTail(c);
+}
+
+// A decoded sample as the reader delivers it: scaled, rounded to the nearest (an even one at a
+// half), and clipped, a sample that is not a number going to the lowest.
+int RoundClipped(double v, int low, int high) {
+  if (!(v > low)) return low;
+  if (v >= high) return high;
+  return static_cast<int>(std::lrint(v));
+}
+
+// Frames of the decoder's output in the converter's sample width, as the reader writes them.
+void StoreFrames(float** pcm, int channels, int from, int count, int width, uint8_t* out) {
+  for (int j = from; j < from + count; ++j) {
+    for (int ch = 0; ch < channels; ++ch) {
+      if (width == 1) {
+        *out++ = static_cast<uint8_t>(
+            RoundClipped(static_cast<double>(pcm[ch][j] * 128.f), -128, 127) + 128);
+      } else {
+        const int v = RoundClipped(static_cast<double>(pcm[ch][j] * 32768.f), -32768, 32767);
+        *out++ = static_cast<uint8_t>(v & 0xFF);
+        *out++ = static_cast<uint8_t>((v >> 8) & 0xFF);
+      }
+    }
+  }
+}
+
+// Decodes a hole's tail, its frames from `from` up to the hole's end, into the converter's
+// tail: the pages from the one after the gap up to the link's last, with a decoder of the
+// link's own. Its first packet only primes the decoder; the frames land from `tailFrom` on,
+// one after another, and none is trimmed by the decoder (the hole's end cuts them). What the
+// packets do not give stays silent. The stream's position is the caller's to put back.
+int DecodeTail(SoundConverter* c, const VorbisHole& hole, ogg_int64_t from) {
+  FreeTail(c);
+  if (from >= hole.resumeBy) return 0;
+  const int align = c->OutputFormat.nBlockAlign;
+  const int width = c->Vorbis.SampleWidth;
+  const size_t bytes = static_cast<size_t>(hole.resumeBy - from) * static_cast<size_t>(align);
+  uint8_t* tail = static_cast<uint8_t*>(AllocTracked(bytes, __FILE__, __LINE__));
+  if (!tail) return -1;
+  std::memset(tail, width == 1 ? 0x80 : 0, bytes);
+  c->Vorbis.Tail = tail;
+  c->Vorbis.TailSize = static_cast<int>(bytes);
+  c->Vorbis.TailOffset = 0;
+
+  OggVorbis_File* vf = c->Vorbis.File;
+  vorbis_info* info = ov_info(vf, hole.link);
+  if (!info || info->channels != c->OutputFormat.nChannels) return 0;
+  vorbis_dsp_state dsp;
+  if (vorbis_synthesis_init(&dsp, info) != 0) return 0;
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  const int serial = static_cast<int>(ov_serialnumber(vf, hole.link));
+  ogg_stream_state packets;
+  ogg_stream_init(&packets, serial);
+  PageWalk walk;
+  StartPageWalk(&walk, c->Stream, hole.pageAt, hole.linkEnd);
+  ogg_page page;
+  long long pageAt = 0;
+  ogg_int64_t at = hole.tailFrom;  // where the next decoded frame lands
+  bool lastPage = false;
+  while (!lastPage && at < hole.resumeBy && NextPage(&walk, &page, &pageAt)) {
+    if (ogg_page_serialno(&page) != serial) continue;
+    lastPage = ogg_page_eos(&page) != 0;
+    ogg_stream_pagein(&packets, &page);
+    ogg_packet packet;
+    int got;
+    while (at < hole.resumeBy && (got = ogg_stream_packetout(&packets, &packet)) != 0) {
+      if (got < 0) continue;
+      packet.granulepos = -1;
+      packet.e_o_s = 0;
+      if (vorbis_synthesis(&block, &packet) != 0 || vorbis_synthesis_blockin(&dsp, &block) != 0)
+        continue;
+      float** pcm = nullptr;
+      int n;
+      while ((n = vorbis_synthesis_pcmout(&dsp, &pcm)) > 0) {
+        const int skip = static_cast<int>(std::clamp<ogg_int64_t>(from - at, 0, n));
+        const int keep = static_cast<int>(std::clamp<ogg_int64_t>(hole.resumeBy - at, 0, n)) - skip;
+        if (keep > 0)
+          StoreFrames(pcm, info->channels, skip, keep, width,
+                      tail + static_cast<size_t>(at + skip - from) * static_cast<size_t>(align));
+        at += n;
+        vorbis_synthesis_read(&dsp, n);
+      }
+    }
+  }
+  ogg_sync_clear(&walk.sync);
+  ogg_stream_clear(&packets);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  return 0;
+}
+
 int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame);
 
 // One read of the reader into the block: 0, or -1 at the end, at an error, or at a link of
 // another channel count. `fillHoles`: a gap in the pages plays as the silence of what it lost.
-int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
+// `frame`: where the block begins in the sound. The reader's own count is not used for it: in a
+// first link whose granule positions start above 0 it takes up their raw values as it reads on.
+int ReadVorbisBlock(SoundConverter* c, bool fillHoles, ogg_int64_t frame) {
   OggVorbis_File* vf = c->Vorbis.File;
   const int width = c->Vorbis.SampleWidth;
   const VorbisHole* filled = nullptr;  // the last hole filled by this read
@@ -350,7 +490,10 @@ int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
       FillSilence(c);
       return 0;
     }
-    const ogg_int64_t at = ov_pcm_tell(vf);
+    if (c->Vorbis.TailOffset < c->Vorbis.TailSize) {
+      ServeTail(c);
+      return 0;
+    }
     int link = 0;
     const long got = ov_read(vf, reinterpret_cast<char*>(c->Block), kVorbisBlockSize, 0, width,
                              width != 1 ? 1 : 0, &link);
@@ -358,10 +501,10 @@ int ReadVorbisBlock(SoundConverter* c, bool fillHoles) {
       // The reader itself reads on after the gap, as if nothing were lost there, and the
       // sound would end early by the lost span. A read fills holes only onward in the
       // stream: a report that leads back reads on as the reader does.
-      const VorbisHole* hole = fillHoles && at >= 0 ? HoleAt(c, at) : nullptr;
+      const VorbisHole* hole = fillHoles ? HoleAt(c, frame) : nullptr;
       if (hole && (!filled || hole > filled)) {
         filled = hole;
-        if (MoveIntoHole(c, *hole, at) != 0) return -1;
+        if (MoveIntoHole(c, *hole, frame) != 0) return -1;
         if (c->BlockFill > 0) return 0;
       }
       continue;
@@ -384,7 +527,7 @@ void KeepWithinLength(SoundConverter* c) {
 }
 
 int StepVorbis(SoundConverter* c) {
-  if (ReadVorbisBlock(c, true) != 0) return -1;
+  if (ReadVorbisBlock(c, true, c->Position / c->OutputFormat.nBlockAlign) != 0) return -1;
   KeepWithinLength(c);
   return c->BlockFill > 0 ? 0 : -1;
 }
@@ -392,13 +535,15 @@ int StepVorbis(SoundConverter* c) {
 // The reader's link of a sample position, as its own seek chooses it: the last link that
 // begins at or before it. Its first sample goes to `linkStart`.
 int LinkOfSample(OggVorbis_File* vf, ogg_int64_t sample, ogg_int64_t* linkStart) {
-  ogg_int64_t total = ov_pcm_total(vf, -1);
-  int link = static_cast<int>(ov_streams(vf)) - 1;
-  for (; link > 0; --link) {
-    total -= ov_pcm_total(vf, link);
-    if (sample >= total) break;
+  const int links = static_cast<int>(ov_streams(vf));
+  int link = 0;
+  ogg_int64_t at = 0;
+  *linkStart = 0;
+  for (int i = 0; i < links && at <= sample; ++i) {
+    link = i;
+    *linkStart = at;
+    at = AddFrames(at, LinkLength(vf, i));
   }
-  *linkStart = link > 0 ? total : 0;
   return link;
 }
 
@@ -417,7 +562,7 @@ int StartOnPage(OggVorbis_File* vf, long long pageAt) {
 int DecodeUpTo(SoundConverter* c, ogg_int64_t at, ogg_int64_t frame, bool fillHoles) {
   const int align = c->OutputFormat.nBlockAlign;
   while (at < frame) {
-    if (ReadVorbisBlock(c, fillHoles) != 0) return -1;
+    if (ReadVorbisBlock(c, fillHoles, at) != 0) return -1;
     const ogg_int64_t frames = c->BlockFill / align;
     if (at + frames > frame) {
       const int skip = static_cast<int>((frame - at) * align);
@@ -445,6 +590,17 @@ int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
 int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame) {
   OggVorbis_File* vf = c->Vorbis.File;
   if (StartOnPage(vf, hole.pageAt) != 0) return -1;
+  if (hole.tail) {
+    // The reader passed the link's last page over and stands at the link's end, where the
+    // next link takes up after the tail.
+    const ogg_int64_t from = std::max<ogg_int64_t>(frame, hole.tailFrom);
+    c->Vorbis.SilenceLeft = from - frame;
+    const DataStream& s = c->Stream;
+    const int readerAt = s.Functions.Tell(s.Handle);
+    const int decoded = DecodeTail(c, hole, from);
+    s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
+    return decoded;
+  }
   const ogg_int64_t resume = ov_pcm_tell(vf);
   if (resume < 0) return -1;
   if (frame < resume) {
@@ -460,6 +616,7 @@ int MoveVorbis(SoundConverter* c, int target) {
   c->BlockOffset = 0;
   c->Position = target;
   c->Vorbis.SilenceLeft = 0;
+  FreeTail(c);
   OggVorbis_File* vf = c->Vorbis.File;
   const ogg_int64_t frame = target / c->OutputFormat.nBlockAlign;
   if (!c->Vorbis.Seekable) return ov_pcm_seek(vf, frame) == 0 ? 0 : -1;
@@ -503,15 +660,14 @@ int PlayedLinksEnd(OggVorbis_File* vf, int firstLink, int channels) {
   return links;
 }
 
-int CountVorbisBytes(SoundConverter* c, int firstLink) {
+// The bytes of the links from `firstLink` up to `end`.
+int CountVorbisBytes(SoundConverter* c, int firstLink, int end) {
   OggVorbis_File* vf = c->Vorbis.File;
   if (!c->Vorbis.Seekable) return 0;
   ogg_int64_t samples = 0;
-  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
-  for (int i = firstLink; i < end; ++i) samples += ov_pcm_total(vf, i);
+  for (int i = firstLink; i < end; ++i) samples = AddFrames(samples, LinkLength(vf, i));
   const int align = c->OutputFormat.nBlockAlign;
-  const ogg_int64_t bytes = samples * align;
-  return bytes > INT_MAX ? INT_MAX / align * align : static_cast<int>(bytes);
+  return samples > INT_MAX / align ? INT_MAX / align * align : static_cast<int>(samples * align);
 }
 
 // The holes found so far; a table that cannot grow keeps the ones it has.
@@ -534,59 +690,166 @@ bool AddHole(HoleList* list, const VorbisHole& hole) {
   return true;
 }
 
+// Where a granule position lies in a link whose last is `last`: frames into the link, clamped
+// to its length.
+ogg_int64_t FramesIntoLink(ogg_int64_t g, ogg_int64_t last, ogg_int64_t length) {
+  if (g >= last) return length;
+  ogg_int64_t before = 0;
+  if (!GranuleDistance(g, last, &before) || before >= length) return 0;
+  return length - before;
+}
+
+// What the packets after a gap yield as a decoder started there decodes them: the first only
+// primes it (`first`: what it would yield after the packet before the gap), each later one the
+// overlap of its block with the one before (`after` in all, `last` the last one's).
+struct PacketsAfterGap {
+  ogg_int64_t first;  // -1 before the first packet
+  ogg_int64_t after;
+  ogg_int64_t last;
+};
+
+// The frames of a tail before its granule position `g`: what its packets yield, less what the
+// end of the link cuts from its last packet. The cut is known only from the granule position
+// before the gap (`before`) when nothing was lost there: the count from it then passes `g`
+// within the last packet. Otherwise no cut is known, and the page's sound ends at `g`.
+ogg_int64_t TailBeforeEnd(const PacketsAfterGap& p, ogg_int64_t before, ogg_int64_t g) {
+  const ogg_int64_t reach = p.first + p.after;
+  ogg_int64_t span = 0;
+  if (GranuleDistance(before, g, &span) && span <= reach && reach - span < p.last)
+    return p.after - (reach - span);
+  return p.after;
+}
+
+// Whether a granule position agrees with the packets counted since the one before it
+// (`reference`): the frames they yield (`since`), exactly, or up to them on the link's last page,
+// whose end may be cut; across a gap, up to them and what the lost pages could hold
+// (`allowance`). Positions that do not would give the sound a length and moves its packets do
+// not give.
+bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool lastPage, bool gap,
+                   ogg_int64_t allowance) {
+  ogg_int64_t span = 0;
+  if (!GranuleDistance(reference, g, &span) || span < 0) return false;
+  if (gap) return span <= AddFrames(since, allowance);
+  return lastPage ? span <= since : span == since;
+}
+
 // The gaps of one link as the reader meets them: a page of the link's stream whose number does
-// not follow the one before. Gaps that come before the next granule position are one hole. The
-// link's granule positions count from its last less its length, as the reader counts them.
-void FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
+// not follow the one before. Gaps that come before the next granule position are one hole, and
+// when that position is on the link's last page, a tail. The link's granule positions count
+// from its last less its length, as the reader counts them. False, and no holes, when a granule
+// position disagrees with the link's packets, or a page that says no packet ends on it ends one.
+bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
                    ogg_int64_t linkFrame, HoleList* list) {
   OggVorbis_File* vf = c->Vorbis.File;
   const long serial = ov_serialnumber(vf, link);
+  vorbis_info* info = ov_info(vf, link);
+  const bool blocks = info && info->codec_setup;
   const int first = list->count;
   PageWalk walk;
   StartPageWalk(&walk, c->Stream, linkAt, linkEnd);
+  ogg_stream_state packets;
+  ogg_stream_init(&packets, static_cast<int>(serial));
   ogg_page page;
   long long pageAt = 0;
   long long nextNumber = -1;
   ogg_int64_t granule = 0;
   bool waiting = false;  // the last hole has no granule position after it yet
-  while (NextPage(&walk, &page, &pageAt)) {
+  long lastBlock = 0;
+  PacketsAfterGap counted = {-1, 0, 0};
+  // The granule position the next one is checked against (the first after a packet of sound is
+  // not), and what came since it.
+  bool referenced = false;
+  ogg_int64_t reference = 0;
+  ogg_int64_t since = 0;
+  bool gapSince = false;
+  ogg_int64_t allowance = 0;
+  bool agrees = true;
+  while (agrees && NextPage(&walk, &page, &pageAt)) {
     if (ogg_page_serialno(&page) != serial) continue;
     const long long number = ogg_page_pageno(&page);
     if (nextNumber >= 0 && number != nextNumber) {
       if (waiting)
         list->holes[list->count - 1].pageAt = pageAt;
       else
-        waiting = AddHole(list, {granule, pageAt, -1});
+        waiting = AddHole(list, {granule, pageAt, -1, false, 0, linkEnd, link});
+      counted = {-1, 0, 0};
+      gapSince = true;
+      const ogg_int64_t lostPages = number > nextNumber ? number - nextNumber : 0;
+      allowance = AddFrames(allowance, (lostPages + 1) * kMostTailFrames);
     }
     nextNumber = number + 1;
+    ogg_stream_pagein(&packets, &page);
+    ogg_packet packet;
+    int got;
+    bool packetEnds = false;
+    while ((got = ogg_stream_packetout(&packets, &packet)) != 0) {
+      const long block = got > 0 && blocks ? vorbis_packet_blocksize(info, &packet) : 0;
+      if (block <= 0) continue;
+      const ogg_int64_t frames = lastBlock ? (lastBlock + block) / 4 : 0;
+      lastBlock = block;
+      packetEnds = true;
+      since += frames;
+      if (!waiting) continue;
+      if (counted.first < 0)
+        counted.first = frames;
+      else
+        counted.after += frames;
+      counted.last = frames;
+    }
     const ogg_int64_t g = ogg_page_granulepos(&page);
-    if (g == -1) continue;
+    if (g == -1) {
+      agrees = !packetEnds;
+      continue;
+    }
+    if (referenced)
+      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, allowance);
+    if (referenced || packetEnds) {
+      referenced = true;
+      reference = g;
+      since = 0;
+      gapSince = false;
+      allowance = 0;
+    }
+    if (waiting) {
+      VorbisHole& h = list->holes[list->count - 1];
+      h.resumeBy = g;
+      // The reader's own start on a link's last page passes its sound over.
+      if (ogg_page_eos(&page) && counted.after > 0 && counted.after <= kMostTailFrames) {
+        h.tail = true;
+        h.tailFrom = TailBeforeEnd(counted, granule, g);
+      }
+    }
     granule = g;
-    if (waiting) list->holes[list->count - 1].resumeBy = g;
     waiting = false;
   }
   ogg_sync_clear(&walk.sync);
-  const ogg_int64_t length = ov_pcm_total(vf, link);
-  const ogg_int64_t start = granule - length;
+  ogg_stream_clear(&packets);
+  if (!agrees) {
+    list->count = first;
+    return false;
+  }
+  const ogg_int64_t length = LinkLength(vf, link);
   const auto frameOf = [&](ogg_int64_t g) {
-    return linkFrame + std::clamp<ogg_int64_t>(g - start, 0, length);
+    return AddFrames(linkFrame, FramesIntoLink(g, granule, length));
   };
   int kept = first;
   for (int i = first; i < list->count; ++i) {
     VorbisHole h = list->holes[i];
     h.lostFrom = frameOf(h.lostFrom);
-    h.resumeBy = h.resumeBy == -1 ? linkFrame + length : frameOf(h.resumeBy);
+    h.resumeBy = h.resumeBy == -1 ? AddFrames(linkFrame, length) : frameOf(h.resumeBy);
+    // Until now the frames of the tail before its granule position.
+    if (h.tail) h.tailFrom = h.resumeBy - h.tailFrom;
     // A gap that loses no sound of the link needs nothing.
     if (h.lostFrom < h.resumeBy) list->holes[kept++] = h;
   }
   list->count = kept;
+  return true;
 }
 
 // The holes of the links that play, found by walking their pages (the reader's position is put
-// back).
-void FindHoles(SoundConverter* c, int firstLink) {
+// back). Returns the first of them whose granule positions its packets disagree with, or `end`.
+int FindHoles(SoundConverter* c, int firstLink, int end) {
   OggVorbis_File* vf = c->Vorbis.File;
-  const int end = PlayedLinksEnd(vf, firstLink, c->OutputFormat.nChannels);
   const DataStream& s = c->Stream;
   const int readerAt = s.Functions.Tell(s.Handle);
   HoleList list = {nullptr, 0, 0};
@@ -596,9 +859,12 @@ void FindHoles(SoundConverter* c, int firstLink) {
     const long long bytes = ov_raw_total(vf, link);
     // The reader's end of its last link is where that link's last page begins.
     const long long linkEnd = link + 1 < ov_streams(vf) ? linkAt + bytes : c->Vorbis.StreamEnd;
-    if (link >= firstLink) FindLinkHoles(c, link, linkAt, linkEnd, linkFrame, &list);
+    if (link >= firstLink && !FindLinkHoles(c, link, linkAt, linkEnd, linkFrame, &list)) {
+      end = link;
+      break;
+    }
     linkAt += bytes;
-    linkFrame += ov_pcm_total(vf, link);
+    linkFrame = AddFrames(linkFrame, LinkLength(vf, link));
   }
   s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
   if (list.count == 0) {
@@ -607,12 +873,14 @@ void FindHoles(SoundConverter* c, int firstLink) {
   }
   c->Vorbis.Holes = list.holes;
   c->Vorbis.HoleCount = list.count;
+  return end;
 }
 
 void ReleaseVorbis(SoundConverter* c) {
   if (c->Vorbis.Opened) ov_clear(c->Vorbis.File);
   FreeTracked(c->Vorbis.File);
   FreeTracked(c->Vorbis.Holes);
+  FreeTracked(c->Vorbis.Tail);
   std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
 }
 
@@ -670,8 +938,19 @@ int OpenVorbisDecoder(SoundConverter* c) {
   f.nAvgBytesPerSec = f.nBlockAlign * f.nSamplesPerSec;
   f.cbSize = 0;
   c->BlockSize = kVorbisBlockSize;
-  c->DataSize = CountVorbisBytes(c, firstLink);
-  if (c->Vorbis.Seekable) FindHoles(c, firstLink);
+  c->DataSize = 0;
+  if (c->Vorbis.Seekable) {
+    const int end = PlayedLinksEnd(vf, firstLink, f.nChannels);
+    // Granule positions that the packets disagree with make the link damaged: the sound ends
+    // before it, and a file whose first link that plays is so is refused.
+    const int agreed = FindHoles(c, firstLink, end);
+    if (agreed == firstLink) {
+      ReleaseVorbis(c);
+      return -1;
+    }
+    if (agreed < end) c->Vorbis.EndsAtDamagedLink = 1;
+    c->DataSize = CountVorbisBytes(c, firstLink, agreed);
+  }
   // The reader may stand in a later link after the open (a chained file whose first link is
   // one page), and its own seeks pass over sound on a header page: the move to frame 0 goes
   // past both. A file that cannot go there plays from where it stands.

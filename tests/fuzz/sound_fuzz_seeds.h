@@ -57,6 +57,29 @@ inline std::vector<Bytes> DamagedChainSeeds() {
   return seeds;
 }
 
+// Ogg Vorbis files that lost the page before their last, whose sound the runtime decodes itself
+// (one of a single link, one whose link is the first of a chain), and one whose positions start
+// above 0 with a granule position near the lowest next to its gap (refused).
+inline std::vector<Bytes> LostPageSeeds() {
+  // Noise, which fills three pages of sound in half a second.
+  std::vector<int16_t> noise(2 * 20000);
+  uint32_t x = 99;
+  for (int16_t& sample : noise)
+    sample = static_cast<int16_t>((x = x * 1664525u + 1013904223u) >> 16);
+  std::vector<OggPageBytes> pages = EncodeVorbisPages(noise, 2, 44100, 6);
+  std::vector<Bytes> seeds = {
+      VorbisFileLosingPages(pages, {pages.size() - 2}, LostOggPage::Missing)};
+  Bytes chain = VorbisFileLosingPages(pages, {pages.size() - 2}, LostOggPage::FailsCheck);
+  const Bytes next = EncodeOggVorbis(Tone(2, 44100, 4410, 300), 2, 44100);
+  chain.insert(chain.end(), next.begin(), next.end());
+  seeds.push_back(std::move(chain));
+  for (OggPageBytes& page : pages)
+    if (!page.header) SetOggPageGranule(&page, page.granule + 1000000);
+  SetOggPageGranule(&pages[pages.size() - 3], INT64_MIN + 1);
+  seeds.push_back(VorbisFileLosingPages(pages, {pages.size() - 2}, LostOggPage::Missing));
+  return seeds;
+}
+
 // WAVs that only the chain's first steps decide on: PCM whose 18-byte fmt chunk leaves the
 // block align and byte rate at 0 (played), formats no WAV decoder takes (refused, though their
 // samples hold frame syncs: faint 24-bit noise, MPEG frames as 32-bit and float samples), MPEG
@@ -137,7 +160,8 @@ inline std::vector<Bytes> WavParserSeeds() {
   const std::vector<OggPageBytes> pages =
       EncodeVorbisPages(Tone(1, 44100, 8820, 440), 1, 44100, 5, true);
   for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
-    seeds.push_back(VorbisFileLosingPage(pages, pages.size() / 2, how));
+    seeds.push_back(VorbisFileLosingPages(pages, {pages.size() / 2}, how));
+  for (Bytes& lost : LostPageSeeds()) seeds.push_back(std::move(lost));
   for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds(), PaddedMp3Seeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;

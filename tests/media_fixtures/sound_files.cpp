@@ -269,15 +269,39 @@ Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int
   return JoinLinks(pages);
 }
 
-Bytes VorbisFileLosingPage(const std::vector<OggPageBytes>& pages, size_t lost, LostOggPage how) {
+namespace {
+
+void SetPageNumber(Bytes* page, uint32_t number) {
+  for (int b = 0; b < 4; ++b)
+    (*page)[18 + static_cast<size_t>(b)] = static_cast<uint8_t>(number >> (8 * b));
+  MendOggChecksums(page);
+}
+
+}  // namespace
+
+Bytes VorbisFileLosingPages(const std::vector<OggPageBytes>& pages, const std::vector<size_t>& lost,
+                            LostOggPage how) {
   Bytes out;
+  uint32_t jump = 0;
   for (size_t i = 0; i < pages.size(); ++i) {
-    if (i == lost && how == LostOggPage::Missing) continue;
-    out.insert(out.end(), pages[i].bytes.begin(), pages[i].bytes.end());
+    const bool isLost = std::find(lost.begin(), lost.end(), i) != lost.end();
+    if (isLost && how == LostOggPage::Missing) continue;
+    Bytes page = pages[i].bytes;
+    if (isLost && how == LostOggPage::NumbersJump) jump += 4;
+    if (jump > 0) SetPageNumber(&page, static_cast<uint32_t>(i) + jump);
     // The last byte is the body's.
-    if (i == lost) out.back() ^= 0x20;
+    if (isLost && how == LostOggPage::FailsCheck) page.back() ^= 0x20;
+    out.insert(out.end(), page.begin(), page.end());
   }
   return out;
+}
+
+void SetOggPageGranule(OggPageBytes* page, int64_t granule) {
+  for (int b = 0; b < 8; ++b)
+    page->bytes[6 + static_cast<size_t>(b)] =
+        static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * b));
+  page->granule = granule;
+  MendOggChecksums(&page->bytes);
 }
 
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from) {
@@ -286,15 +310,7 @@ Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from) {
   for (size_t i = 0; i < pages.size(); ++i) {
     if (!pages[i].header && i < from) continue;
     Bytes page = pages[i].bytes;
-    for (int b = 0; b < 4; ++b)
-      page[18 + static_cast<size_t>(b)] = static_cast<uint8_t>(number >> (8 * b));
-    ++number;
-    ogg_page og;
-    og.header = page.data();
-    og.header_len = 27 + page[26];
-    og.body = page.data() + og.header_len;
-    og.body_len = static_cast<long>(page.size()) - og.header_len;
-    ogg_page_checksum_set(&og);
+    SetPageNumber(&page, number++);
     out.insert(out.end(), page.begin(), page.end());
   }
   return out;

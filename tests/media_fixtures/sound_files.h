@@ -89,10 +89,15 @@ Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int
 // the changed contents instead of dropping the pages.
 void MendOggChecksums(Bytes* file);
 
-// A Vorbis stream's pages (EncodeVorbisPages) as a file that has lost page `lost`: its body
-// changed so that it fails its check, or the page taken out.
-enum class LostOggPage { FailsCheck, Missing };
-Bytes VorbisFileLosingPage(const std::vector<OggPageBytes>& pages, size_t lost, LostOggPage how);
+// A Vorbis stream's pages (EncodeVorbisPages) as a file that has lost the pages `lost`: their
+// bodies changed so that they fail their check, or the pages taken out; or, with NumbersJump,
+// nothing lost but the numbers jumping by 5 before each of them (checksums mended), as though
+// four pages were missing there.
+enum class LostOggPage { FailsCheck, Missing, NumbersJump };
+Bytes VorbisFileLosingPages(const std::vector<OggPageBytes>& pages, const std::vector<size_t>& lost,
+                            LostOggPage how);
+// Gives a page another granule position, its checksum mended.
+void SetOggPageGranule(OggPageBytes* page, int64_t granule);
 // The header pages and the pages from `from` on, numbered on after the headers with their
 // checksums mended: the stream a reader that takes up at page `from` decodes.
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from);

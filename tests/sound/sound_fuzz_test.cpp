@@ -10,6 +10,7 @@
 #include "runtime/sound/mpeg_audio_frames.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/sound_system.h"
+#include "tests/fuzz/sound_fuzz_seeds.h"
 #include "tests/media_fixtures/encoded_media.h"
 #include "tests/media_fixtures/sound_files.h"
 #include "tests/media_fixtures/sound_signals.h"
@@ -119,10 +120,10 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 }
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
-// lost inside, chained (a first link of no samples, or wholly on the page that ends its
-// headers, a damaged last link, a middle link that lost its only page of sound), and in a WAV.
-// Each is refused, or reads no more than its length, the same again when decoded whole, and
-// moves without harm.
+// lost inside (the page before the last too, and next to a granule position near the lowest),
+// chained (a first link of no samples, or wholly on the page that ends its headers, a damaged
+// last link, a middle link that lost its only page of sound), and in a WAV. Each is refused, or
+// reads no more than its length, the same again when decoded whole, and moves without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
@@ -131,12 +132,12 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   const std::vector<OggPageBytes> pagePerPacket =
       EncodeVorbisPages(tone(1, 6000, 440.0), 1, 44100, 9, true);
   const Bytes lostPage =
-      VorbisFileLosingPage(pagePerPacket, pagePerPacket.size() / 2, LostOggPage::FailsCheck);
+      VorbisFileLosingPages(pagePerPacket, {pagePerPacket.size() / 2}, LostOggPage::FailsCheck);
   const Bytes onHeaderPage =
       EncodeChainedOggVorbis({{tone(2, 3000, 500.0), 2, 1000}, {tone(2, 2000, 300.0), 2}}, 44100);
   const std::vector<OggVorbisLink> chain = {
       {tone(1, 1500, 300.0), 1}, {tone(1, 1500, 600.0), 1}, {tone(1, 1500, 900.0), 1}};
-  const std::vector<Bytes> seeds = {
+  std::vector<Bytes> seeds = {
       lostPage,
       onHeaderPage,
       EncodeOggVorbis(tone(2, 3000, 440.0), 2, 44100, false, 6),
@@ -145,7 +146,9 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       EncodeDamagedChainedOggVorbis(chain, 44100, 2, OggLinkDamage::CodebooksPageFailsCheck),
       EncodeDamagedChainedOggVorbis(chain, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck),
       VorbisInWav(lostPage, 1, 44100, 6000, 0x674F, {WavChunk("smpl", Bytes(36, 0))}),
+      VorbisFileLosingPages(pagePerPacket, {pagePerPacket.size() - 2}, LostOggPage::Missing),
   };
+  for (Bytes& lost : sound_fuzz::LostPageSeeds()) seeds.push_back(std::move(lost));
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);
   int accepted = 0;

@@ -1,10 +1,13 @@
 // The Ogg Vorbis decoder on files encoded by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
+#include "runtime/sound/sound_system.h"
 #include "tests/media_fixtures/sound_files.h"
 #include "tests/media_fixtures/sound_signals.h"
 #include "tests/sound/stream_sound_fixture.h"
@@ -139,11 +142,17 @@ Bytes DecodeOggWhole(const Bytes& file) {
 
 class VorbisSound : public StreamSoundTest {
  protected:
+  void TearDown() override {
+    gSoundSystem.vorbisSampleWidth = 2;
+    StreamSoundTest::TearDown();
+  }
+
   // What a sound file plays, through the converter, loaded whole and streamed: the frames,
-  // their channel count, the length each reports, and the log's lines of each load.
+  // their channel count, the length each reports, and the log's lines of each load. `width`:
+  // bytes per sample (8-bit samples are unsigned, and mix as their 16-bit equal).
   static void ExpectPlays(const Bytes& file, const Bytes& want, int channels,
-                          const std::string& line) {
-    const int frames = static_cast<int>(want.size()) / (2 * channels);
+                          const std::string& line, int width = 2) {
+    const int frames = static_cast<int>(want.size()) / (width * channels);
     {
       MemoryDataStream stream(file);
       SoundConverter conv;
@@ -151,6 +160,7 @@ class VorbisSound : public StreamSoundTest {
       WaveFormat f;
       GetSoundConverterFormat(&conv, &f);
       EXPECT_EQ(f.nChannels, channels);
+      EXPECT_EQ(f.wBitsPerSample, 8 * width);
       EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
       EXPECT_EQ(ReadRest(&conv), want);
       TerminateSoundConverter(&conv);
@@ -173,8 +183,14 @@ class VorbisSound : public StreamSoundTest {
     EXPECT_EQ(GetSoundTotalSamples(h), frames);
     ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
     // The mix is stereo: a mono sound's samples twice each.
+    std::vector<int16_t> samples;
+    if (width == 2) {
+      samples = BytesToSamples16(want);
+    } else {
+      for (uint8_t b : want) samples.push_back(static_cast<int16_t>((b - 128) * 256));
+    }
     std::vector<int16_t> mixed;
-    for (int16_t sample : BytesToSamples16(want))
+    for (int16_t sample : samples)
       mixed.insert(mixed.end(), 3 - static_cast<size_t>(channels), sample);
     const std::vector<int16_t> heard = RenderStereo(frames + 3000);
     EXPECT_TRUE(
@@ -472,79 +488,198 @@ TEST_F(ChainedVorbis, MovesIntoALinkWhollyOnItsHeaderPageLandWhereAsked) {
 
 const char kLostPagesImageLine[] = "音声ファイルのイメージは欠けたページの間を無音で再生します\n";
 
-// What a 3 s stream of noise with a lost page plays: the sound before the gap, silence up to where
-// the page after it takes up (the decoder's first packet there only primes it), then that page's
-// sound on, as a stream that begins on that page decodes it. The length is the pages' own.
-struct LostPageFile {
-  Bytes file;
-  Bytes want;
-  int lostFrom;  // where the silence begins
-  int resume;    // where the sound takes up again
-  int nextGranule;
+// A file of links of noise (no zero sample, so silence is told apart) whose link `link` lost
+// pages, numbered from its first page (from its last when negative: -1 is the last).
+struct LostPagesShape {
+  int channels;
+  int width;  // bytes per sample delivered
+  std::vector<int> linkFrames;
+  size_t link;
+  std::vector<int> lost;
+  LostOggPage how;
+  bool pagePerPacket;
+  // The page after a gap is its link's last, whose last packet the link's end cuts, and the page
+  // before it is lost: nothing tells how much the end cuts, and the page's sound is taken to
+  // end at the link's end.
+  bool endCutUnknown;
+  int64_t positionsFrom = 0;  // where the granule positions of link `link` start
 };
 
-LostPageFile MakeLostPageFile(LostOggPage how, bool pagePerPacket) {
-  const std::vector<OggPageBytes> pages =
-      EncodeVorbisPages(StreamSignal(132300, 7), 1, 44100, 4321, pagePerPacket);
-  const size_t lost = pagePerPacket ? pages.size() / 2 : 4;
-  LostPageFile out;
-  if (pages.size() < lost + 3 || pages[lost - 1].granule == -1 || pages[lost + 1].granule == -1) {
-    ADD_FAILURE() << "pages of another shape: " << pages.size();
-    return out;
+struct LostPagesFile {
+  Bytes file;
+  Bytes want;
+  std::vector<std::pair<int, int>> holes;  // the silence's first frame, and the sound's after it
+};
+
+// Where a run of frames (at least 64 of them) lies in a decode, from frame `from` on, as far as
+// the decode reaches up to `end`; -1 nowhere.
+int FindFrames(const Bytes& decode, const Bytes& run, int align, int from, int end) {
+  for (int k = from; k + 64 <= end; ++k) {
+    const size_t n = std::min(run.size(), static_cast<size_t>(end - k) * align);
+    if (std::equal(run.begin(), run.begin() + static_cast<long>(n),
+                   decode.begin() + static_cast<long>(k) * align))
+      return k;
   }
-  out.file = VorbisFileLosingPage(pages, lost, how);
-  const Bytes whole = DecodeOggWhole(VorbisFileLosingPage(pages, pages.size(), how));
-  const Bytes after = DecodeOggWhole(VorbisFileFromPage(pages, lost + 1));
-  EXPECT_EQ(whole.size(), 132300u * 2);
-  out.lostFrom = static_cast<int>(pages[lost - 1].granule);
-  out.resume = static_cast<int>((whole.size() - after.size()) / 2);
-  out.nextGranule = static_cast<int>(pages[lost + 1].granule);
-  EXPECT_LT(out.lostFrom, out.resume);
-  EXPECT_LE(out.resume, out.nextGranule);
-  // The sound taken up is the stream's own from there.
-  EXPECT_EQ(after, Bytes(whole.begin() + out.resume * 2, whole.end()));
-  out.want.assign(whole.begin(), whole.begin() + out.lostFrom * 2);
-  out.want.resize(static_cast<size_t>(out.resume) * 2, 0);
-  out.want.insert(out.want.end(), after.begin(), after.end());
+  return -1;
+}
+
+// The file and what it plays: the intact file's decode, silent over each gap from the granule
+// position before it up to where the sound of the page after it takes up. That sound is what a
+// stream beginning on that page decodes (its first packet only primes the decoder), found in
+// the intact decode: the decoder gives the very samples of the intact file from there on, each
+// decoded from the two packets whose blocks overlap on it, so no tolerance is needed.
+LostPagesFile MakeLostPagesFile(const LostPagesShape& k) {
+  const int align = k.channels * k.width;
+  LostPagesFile out;
+  Bytes intact;
+  std::vector<OggPageBytes> damaged;
+  std::vector<size_t> lost;
+  int linkStart = 0;
+  for (size_t i = 0; i < k.linkFrames.size(); ++i) {
+    std::vector<OggPageBytes> pages =
+        EncodeVorbisPages(StreamSignal(k.linkFrames[i] * k.channels, 7 + static_cast<uint32_t>(i)),
+                          k.channels, 44100, 4321 + static_cast<uint32_t>(i), k.pagePerPacket);
+    if (i == k.link)
+      for (OggPageBytes& page : pages)
+        if (!page.header) SetOggPageGranule(&page, page.granule + k.positionsFrom);
+    const Bytes whole = VorbisFileLosingPages(pages, {}, k.how);
+    intact.insert(intact.end(), whole.begin(), whole.end());
+    if (i == k.link) {
+      damaged = pages;
+      for (int p : k.lost)
+        lost.push_back(p < 0 ? pages.size() + static_cast<size_t>(p) : static_cast<size_t>(p));
+      const Bytes file = VorbisFileLosingPages(pages, lost, k.how);
+      out.file.insert(out.file.end(), file.begin(), file.end());
+    } else {
+      out.file.insert(out.file.end(), whole.begin(), whole.end());
+    }
+    if (i < k.link) linkStart += k.linkFrames[i];
+  }
+  const Bytes whole = DecodeOggWhole(intact);
+  int total = 0;
+  for (int frames : k.linkFrames) total += frames;
+  EXPECT_EQ(whole.size(), static_cast<size_t>(total) * align);
+  const int linkEnd = linkStart + k.linkFrames[k.link];
+  out.want = whole;
+  for (size_t i = 0; i < lost.size(); ++i) {
+    // A run of lost pages is one gap; a jump in the numbers is one before its page.
+    const bool jump = k.how == LostOggPage::NumbersJump;
+    const size_t first = lost[i];
+    while (!jump && i + 1 < lost.size() && lost[i + 1] == lost[i] + 1) ++i;
+    const size_t next = jump ? first : lost[i] + 1;
+    if (first == 0 || next >= damaged.size() || damaged[first - 1].granule < 0) {
+      ADD_FAILURE() << "a gap not between two pages of sound: " << first;
+      return out;
+    }
+    const int lostFrom = linkStart + static_cast<int>(damaged[first - 1].granule - k.positionsFrom);
+    const Bytes after = DecodeOggWhole(VorbisFileFromPage(damaged, next));
+    const int resume = k.endCutUnknown && next + 1 == damaged.size()
+                           ? linkEnd - static_cast<int>(after.size()) / align
+                           : FindFrames(whole, after, align, lostFrom, linkEnd);
+    if (resume < lostFrom) {
+      ADD_FAILURE() << "the sound of page " << next << " is not found after frame " << lostFrom;
+      return out;
+    }
+    const auto at = [&](int frame) { return out.want.begin() + static_cast<long>(frame) * align; };
+    std::fill(at(lostFrom), at(resume), k.width == 1 ? 0x80 : 0);
+    if (k.endCutUnknown)
+      std::copy(after.begin(), after.begin() + (linkEnd - resume) * align, at(resume));
+    out.holes.push_back({lostFrom, resume});
+  }
   return out;
 }
 
-// A page lost inside the stream, failing its check or missing, plays as silence: whole and
-// streamed alike, for the length its pages give, with one line for each load; and a move
-// lands at the frame asked for, in the sound before the gap, in the silence, where the sound
-// takes up again and after it.
-TEST_F(VorbisSound, ALostPagePlaysAsSilenceUpToWhereTheNextPageTakesUp) {
-  const struct {
-    const char* what;
-    LostOggPage how;
-    bool pagePerPacket;
-  } cases[] = {{"the 5th page fails its check", LostOggPage::FailsCheck, false},
-               {"a page of one packet missing", LostOggPage::Missing, true}};
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    const LostPageFile f = MakeLostPageFile(k.how, k.pagePerPacket);
-    ASSERT_EQ(f.want.size(), 132300u * 2);
-    ExpectPlays(f.file, f.want, 1, kLostPagesImageLine);
+class LostVorbisPages : public VorbisSound {
+ protected:
+  // Lost pages play as silence, whole and streamed alike, for the length the pages give, with
+  // one line for each load; and a move lands at the frame asked for: before a hole, in it, where
+  // the sound takes up and after.
+  static void ExpectLostPagesPlay(const LostPagesShape& k) {
+    gSoundSystem.vorbisSampleWidth = k.width;
+    const LostPagesFile f = MakeLostPagesFile(k);
+    ASSERT_FALSE(f.holes.empty());
+    ExpectPlays(f.file, f.want, k.channels, kLostPagesImageLine, k.width);
 
+    const int align = k.channels * k.width;
+    const int frames = static_cast<int>(f.want.size()) / align;
     MemoryDataStream stream(f.file);
     SoundConverter conv;
     ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
     EXPECT_TRUE(SoundHasLostPages(&conv));
-    for (int target : {f.lostFrom - 3000, f.lostFrom, (f.lostFrom + f.resume) / 2, f.resume - 1,
-                       f.resume, f.resume + 700, f.nextGranule, f.nextGranule + 5000, 0}) {
+    std::vector<int> targets;
+    for (const auto& [lostFrom, resume] : f.holes)
+      targets.insert(targets.end(), {lostFrom - 3000, lostFrom, (lostFrom + resume) / 2, resume - 1,
+                                     resume, resume + 700});
+    targets.push_back(0);
+    for (int target : targets) {
+      target = std::clamp(target, 0, frames);
       SCOPED_TRACE(target);
       ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
-      EXPECT_TRUE(SameSamples(BytesToSamples16(ReadRest(&conv)),
-                              BytesToSamples16(Bytes(f.want.begin() + target * 2, f.want.end()))));
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(f.want.begin() + static_cast<long>(target) * align, f.want.end()));
     }
     TerminateSoundConverter(&conv);
+  }
+};
+
+// Each hole is silent from the granule position before the gap up to where the sound of the page
+// after it takes up, that page's sound playing even when it is its link's last: mid-link and
+// before the last page, lost or only numbered past, once or twice.
+TEST_F(LostVorbisPages, PlayAsSilenceUpToWhereThePageAfterThemTakesUp) {
+  using L = LostOggPage;
+  const struct {
+    const char* what;
+    LostPagesShape shape;
+  } cases[] = {
+      {"a page mid-link failing its check, mono",
+       {1, 2, {88200}, 0, {4}, L::FailsCheck, false, false}},
+      {"a page of one packet missing mid-link, stereo",
+       {2, 2, {44100}, 0, {20}, L::Missing, true, false}},
+      {"the page before the last failing its check, stereo",
+       {2, 2, {65536}, 0, {-2}, L::FailsCheck, false, false}},
+      {"the numbers jumping before the last page, nothing lost, stereo",
+       {2, 2, {88200}, 0, {-1}, L::NumbersJump, false, false}},
+      {"two holes, one before the last page, mono",
+       {1, 2, {65536}, 0, {3, -3, -2}, L::Missing, false, false}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLostPagesPlay(c.shape);
+  }
+}
+
+// The same in 8-bit output, whose silence is 0x80; in a chain's middle link, the next link
+// playing after it; in a link whose granule positions start above 0; and where the page after
+// the gap is its link's last, whose end cuts it by an amount nothing tells.
+TEST_F(LostVorbisPages, PlayAsSilenceIn8BitOutputChainsAndLinksThatStartAbove0) {
+  using L = LostOggPage;
+  const struct {
+    const char* what;
+    LostPagesShape shape;
+  } cases[] = {
+      {"the page before the last missing, mono, 8-bit",
+       {1, 1, {65536}, 0, {-2}, L::Missing, false, false}},
+      {"two holes, one before the last page, stereo, 8-bit",
+       {2, 1, {65536}, 0, {3, -3, -2}, L::Missing, false, false}},
+      {"the page before the last of a chain's middle link failing its check, mono",
+       {1, 2, {20000, 65536, 30000}, 1, {-2}, L::FailsCheck, false, false}},
+      {"a page mid-link and the page before the last missing in a link whose positions start "
+       "at 1,000,000, mono",
+       {1, 2, {65536}, 0, {3, -2}, L::Missing, false, false, 1000000}},
+      {"the page before a last page that the end cuts missing, mono",
+       {1, 2, {88200}, 0, {-2}, L::Missing, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectLostPagesPlay(c.shape);
   }
 }
 
 // Loaded from its file, of every creation type, a file with a lost page keeps its 3 s and says
 // so in one line naming the file; a whole file says nothing.
 TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
-  const LostPageFile f = MakeLostPageFile(LostOggPage::FailsCheck, false);
+  const LostPagesFile f =
+      MakeLostPagesFile({1, 2, {132300}, 0, {4}, LostOggPage::FailsCheck, false, false});
   LogCapture log;
   log.folder().WriteFile("lost.ogg", std::string(f.file.begin(), f.file.end()));
   const std::string name = log.folder().WindowsPath() + "\\lost.ogg";
@@ -575,7 +710,8 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
 // its line, as in the bare file.
 TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
   const Bytes stereo = EncodeOggVorbis(ToneSamples(2, 30011, 441.0, 12000.0), 2, 44100);
-  const LostPageFile lost = MakeLostPageFile(LostOggPage::FailsCheck, false);
+  const Bytes lostPage = VorbisFileLosingPages(
+      EncodeVorbisPages(StreamSignal(132300, 7), 1, 44100, 4321), {4}, LostOggPage::FailsCheck);
   const struct {
     const char* what;
     Bytes ogg;
@@ -592,7 +728,7 @@ TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
        1,
        {},
        kEndsAtDamagedLinkLine},
-      {"a file with a lost page", lost.file, 1, {}, kLostPagesImageLine},
+      {"a file with a lost page", lostPage, 1, {}, kLostPagesImageLine},
   };
   TempFolder folder;
   for (const auto& k : cases) {
@@ -632,6 +768,50 @@ TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
     EXPECT_EQ(heard.back(), 0);
     EXPECT_EQ(DeleteSoundHandle(h), 0);
   }
+}
+
+// Granule positions next to a gap that lie anywhere (at or near the ends of their range, or -1,
+// which says no packet ends on the page) in a link whose positions start above 0: nothing
+// overflows, and as the link's packets do not give them, the link is damaged. A file of that
+// one link is refused, converted, loaded whole and streamed alike, with the lines of any file
+// no decoder takes; in a later link the sound ends before it with the one line.
+TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
+  std::vector<OggPageBytes> shifted = EncodeVorbisPages(StreamSignal(88200, 3), 1, 44100, 77);
+  ASSERT_EQ(shifted.size(), 8u);
+  for (OggPageBytes& page : shifted)
+    if (!page.header) SetOggPageGranule(&page, page.granule + 1000000);
+  const auto hostile = [&shifted](size_t page, int64_t granule) {
+    std::vector<OggPageBytes> pages = shifted;
+    SetOggPageGranule(&pages[page], granule);
+    // The gap is before page 5, or before the last page when that is the one changed.
+    return VorbisFileLosingPages(pages, {page == 7 ? size_t{6} : size_t{4}}, LostOggPage::Missing);
+  };
+  LogCapture log;
+  const auto loadLines = [&log](const Bytes& file) {
+    const size_t start = log.Contents().size();
+    EXPECT_EQ(SetSoundCreateType(0), 0);
+    EXPECT_EQ(LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1), -1);
+    EXPECT_EQ(SetSoundCreateType(2), 0);
+    EXPECT_EQ(LoadStream(file), -1);
+    return LogTexts(log.Contents().substr(start));
+  };
+  const std::string refusedLines = loadLines(Bytes(4000, 0x11));
+  for (const size_t page : {3, 5, 7}) {  // before the gap, after it, and the last page after it
+    for (const int64_t granule : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}}) {
+      SCOPED_TRACE(testing::Message() << "page " << page << " at " << granule);
+      const Bytes file = hostile(page, granule);
+      MemoryDataStream stream(file);
+      SoundConverter conv;
+      EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+      EXPECT_EQ(loadLines(file), refusedLines);
+    }
+  }
+
+  const std::vector<int16_t> first = ToneSamples(1, 20000, 500.0, 9000.0);
+  Bytes chain = EncodeOggVorbis(first, 1, 44100);
+  const Bytes later = hostile(5, INT64_MAX);
+  chain.insert(chain.end(), later.begin(), later.end());
+  ExpectPlays(chain, DecodeOggWhole(EncodeOggVorbis(first, 1, 44100)), 1, kEndsAtDamagedLinkLine);
 }
 
 }  // namespace
