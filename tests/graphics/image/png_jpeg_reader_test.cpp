@@ -443,6 +443,28 @@ TEST(JpegReader, AFileCutInTheMiddleDecodesAsFarAsItGoes) {
   FreeGraphImage(&cut);
 }
 
+// Data that end early decode as far as they go, so the frame header alone would size the
+// rows (and the library's buffers): a few hundred bytes claiming 8192 x 8192 pixels, grey or
+// colour, are refused before them.
+TEST(JpegReader, AFewBytesClaimingAHugeImageAreRefusedBeforeItsRows) {
+  static const uint8_t kSof0[] = {0xFF, 0xC0};
+  for (int components : {1, 3}) {
+    SCOPED_TRACE(components);
+    ByteString file = MakeJpegFile(8, 8, components, SmoothSamples(8, 8, components), 80);
+    const size_t frame = std::search(file.begin(), file.end(), kSof0, kSof0 + 2) - file.begin();
+    ASSERT_LT(frame + 8, file.size());
+    for (size_t field : {frame + 5, frame + 7}) {  // height, width
+      file[field] = 0x20;
+      file[field + 1] = 0;
+    }
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+  }
+}
+
 TEST(JpegReader, EmptyForeignAndCmykStreamsAreRefused) {
   static const uint8_t kSof0[] = {0xFF, 0xC0};
   const ByteString grey = MakeJpegFile(8, 8, 1, SmoothSamples(8, 8, 1), 80);
