@@ -15,14 +15,18 @@ int main(int argc, char** argv) {
   struct Set {
     const char* name;
     std::vector<ByteString> (*samples)();
+    std::vector<ByteString> (*refused)();  // files that claim more than they hold, or null
   };
-  const Set sets[] = {{"bmp", SampleBmpFiles}, {"tga", SampleTgaFiles},
-                      {"dds", SampleDdsFiles}, {"bgra", SampleBgraFiles},
-                      {"png", SamplePngFiles}, {"jpeg", SampleJpegFiles}};
+  const Set sets[] = {
+      {"bmp", SampleBmpFiles, nullptr},          {"tga", SampleTgaFiles, nullptr},
+      {"dds", SampleDdsFiles, nullptr},          {"bgra", SampleBgraFiles, nullptr},
+      {"png", SamplePngFiles, ClaimingPngFiles}, {"jpeg", SampleJpegFiles, nullptr}};
   const std::filesystem::path root = argv[1];
   size_t written = 0;
   for (const Set& set : sets) {
-    const std::vector<ByteString> files = set.samples();
+    std::vector<ByteString> files = set.samples();
+    if (set.refused)
+      for (ByteString& file : set.refused()) files.push_back(std::move(file));
     for (const char* folder : {set.name, "chain"}) {
       if (!WriteSeedFiles(root / folder, set.name, files)) return 1;
       written += files.size();

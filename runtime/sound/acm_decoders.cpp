@@ -18,6 +18,9 @@ constexpr int kAcmSourceChunk = 2048;
 // Where the MP3 format block starts before the manager says how large formats can be.
 constexpr DWORD kMp3FormatBytes = sizeof(MPEGLAYER3WAVEFORMAT);
 constexpr WORD kMp3CodecDelay = 700;
+// The most PCM bytes a coded byte gives: the densest coding the manager takes is MPEG audio at
+// its lowest rates (8 kbit/s layer II at 24 kHz, stereo: 96).
+constexpr int64_t kMaxPcmBytesPerCodedByte = 256;
 
 struct AcmCalls {
   AcmFormatSuggestFunction formatSuggest;
@@ -144,6 +147,9 @@ int SizeAcm(SoundConverter* c) {
     if (a.Stream && Calls().streamSize(a.Stream, static_cast<DWORD>(a.CodedSize), &estimate,
                                        ACM_STREAMSIZEF_SOURCE) == MMSYSERR_NOERROR)
       bytes = estimate;
+    // The manager estimates by the byte rate the file's format claims, and a whole sound is
+    // allocated at that size: never beyond what the coded data can give.
+    bytes = std::min(bytes, int64_t{a.CodedSize} * kMaxPcmBytesPerCodedByte);
   }
   return bytes > INT_MAX ? INT_MAX / align * align : static_cast<int>(bytes);
 }

@@ -107,6 +107,9 @@ void CheckFailingImageFiles(bool onDevice) {
       {"empty.bmp", false, {}},
       {"text.png", false, ByteString{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}},
       {"huge.bmp", false, MakeBmpFile(huge, ByteString(64, 0))},
+      // A text chunk claiming a gigabyte, and a header claiming 8192 x 8192 over one pixel.
+      {"long_text.png", false, MakePngClaimingChunk("tEXt", 0x40000000, false)},
+      {"vast.png", false, MakePngClaimingSize(8192, 8192)},
   };
   if (onDevice) {
     DdsFileLayout dds;
@@ -134,7 +137,11 @@ void CheckFailingImageFiles(bool onDevice) {
     const std::string failed = "右記のグラフィックファイルのロードに失敗しました：" + name;
 
     std::string before = log.Contents();
+    ResetTrackedHeapPeak();
     EXPECT_EQ(LoadGraphFromFile(name.c_str(), 0), -1);
+    // Nothing is allocated for what a file claims: the most a refusal holds is the buffer the
+    // file is copied through when it is tried as a movie.
+    EXPECT_LT(GetTrackedHeapTotals().peakBytes - GetTrackedHeapTotals().bytes, 4 << 20);
     const std::string line =
         c.missing ? "グラフィックファイル " + name + " がありません\r\n" : failed + " \r\n";
     EXPECT_NE(log.Contents().find(line, before.size()), std::string::npos);

@@ -15,6 +15,16 @@ int LoadImageBytes(ImageLoaderFunction loader, const ByteString& bytes, GraphIma
   return loader ? loader(stream.stream(), image) : LoadGraphImage(stream.stream(), image);
 }
 
+MeasuredLoad LoadImageBytesMeasured(ImageLoaderFunction loader, const ByteString& bytes,
+                                    GraphImage* image) {
+  MemoryDataStream stream(bytes);
+  const int64_t before = GetTrackedHeapTotals().bytes;
+  ResetTrackedHeapPeak();
+  const int result =
+      loader ? loader(stream.stream(), image) : LoadGraphImage(stream.stream(), image);
+  return {result, GetTrackedHeapTotals().peakBytes - before};
+}
+
 uint32_t ImagePixel(GraphImage* image, int x, int y) {
   int r = -1, g = -1, b = -1, a = -1;
   if (GetGraphImagePixel(image, x, y, &r, &g, &b, &a) != 0) return 0xDEADBEEF;

@@ -13,6 +13,14 @@
 // Decodes the bytes with one loader, or the whole chain when loader is null.
 int LoadImageBytes(ImageLoaderFunction loader, const ByteString& bytes, GraphImage* image);
 
+struct MeasuredLoad {
+  int result;
+  int64_t peakBytes;  // the most tracked-heap bytes live at once beyond those live before
+};
+// LoadImageBytes, measuring what the decode held at once (the image it gives included).
+MeasuredLoad LoadImageBytesMeasured(ImageLoaderFunction loader, const ByteString& bytes,
+                                    GraphImage* image);
+
 // Pixel (x, y) as 0xAARRGGBB through GetGraphImagePixel.
 uint32_t ImagePixel(GraphImage* image, int x, int y);
 // Every pixel, row by row from the top, as above.

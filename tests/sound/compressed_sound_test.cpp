@@ -146,6 +146,23 @@ TEST_F(CompressedSound, DecodesCloseToTheEncodersInputWholeAndStreamed) {
   EXPECT_EQ(PortOpenAcmStreamCount(), 0);
 }
 
+// The manager sizes a compressed WAV by the byte rate its format claims, and the whole sound is
+// allocated at that size before it is decoded: three MPEG frames in a WAV claiming one byte a
+// second would be given 176,400 bytes for each of theirs.
+TEST_F(CompressedSound, AWavClaimingATinyByteRateIsGivenNoMoreThanItsDataCanMake) {
+  const Bytes frames = MpegFrames(0xFB, 0x90, 0x44, 3);  // 3 x 417 bytes, 44100 Hz stereo
+  const Bytes wav =
+      RiffWave({WavChunk("fmt ", FmtBody(WAVE_FORMAT_MPEGLAYER3, 2, 44100, 1, 1, 0, true)),
+                WavChunk("data", frames)});
+  const int64_t before = GetTrackedHeapTotals().bytes;
+  ResetTrackedHeapPeak();
+  int kind = -1;
+  WaveFormat format = {};
+  DecodeWhole(wav, &kind, &format);
+  EXPECT_EQ(kind, SoundConverterAcm);
+  EXPECT_LT(GetTrackedHeapTotals().peakBytes - before, 1 << 20);
+}
+
 TEST_F(CompressedSound, Mp3DecodesThroughTheFilterGraphWithoutTheCompressionManager) {
   ASSERT_EQ(ShutdownSound(), 0);
   PortSetModuleAbsent("msacm32.dll", true);

@@ -3,6 +3,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -367,6 +368,64 @@ ByteString MakeJpegFile(int width, int height, int components, const ByteString&
   std::free(buffer);
   if (!ok) throw std::runtime_error("JPEG fixture could not be written");
   return out;
+}
+
+ByteString WithPngChunk(const ByteString& png, const char* type, const ByteString& data,
+                        bool afterImage) {
+  size_t at = 8;
+  while (at + 12 <= png.size() && std::memcmp(&png[at + 4], afterImage ? "IEND" : "IDAT", 4) != 0)
+    at += 12 + GetBe32(png, at);
+  if (at + 12 > png.size()) throw std::invalid_argument("PNG fixture without image data");
+  ByteString chunk;
+  AppendBe32(&chunk, static_cast<uint32_t>(data.size()));
+  chunk.insert(chunk.end(), type, type + 4);
+  Append(&chunk, data);
+  AppendBe32(&chunk,
+             static_cast<uint32_t>(crc32(0, &chunk[4], static_cast<uInt>(data.size() + 4))));
+  ByteString file = png;
+  file.insert(file.begin() + static_cast<ptrdiff_t>(at), chunk.begin(), chunk.end());
+  return file;
+}
+
+ByteString MakePngClaimingChunk(const char* type, uint32_t claimedLength, bool afterImage) {
+  PngFileLayout layout;
+  layout.width = 1;
+  layout.height = 1;
+  static const char kStart[] = "Comment\0a few bytes";
+  const ByteString start(kStart, kStart + sizeof kStart - 1);
+  const ByteString whole = MakePngFile(layout, {{0x12, 0x34, 0x56}});
+  ByteString file = WithPngChunk(whole, type, start, afterImage);
+  // Cut behind the data given, and the length field made to claim the rest.
+  const size_t chunk =
+      static_cast<size_t>(std::search(file.begin(), file.end(), type, type + 4) - file.begin() - 4);
+  file.resize(chunk + 8 + start.size());
+  for (int i = 0; i < 4; ++i) file[chunk + i] = static_cast<uint8_t>(claimedLength >> (24 - 8 * i));
+  return file;
+}
+
+ByteString MakePngClaimingSize(uint32_t width, uint32_t height) {
+  PngFileLayout one;
+  one.width = 1;
+  one.height = 1;
+  ByteString file = MakePngFile(one, {{0x12, 0x34, 0x56}});
+  // IHDR's width and height, behind the signature and the chunk's length and type.
+  for (int i = 0; i < 4; ++i) {
+    file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
+    file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
+  }
+  RepairPngChunkCrcs(&file);
+  return file;
+}
+
+std::vector<ByteString> ClaimingPngFiles() {
+  std::vector<ByteString> files;
+  for (const char* type : {"tEXt", "zTXt", "iTXt", "iCCP", "sPLT", "eXIf"})
+    files.push_back(MakePngClaimingChunk(type, 0x40000000, false));
+  files.push_back(MakePngClaimingChunk("tEXt", 0x7FFFFFFF, false));
+  files.push_back(MakePngClaimingChunk("tEXt", 0x40000000, true));
+  files.push_back(MakePngClaimingChunk("IDAT", 0x40000000, false));
+  files.push_back(MakePngClaimingSize(8192, 8192));
+  return files;
 }
 
 void RepairPngChunkCrcs(ByteString* file) {

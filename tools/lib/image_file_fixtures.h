@@ -92,6 +92,20 @@ std::vector<ByteString> SampleBgraFiles();
 std::vector<ByteString> SamplePngFiles();
 std::vector<ByteString> SampleJpegFiles();
 
+// The PNG file with a whole chunk of `type` and `data` put before the image data or, with
+// afterImage, between them and the end chunk.
+ByteString WithPngChunk(const ByteString& png, const char* type, const ByteString& data,
+                        bool afterImage);
+// A 1 x 1 RGB PNG file with a chunk of `type` whose length field claims claimedLength bytes
+// while the file ends a few bytes into its data, where WithPngChunk puts it.
+ByteString MakePngClaimingChunk(const char* type, uint32_t claimedLength, bool afterImage);
+// A 1 x 1 RGB PNG file whose header claims width x height pixels (its CRC mended).
+ByteString MakePngClaimingSize(uint32_t width, uint32_t height);
+// Small PNG files that claim far more than they hold: text, profile and other chunks of a
+// gigabyte, and a header of 8192 x 8192 pixels over the data of one. Each is refused; they
+// seed the fuzz targets and their smoke tests.
+std::vector<ByteString> ClaimingPngFiles();
+
 // Recomputes the CRC of every whole chunk of a PNG file, so that a changed file still passes
 // libpng's checks and reaches the decoder.
 void RepairPngChunkCrcs(ByteString* file);

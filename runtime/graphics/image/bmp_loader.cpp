@@ -164,18 +164,6 @@ int DecodeFourBitImage(BmpFile& f, GraphImage* image) {
   return 0;
 }
 
-// Run-length data may leave much of their image unwritten (blank rows as lone row ends, deltas,
-// an early end of the image), so the image can be far larger than its data, but not without
-// bound: more pixels than this per byte of data is taken for damage, unless the image is small
-// enough for its size not to matter.
-constexpr int64_t kRunLengthPixelsPerByte = 4096;
-constexpr int64_t kRunLengthFreePixels = 256 * 256;
-
-bool RunLengthSizePlausible(const BmpFile& f, int64_t dataBytes) {
-  const int64_t pixels = int64_t{f.width} * f.rows;
-  return pixels <= kRunLengthFreePixels || pixels <= dataBytes * kRunLengthPixelsPerByte;
-}
-
 // Most writers leave the fourth byte of 32-bit pixels 0; only a file that sets it somewhere
 // means it as alpha, so an image without one is made opaque.
 void OpaqueUnlessAlphaIsUsed(BmpFile& f) {
@@ -267,7 +255,9 @@ int LoadBmpImage(DataStream* stream, GraphImage* image) {
   // Stored rows must all be there; only run-length data may end wherever it likes.
   const int64_t dataBytes = static_cast<int64_t>(length) - dataOffset;
   if (!runLength && dataBytes < StoredBytesNeeded(f)) return -1;
-  if (runLength && !RunLengthSizePlausible(f, dataBytes)) return -1;
+  // Run-length data may leave much of their image unwritten (blank rows as lone row ends,
+  // deltas, an early end of the image), within the bound of any compressed data.
+  if (runLength && !CompressedImageSizePlausible(int64_t{f.width} * f.rows, dataBytes)) return -1;
 
   if (StreamSeek(stream, static_cast<int>(dataOffset), 0) != 0) return -1;
   // Stored rows are read as far as the image goes (trailing bytes are not kept), zero-padded

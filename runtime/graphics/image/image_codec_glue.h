@@ -5,21 +5,27 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
 
 #include <jpeglib.h>
 
 #include "runtime/platform/files/data_stream.h"
 
-// libpng's io record: the stream and where its data end.
+// libpng's io record: the stream, where its data end, and the walk over the chunks' length
+// fields as the bytes go by.
 struct PngReadStream {
   DataStream* Stream;
-  int DataSize;  // bytes from the position at set-up to the end of the stream
-  int DataEnd;   // the stream offset of that end
+  int DataSize;       // bytes from the position at set-up to the end of the stream
+  int DataEnd;        // the stream offset of that end
+  int64_t NextChunk;  // the stream offset of the next chunk's length field
+  uint32_t NextLength;
+  int LengthBytesRead;  // of that field, 0 to 3
 };
 // Measures the data and installs PngReadCallback with the record.
 void SetPngReadStream(png_structp png, PngReadStream* record, DataStream* stream);
-// Reads length bytes; "Read Error" through png_error when fewer are left.
+// Reads length bytes; "Read Error" through png_error when fewer are left, or when a chunk's
+// length field read claims more bytes than are left for the chunk.
 void PngReadCallback(png_structp png, png_bytep buffer, png_size_t length);
 // Errors jump back to the caller's jump buffer and warnings are dropped, both without a word
 // on the console: the result tells the caller everything.

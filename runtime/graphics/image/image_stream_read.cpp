@@ -11,6 +11,10 @@ bool ImageSizeAllowed(int64_t width, int64_t height, int64_t pitch) {
          width * height <= kMaxImagePixels && pitch > 0 && pitch * height <= kMaxImageBytes;
 }
 
+bool CompressedImageSizePlausible(int64_t pixels, int64_t dataBytes) {
+  return pixels <= kSmallImagePixels || pixels <= dataBytes * kMaxPixelsPerCompressedByte;
+}
+
 int StreamTell(DataStream* stream) { return stream->Functions.Tell(stream->Handle); }
 
 int StreamSeek(DataStream* stream, int offset, int origin) {

@@ -19,9 +19,16 @@ struct JpegDecode {
 int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
   j_decompress_ptr info = &d->info;
   jpeg_create_decompress(info);
+  const int start = StreamTell(stream);
+  const int length = StreamLength(stream);
+  const int64_t dataBytes = start >= 0 && length >= start ? length - start : 0;
   SetJpegSourceStream(info, stream);
   jpeg_read_header(info, TRUE);
   if (!ImageSizeAllowed(info->image_width, info->image_height, int64_t{info->image_width} * 3))
+    return -1;
+  // Data that end early decode as far as they go, so the size alone would let a few bytes
+  // allocate the rows of the largest image (and the library its coefficients).
+  if (!CompressedImageSizePlausible(int64_t{info->image_width} * info->image_height, dataBytes))
     return -1;
   jpeg_start_decompress(info);
   // Grey and colour only: four-component (CMYK) images are refused.

@@ -11,6 +11,17 @@
 
 namespace {
 
+// Deflate, the only compression PNG has, gives at most 1032 bytes for each byte it reads (a
+// match of 258 bytes coded in two bits).
+constexpr int64_t kMaxDeflateExpansion = 1032;
+
+// libpng's own blocks come from the tracked heap, so that what a file makes it allocate is
+// counted with the rest and a block it keeps is listed.
+png_voidp AllocPngBlock(png_structp, png_alloc_size_t size) {
+  return AllocTracked(size, __FILE__, __LINE__);
+}
+void FreePngBlock(png_structp, png_voidp block) { FreeTracked(block); }
+
 // Everything that must outlive a jump back out of libpng: kept out of the frame that sets the
 // jump buffer, so nothing is left indeterminate by the jump.
 struct PngDecode {
@@ -45,6 +56,10 @@ int DecodePngBody(PngDecode* d, DataStream* stream, GraphImage* image) {
   int bitDepth = 0, colourType = 0, interlace = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
   if (!ImageSizeAllowed(width, height, int64_t{width} * 4)) return -1;
+  // The samples the file stores, without the filter bytes, cannot come from less data than
+  // deflate needs for them: a header claiming more is refused before the rows are allocated.
+  const int64_t sampleBytes = int64_t{width} * height * png_get_channels(png, info) * bitDepth / 8;
+  if (sampleBytes > kMaxDeflateExpansion * d->io.DataSize) return -1;
 
   png_set_strip_16(png);
   png_set_packing(png);
@@ -108,6 +123,20 @@ void PngReadCallback(png_structp png, png_bytep buffer, png_size_t length) {
   if (position < 0 || static_cast<int64_t>(io->DataEnd) - position < static_cast<int64_t>(length) ||
       !StreamReadExact(io->Stream, buffer, length))
     png_error(png, "Read Error");
+  // libpng sizes a chunk's buffer by its length field before it reads the data, and warns
+  // only of a length past its limits: a chunk (length, type, data and CRC) that cannot end
+  // inside the data is refused as soon as its length is read.
+  const int64_t end = int64_t{position} + static_cast<int64_t>(length);
+  for (int64_t at = io->NextChunk + io->LengthBytesRead; at >= position && at < end;
+       at = io->NextChunk + io->LengthBytesRead) {
+    io->NextLength = io->NextLength << 8 | buffer[at - position];
+    if (++io->LengthBytesRead < 4) continue;
+    if (int64_t{io->NextLength} > int64_t{io->DataEnd} - io->NextChunk - 12)
+      png_error(png, "Chunk longer than the data");
+    io->NextChunk += 12 + int64_t{io->NextLength};
+    io->NextLength = 0;
+    io->LengthBytesRead = 0;
+  }
 }
 
 void SetPngReadStream(png_structp png, PngReadStream* record, DataStream* stream) {
@@ -116,12 +145,17 @@ void SetPngReadStream(png_structp png, PngReadStream* record, DataStream* stream
   const int length = StreamLength(stream);
   record->DataSize = start >= 0 && length >= start ? length - start : 0;
   record->DataEnd = (start >= 0 ? start : 0) + record->DataSize;
+  // The first chunk follows the 8-byte signature.
+  record->NextChunk = int64_t{start >= 0 ? start : 0} + 8;
+  record->NextLength = 0;
+  record->LengthBytesRead = 0;
   png_set_read_fn(png, record, &PngReadCallback);
 }
 
 int LoadPngImage(DataStream* stream, GraphImage* image) {
   PngDecode d{};
-  d.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &PngQuietError, &PngQuietWarning);
+  d.png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, &PngQuietError, &PngQuietWarning,
+                                   nullptr, &AllocPngBlock, &FreePngBlock);
   if (!d.png) return -1;
   d.info = png_create_info_struct(d.png);
   if (!d.info) {
@@ -133,6 +167,9 @@ int LoadPngImage(DataStream* stream, GraphImage* image) {
   // zlib itself reads such data with its full window, and so do we.
   png_set_option(d.png, PNG_MAXIMUM_INFLATE_WINDOW, PNG_OPTION_ON);
 #endif
+  // Nothing but the image is kept: every ancillary chunk but tRNS (text, profiles, palettes
+  // of suggestions, ...) is read over rather than allocated and decoded.
+  png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   const int result = DecodePng(&d, stream, image);
   FreeTracked(d.rows);
   FreeTracked(d.pixels);

@@ -124,6 +124,8 @@ int LoadTgaImage(DataStream* stream, GraphImage* image) {
   uint8_t table[256 * 4] = {};
   if (mapped) {
     const size_t mapBytes = static_cast<size_t>(h.mapLength) * bytes;
+    // The map must be there before its block is allocated.
+    if (int64_t{length} - StreamTell(stream) < static_cast<int64_t>(mapBytes)) return -1;
     auto* map = static_cast<uint8_t*>(AllocTracked(mapBytes ? mapBytes : 1, __FILE__, __LINE__));
     if (!map) return -1;
     const bool complete = StreamReadExact(stream, map, mapBytes);

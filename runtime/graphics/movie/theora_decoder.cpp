@@ -108,6 +108,7 @@ int IndexTheoraPages(TheoraDecoder* d) {
       }
       if (!GrowTable(&d->KeyFlags, &d->KeyFlagCapacity, static_cast<int>(d->FrameCount)))
         return WriteLogText("Theora キーフレーム情報格納用メモリの確保に失敗しました\n");
+      d->FrameBytes += d->Packet.bytes;
       const bool key = th_packet_iskeyframe(&d->Packet) == 1;
       d->KeyFlags[d->FrameCount] = key ? 1 : 0;
       TheoraPageEntry& last = d->Pages[d->PageCount - 1];
@@ -206,13 +207,18 @@ TheoraDecoder* OpenTheoraMovie(const FileFunctionTable* fileFunctions, FileHandl
     WriteLogText("Theora ムービーデコード用スレッドの作成に失敗しました\n");
     return fail();
   }
-  d->Decoder = th_decode_alloc(&d->Info, d->Setup);
-  if (!d->Decoder) return fail();
   RestartTheoraReading(d, 0);
-
   if (IndexTheoraFile(d) != 0) return fail();
   // Headers and no frame: nothing could ever be shown, and a seek would find no page.
   if (d->FrameCount == 0) return fail();
+  // The decoder's frames and the pictures made from them are sized by the header alone: the
+  // frame packets must be able to hold a frame of that size (flat frames compress far, but
+  // not without bound) before any of them is allocated.
+  if (!CompressedImageSizePlausible(int64_t{d->Info.frame_width} * d->Info.frame_height,
+                                    d->FrameBytes))
+    return fail();
+  d->Decoder = th_decode_alloc(&d->Info, d->Setup);
+  if (!d->Decoder) return fail();
 
   CreateTheoraSurface(d);
   const TheoraPlaneSizes sizes = GetTheoraPlaneSizes(&d->Info);

@@ -17,6 +17,7 @@ struct MemoryTrackerState {
   MemoryBlockHeader* newest = nullptr;
   uint16_t idCounter = 0;
   int64_t totalBytes = 0;
+  int64_t peakBytes = 0;
   int blockCount = 0;
   int traceSize = 0;
   int traceAll = 0;
@@ -104,6 +105,11 @@ void TraceBlock(const char* what, const MemoryBlockHeader* h) {
   WriteLogText(line);
 }
 
+void CountGrowth(int64_t bytes) {
+  gTracker.totalBytes += bytes;
+  if (gTracker.totalBytes > gTracker.peakBytes) gTracker.peakBytes = gTracker.totalBytes;
+}
+
 void AfterCall() {
   if (gTracker.printTotals == 1) LogTrackedTotals();
   if (gTracker.checkAllHeaders == 1) CheckTrackedHeaders();
@@ -133,7 +139,7 @@ void* AllocTracked(size_t size, const char* name, int line) {
   RefreshCopy(h);
   RefreshCopy(older);
 
-  gTracker.totalBytes += static_cast<int64_t>(size);
+  CountGrowth(static_cast<int64_t>(size));
   gTracker.blockCount += 1;
   if (Traced(h)) TraceBlock("mem alloc  ", h);
   AfterCall();
@@ -169,8 +175,7 @@ void* ReallocTracked(void* pointer, size_t size, const char* name, int line) {
   if (h->prev) h->prev->next = h;
   if (wasNewest) gTracker.newest = h;
 
-  gTracker.totalBytes -= oldSize;
-  gTracker.totalBytes += static_cast<int64_t>(size);
+  CountGrowth(static_cast<int64_t>(size) - oldSize);
   RefreshCopy(h);
   RefreshCopy(h->next);
   RefreshCopy(h->prev);
@@ -229,7 +234,12 @@ void LogTrackedTotals() {
 
 TrackedHeapTotals GetTrackedHeapTotals() {
   TrackerGuard guard;
-  return {gTracker.totalBytes, gTracker.blockCount};
+  return {gTracker.totalBytes, gTracker.blockCount, gTracker.peakBytes};
+}
+
+void ResetTrackedHeapPeak() {
+  TrackerGuard guard;
+  gTracker.peakBytes = gTracker.totalBytes;
 }
 
 void SetTrackedHeapDebugOptions(int traceSize, int traceAll, int printTotals, int checkAllHeaders) {

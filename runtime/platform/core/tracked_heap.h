@@ -51,8 +51,11 @@ inline MemoryBlockHeader* TrackedBlockHeader(void* data) {
 struct TrackedHeapTotals {
   int64_t bytes;
   int blocks;
+  int64_t peakBytes;  // the most bytes live at once since the last ResetTrackedHeapPeak
 };
 TrackedHeapTotals GetTrackedHeapTotals();
+// Starts the peak again from the bytes live now.
+void ResetTrackedHeapPeak();
 
 // Debug options, for tests: trace size (negative: every block; otherwise blocks of exactly that
 // size; starts at 0), trace everything, log the totals after each call, check every header on

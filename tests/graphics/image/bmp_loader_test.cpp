@@ -353,8 +353,11 @@ TEST(BmpLoader, DamagedAndUnknownFilesAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphImage image{};
-    EXPECT_EQ(LoadImageBytes(LoadBmpImage, c.file, &image), -1);
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadBmpImage, c.file, &image);
+    EXPECT_EQ(load.result, -1);
     EXPECT_EQ(image.Pixels, nullptr);
+    // Nothing is allocated for data that are not there.
+    EXPECT_LE(load.peakBytes, static_cast<int64_t>(c.file.size()));
   }
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
   // A last row without its padding is still whole.

@@ -7,9 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "runtime/graphics/image/image_loader.h"
+#include "runtime/graphics/image/image_stream_read.h"
 #include "runtime/platform/core/tracked_heap.h"
 #include "tests/graphics_support/image_file_support.h"
+#include "tests/media_fixtures/memory_data_stream.h"
 
 namespace {
 
@@ -251,6 +255,120 @@ TEST(PngReader, CutAndForeignDataAreRefused) {
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
 
+// What the refusals below may cost: libpng's structures and buffers, nothing sized by a claim.
+constexpr int64_t kSmallLoadCost = 256 * 1024;
+
+// A length field is read before the data it counts: libpng allocates (and clears) a text
+// chunk's claimed gigabyte, and warns only, before it meets the end of the data. Whatever the
+// chunk, one that cannot end inside the data is refused as its length is read.
+TEST(PngReader, ChunksClaimingMoreThanTheDataHoldAreRefusedForLittle) {
+  struct Case {
+    const char* type;
+    uint32_t claimed;
+    bool afterImage;
+  };
+  const Case cases[] = {
+      {"tEXt", 0x40000000, false}, {"zTXt", 0x40000000, false}, {"iTXt", 0x40000000, false},
+      {"iCCP", 0x40000000, false}, {"sPLT", 0x40000000, false}, {"eXIf", 0x40000000, false},
+      {"tEXt", 0x7FFFFFFF, false}, {"iTXt", 0x7FFFFFFF, false}, {"tEXt", 0x40000000, true},
+      {"zTXt", 0x40000000, true},  {"vpAg", 0x40000000, false}, {"PLTE", 0x40000000, false},
+      {"tRNS", 0x40000000, false}, {"IDAT", 0x40000000, false},
+  };
+  const int blocks = GetTrackedHeapTotals().blocks;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " claiming " << c.claimed
+                                    << (c.afterImage ? " after" : " before") << " the image");
+    GraphImage image{};
+    image.Width = 99;
+    const MeasuredLoad load = LoadImageBytesMeasured(
+        LoadPngImage, MakePngClaimingChunk(c.type, c.claimed, c.afterImage), &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_EQ(image.Width, 0);
+    // libpng's own blocks are counted (its read structures at least), and they are few.
+    EXPECT_GT(load.peakBytes, 0);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, blocks);
+  // At once: a megabyte behind the chunk's first bytes is not read through first.
+  const ByteString claiming = MakePngClaimingChunk("tEXt", 0x40000000, false);
+  ByteString longer = claiming;
+  longer.resize(longer.size() + (1 << 20), 'x');
+  MemoryDataStream stream(longer);
+  GraphImage image{};
+  EXPECT_EQ(LoadPngImage(stream.stream(), &image), -1);
+  EXPECT_LE(StreamTell(stream.stream()), static_cast<int>(claiming.size()));
+}
+
+// Text, profiles and the rest the reader has no use for are read over, not kept: a whole text
+// chunk of 300 KB and a compressed one that inflates to 4 MB cost nothing, and the image loads.
+TEST(PngReader, ChunksTheReaderDoesNotUseAreReadOver) {
+  PngFileLayout layout;
+  layout.width = 3;
+  layout.height = 2;
+  const ByteString plain =
+      MakePngFile(layout, {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {10, 11, 12, 13, 14, 15, 16, 17, 18}});
+  GraphImage reference{};
+  ASSERT_EQ(LoadImageBytes(LoadPngImage, plain, &reference), 0);
+  const std::vector<uint32_t> pixels = ImagePixels(&reference);
+  FreeGraphImage(&reference);
+
+  ByteString text = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0};
+  text.resize(300 * 1024, 'x');
+  ByteString compressed = {'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
+  const ByteString zeros(4 << 20, 0);
+  uLongf deflatedSize = compressBound(static_cast<uLong>(zeros.size()));
+  ByteString deflated(deflatedSize);
+  ASSERT_EQ(
+      compress2(deflated.data(), &deflatedSize, zeros.data(), static_cast<uLong>(zeros.size()), 9),
+      Z_OK);
+  compressed.insert(compressed.end(), deflated.begin(), deflated.begin() + deflatedSize);
+  const struct {
+    const char* name;
+    ByteString file;
+  } cases[] = {
+      {"tEXt before the image", WithPngChunk(plain, "tEXt", text, false)},
+      {"tEXt after the image", WithPngChunk(plain, "tEXt", text, true)},
+      {"zTXt before the image", WithPngChunk(plain, "zTXt", compressed, false)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadPngImage, c.file, &image);
+    ASSERT_EQ(load.result, 0);
+    EXPECT_EQ(ImagePixels(&image), pixels);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+    FreeGraphImage(&image);
+  }
+}
+
+// The rows are allocated once the header is read, before the image data: a header claiming
+// more samples than deflate can make of the whole file is refused first. Deflate's limit is
+// near 1032 to 1: a flat 4096 x 4096 picture of 1-bit grey, 2 MB of samples in about 2 KB,
+// still loads.
+TEST(PngReader, ImagesLargerThanTheirDataCanHoldAreRefusedBeforeTheirRows) {
+  GraphImage image{};
+  for (uint32_t side : {8192u, 2048u}) {
+    SCOPED_TRACE(side);
+    const MeasuredLoad refused =
+        LoadImageBytesMeasured(LoadPngImage, MakePngClaimingSize(side, side), &image);
+    EXPECT_EQ(refused.result, -1);
+    EXPECT_LT(refused.peakBytes, kSmallLoadCost);
+  }
+
+  PngFileLayout flat;
+  flat.width = 4096;
+  flat.height = 4096;
+  flat.bitDepth = 1;
+  flat.colourType = 0;
+  const ByteString file = MakePngFile(flat, std::vector<ByteString>(4096, ByteString(512, 0)));
+  ASSERT_GT(static_cast<double>(4096 * 512) / static_cast<double>(file.size()), 950.0)
+      << "the picture compresses about as far as deflate goes";
+  ASSERT_EQ(LoadImageBytes(LoadPngImage, file, &image), 0);
+  EXPECT_EQ(image.Width, 4096);
+  EXPECT_EQ(ImagePixel(&image, 4095, 4095), 0u);
+  FreeGraphImage(&image);
+}
+
 // A smooth picture: JPEG's loss stays small on it.
 ByteString SmoothSamples(int width, int height, int components) {
   ByteString s;
@@ -323,6 +441,28 @@ TEST(JpegReader, AFileCutInTheMiddleDecodesAsFarAsItGoes) {
             ByteString(whole.Pixels + 48 * rowBytes, whole.Pixels + 64 * rowBytes));
   FreeGraphImage(&whole);
   FreeGraphImage(&cut);
+}
+
+// Data that end early decode as far as they go, so the frame header alone would size the
+// rows (and the library's buffers): a few hundred bytes claiming 8192 x 8192 pixels, grey or
+// colour, are refused before them.
+TEST(JpegReader, AFewBytesClaimingAHugeImageAreRefusedBeforeItsRows) {
+  static const uint8_t kSof0[] = {0xFF, 0xC0};
+  for (int components : {1, 3}) {
+    SCOPED_TRACE(components);
+    ByteString file = MakeJpegFile(8, 8, components, SmoothSamples(8, 8, components), 80);
+    const size_t frame = std::search(file.begin(), file.end(), kSof0, kSof0 + 2) - file.begin();
+    ASSERT_LT(frame + 8, file.size());
+    for (size_t field : {frame + 5, frame + 7}) {  // height, width
+      file[field] = 0x20;
+      file[field + 1] = 0;
+    }
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+  }
 }
 
 TEST(JpegReader, EmptyForeignAndCmykStreamsAreRefused) {

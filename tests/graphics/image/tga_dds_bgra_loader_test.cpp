@@ -212,6 +212,12 @@ TEST(TgaLoader, RefusesWhatItCannotTake) {
          s.mapLength = 4000;
          s.mapEntryBits = 24;
        })},
+      {"a colour map of 65,535 entries in a few bytes", with([](TgaFileLayout& s) {
+         s.imageType = 1;
+         s.depth = 8;
+         s.mapLength = 65535;
+         s.mapEntryBits = 32;
+       })},
       {"plain data cut short", ByteString(plain.begin(), plain.end() - 1)},
       {"run-length data far too short for the size", MakeTgaFile(huge, ByteString(100, 0xFF))},
       {"shorter than a header", ByteString(17, 0)},
@@ -220,7 +226,10 @@ TEST(TgaLoader, RefusesWhatItCannotTake) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphImage image{};
-    EXPECT_EQ(LoadImageBytes(LoadTgaImage, c.file, &image), -1);
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadTgaImage, c.file, &image);
+    EXPECT_EQ(load.result, -1);
+    // Nothing is allocated for data that are not there.
+    EXPECT_LE(load.peakBytes, static_cast<int64_t>(c.file.size()));
   }
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
@@ -483,7 +492,9 @@ TEST(DdsLoader, RefusesWhatItCannotTake) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GraphImage image{};
-    EXPECT_EQ(LoadImageBytes(LoadDdsImage, c.file, &image), -1);
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadDdsImage, c.file, &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_LE(load.peakBytes, static_cast<int64_t>(c.file.size()));
   }
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }

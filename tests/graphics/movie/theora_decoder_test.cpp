@@ -227,7 +227,27 @@ TEST(TheoraConversion, TablesAndFloatingPointOnSyntheticPlanes) {
   }
 }
 
-TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
+// The frames of a 64 x 48 movie under a header claiming 8192 x 8192 pixels: a few kilobytes of
+// frames that could never fill frames of that size.
+Bytes MovieClaimingAVastFrame() {
+  TheoraMovieOptions options;
+  options.WithAudio = false;
+  Bytes file = EncodeTheoraMovie(options).File;
+  static const uint8_t kIdentification[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
+  const auto header =
+      std::search(file.begin(), file.end(), std::begin(kIdentification), std::end(kIdentification));
+  EXPECT_NE(header, file.end());
+  if (header == file.end()) return file;
+  // Behind the version: the frame in macroblocks (16 bits each), the picture (24 bits each) and
+  // its offset.
+  const uint8_t fields[] = {0x02, 0x00, 0x02, 0x00, 0x00, 0x20, 0x00, 0x00, 0x20, 0x00, 0, 0};
+  std::copy(std::begin(fields), std::end(fields), header + 10);
+  MendOggChecksums(&file);
+  return file;
+}
+
+// Nothing is shown, nothing is logged, and nothing is allocated for the size a header claims.
+TEST_F(MovieFolder, RefusesFilesWithoutFramesToShowSilentlyAndCheaply) {
   TheoraMovieOptions headersOnly;
   headersOnly.Frames = 0;
   headersOnly.WithAudio = false;
@@ -242,6 +262,7 @@ TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
       {"cut.ogv", Bytes(movie.begin(), movie.begin() + 200)},
       {"plain.bin", Bytes(4096, 'x')},
       {"short.bin", Bytes{'O', 'g'}},
+      {"vast.ogv", MovieClaimingAVastFrame()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -250,7 +271,9 @@ TEST_F(MovieFolder, RefusesFilesWithoutTheoraFramesSilently) {
     ASSERT_NE(file, 0);
     const ThreadSet threadsBefore = LiveThreads();
     const LeftBehind before = LeftBehind::Now();
+    ResetTrackedHeapPeak();
     EXPECT_EQ(OpenTheoraMovie(&CurrentFileFunctions, file, 10), nullptr);
+    EXPECT_LT(GetTrackedHeapTotals().peakBytes - before.heap.bytes, 1 << 20);
     const LeftBehind after = LeftBehind::Now();
     CloseStreamFile(file);
     EXPECT_EQ(log.Contents(), "");

@@ -193,6 +193,25 @@ TEST_F(TrackedHeap, ReallocGrowsWithZerosAndKeepsTheListWhole) {
   EXPECT_EQ(GetTrackedHeapTotals().bytes, 0);
 }
 
+TEST_F(TrackedHeap, PeakHoldsTheMostBytesLiveAtOnceSinceItsReset) {
+  void* kept = AllocTracked(100, "kept.cpp", 1);
+  ResetTrackedHeapPeak();
+  EXPECT_EQ(GetTrackedHeapTotals().peakBytes, 100);
+  void* a = AllocTracked(1000, "a.cpp", 2);
+  FreeTracked(a);
+  void* b = AllocTracked(300, "b.cpp", 3);
+  EXPECT_EQ(GetTrackedHeapTotals().peakBytes, 1100) << "a freed block still counts";
+  // A block grown in place of another counts its new size once; refused requests not at all.
+  b = ReallocTracked(b, 1500, "b.cpp", 4);
+  EXPECT_EQ(AllocTracked(kMaxTrackedBlockSize + 1, "huge.cpp", 5), nullptr);
+  EXPECT_EQ(GetTrackedHeapTotals().peakBytes, 1600);
+  FreeTracked(b);
+  EXPECT_EQ(GetTrackedHeapTotals().peakBytes, 1600);
+  ResetTrackedHeapPeak();
+  EXPECT_EQ(GetTrackedHeapTotals().peakBytes, 100);
+  FreeTracked(kept);
+}
+
 TEST_F(TrackedHeap, ExhaustedHeapDumpsAndLeavesTheOldBlock) {
   void* kept = AllocTracked(4, "kept.cpp", 1);
   std::memcpy(kept, "abcd", 4);
