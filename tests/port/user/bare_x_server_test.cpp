@@ -173,21 +173,6 @@ LRESULT CALLBACK CountCloseRequests(HWND window, UINT message, WPARAM wParam, LP
   return 0;
 }
 
-// True once the process has ended (a zombie or gone); waits up to a minute.
-bool ProcessEndsWithinAMinute(int pid) {
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (int i = 0; i < 6000; ++i) {
-    std::FILE* f = std::fopen(stat.c_str(), "r");
-    if (!f) return true;
-    char state = 0;
-    const int read = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-    std::fclose(f);
-    if (read == 1 && (state == 'Z' || state == 'X')) return true;
-    SDL_Delay(10);
-  }
-  return false;
-}
-
 TEST(BareXServer, DISABLED_ChildConnectionLost) {
   if (!IsChildRunOf(kLostServerChild))
     GTEST_SKIP() << "runs as the child of BareXServer.ALostConnectionClosesEveryWindow";
