@@ -32,15 +32,19 @@ thread_local pid_t tShowingBoxFor = 0;  // the game's process while this thread 
 void TieBoxChildToGame() {
   if (tShowingBoxFor == 0) return;
   if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != tShowingBoxFor) _exit(1);
+  PortX11EnterBoxChild();
 }
 
-// SDL's box, with its child tied to the game.
+// SDL's box, with its child tied to the game; the child's loss of its display becomes the
+// port's lost display.
 int ShowBox(const SDL_MessageBoxData& box, int* pressed) {
   static const bool tied = pthread_atfork(nullptr, nullptr, TieBoxChildToGame) == 0;
   (void)tied;  // untied, the box is still shown
+  PortX11PrepareBoxChild();
   tShowingBoxFor = getpid();
   const int result = SDL_ShowMessageBox(&box, pressed);
   tShowingBoxFor = 0;
+  PortX11TakeBoxChildLoss();
   return result;
 }
 

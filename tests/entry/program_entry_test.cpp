@@ -486,4 +486,27 @@ TEST(ProgramEntry, TheStartQuestionEndsWithTheGame) {
   }
 }
 
+// The display going away while the start question is up (its X server killed): the game ends
+// at once with status 255 and the one line of a display lost in play. The question's own
+// process writes nothing, and no window is tried on the lost display, whose failure would
+// blame a display that was never there.
+TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  TempFolder folder;
+  Display* watch = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(watch, nullptr);
+  const pid_t game = StartGameWithItsQuestion(folder, server);
+  ASSERT_GE(game, 0);
+  const std::string notAsked = WaitForTheStartQuestion(game, watch);
+  XCloseDisplay(watch);  // before the server goes, whose loss Xlib would end this process for
+  ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+  const std::string display = server.name();
+  server.Kill();
+  ASSERT_EQ(HowChildEnded(game), "status 255");
+  EXPECT_EQ(folder.ReadFile("stderr.txt"), "KELVANOR: stopped: the connection to the X display \"" +
+                                               display +
+                                               "\" was lost (its server ended or dropped it)\n");
+}
+
 }  // namespace
