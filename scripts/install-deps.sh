@@ -12,6 +12,9 @@ packages=(
   libpixman-1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
   libgl-dev libgl1-mesa-dri xvfb xauth
+  # SDL's message box on X11 draws with the server's core fonts, which a bare Xvfb lacks: the
+  # tests of the start question need it shown.
+  xfonts-base
 )
 
 # One query for all of them (a query each cost seconds on every start): a package is there when

@@ -1,5 +1,10 @@
 // MessageBoxA on SDL's message box. With no display there is no one to answer, so the box is
 // not shown and the answer is the cautious one.
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -11,6 +16,37 @@
 namespace {
 
 int gScriptedAnswer = 0;
+
+// On X11 SDL shows the box from a child process it forks and waits for; nothing of SDL's ends
+// that child when the game ends first, so a game killed while it asks would leave its question
+// on the screen. A death signal asked for by the child has the kernel end it with the game,
+// however the game ends (a signal of any kind, a crash, an exit), with nothing to run in the
+// game as it goes. The one place to ask for it before SDL's code runs in the child is a fork
+// handler, which acts only on the fork of the thread showing a box.
+thread_local pid_t tShowingBoxFor = 0;  // the game's process while this thread shows a box
+
+// The child's one thread is a copy of the forking thread, its thread-locals with it. SIGKILL,
+// since the child has the game's signal handlers, which a signal they catch would run. The
+// signal follows the thread that forked, which waits in SDL for the child's end; a game that
+// ended before the signal was asked for has left the child to another parent.
+void TieBoxChildToGame() {
+  if (tShowingBoxFor == 0) return;
+  if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != tShowingBoxFor) _exit(1);
+  PortX11EnterBoxChild();
+}
+
+// SDL's box, with its child tied to the game; the child's loss of its display becomes the
+// port's lost display.
+int ShowBox(const SDL_MessageBoxData& box, int* pressed) {
+  static const bool tied = pthread_atfork(nullptr, nullptr, TieBoxChildToGame) == 0;
+  (void)tied;  // untied, the box is still shown
+  PortX11PrepareBoxChild();
+  tShowingBoxFor = getpid();
+  const int result = SDL_ShowMessageBox(&box, pressed);
+  tShowingBoxFor = 0;
+  PortX11TakeBoxChildLoss();
+  return result;
+}
 
 bool HaveDisplay() {
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -60,6 +96,6 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   SDL_MessageBoxData box = {
       flags, PortGetSdlWindow(owner), title.c_str(), message.c_str(), count, data, nullptr};
   int pressed = 0;
-  if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed <= 0) return negative;
+  if (ShowBox(box, &pressed) != 0 || pressed <= 0) return negative;
   return pressed;
 }

@@ -77,6 +77,10 @@ bool PortEnsureVideo() {
   std::lock_guard lock(PortWindowMutex());
   if (gVideoUp) return true;
   if (gVideoFailed) return false;
+  // A display lost before video started (its server went while a message box was up) is not
+  // tried again: PortLostDisplay names it, where SayNoDisplay would blame a display that was
+  // there.
+  if (PortLostDisplay()) return false;
   if (!StartSdlVideo()) {
     if (!VideoDriverAsked()) SayNoDisplay(SDL_GetError());
     gVideoFailed = true;

@@ -96,6 +96,17 @@ bool PortX11TakeConnectionLoss();
 // The connection was lost: every window lets go of its SDL window, which SDL cannot take down
 // without the server (the window is left to SDL as it is), and is asked to close (WM_CLOSE).
 void PortCloseWindowsOfLostDisplay();
+// A message box on X11 is shown by a child process that SDL forks and waits for. Before the
+// box: makes ready what the child tells the game its display's loss through, and the handler
+// that hears that loss in the child.
+void PortX11PrepareBoxChild();
+// In the box's child, straight after the fork: the loss of its connection ends it at once,
+// without a word, noted for the game.
+void PortX11EnterBoxChild();
+// After the box: when its child lost the connection to its display and no connection of SDL's
+// is watched, that display is the one PortLostDisplay names from now on (there is no window to
+// close).
+void PortX11TakeBoxChildLoss();
 // Takes the size of a window's configure event (an X event that SDL passes on as
 // SDL_SYSWMEVENT) as the size it shows.
 void PortX11NoteEvent(const SDL_SysWMmsg* message);

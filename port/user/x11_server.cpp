@@ -1,12 +1,17 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
-// loss, which Xlib would otherwise answer by ending the process.
+// loss, which Xlib would otherwise answer by ending the process, both on SDL's connection and
+// on that of a message box's child.
 #include <poll.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
 
 #include "port/user/window_record.h"
 
@@ -60,12 +65,30 @@ std::atomic<Display*> gWatchedDisplay = nullptr;
 std::atomic<bool> gConnectionLost = false;
 std::atomic<bool> gLossTaken = false;
 char gWatchedName[256] = "";
-bool gHandlerInstalled = false;
+std::once_flag gHandlerInstalled;
 XIOErrorHandler gOtherConnectionsLost = nullptr;
 
+// What a message box's child tells the game, through memory the two share: the display whose
+// connection it lost.
+struct BoxChildNote {
+  std::atomic<bool> lost;
+  char name[sizeof(gWatchedName)];
+};
+std::atomic<BoxChildNote*> gBoxChildNote = nullptr;  // mapped shared by the first box
+bool gInBoxChild = false;  // set only in a box's child, which has the one thread
+
 // Xlib calls this on the thread whose call found the connection broken. Only a flag is set
-// here: the windows close at the next event pump, on that same thread.
+// here: the windows close at the next event pump, on that same thread. A box's child ends at
+// once and says nothing: Xlib's own handler would write a line of its own and end it through
+// exit, whose handlers (the leak check's among them) are the game's; the game tells the loss.
 int NoteConnectionLost(Display* display) {
+  if (gInBoxChild) {
+    if (BoxChildNote* note = gBoxChildNote.load()) {
+      std::snprintf(note->name, sizeof(note->name), "the X display \"%s\"", DisplayString(display));
+      note->lost = true;
+    }
+    _exit(1);
+  }
   if (display != gWatchedDisplay.load())
     return gOtherConnectionsLost ? gOtherConnectionsLost(display) : 0;
   gConnectionLost = true;
@@ -75,6 +98,12 @@ int NoteConnectionLost(Display* display) {
 // Returning, where Xlib's own handler ends the process, leaves the connection marked broken:
 // every later Xlib call on it returns at once.
 void GoOnWithoutConnection(Display*, void*) {}
+
+// The handler is the process's; the one it replaces answers for the connections of others.
+void InstallLossHandler() {
+  std::call_once(gHandlerInstalled,
+                 [] { gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost); });
+}
 #endif
 
 }  // namespace
@@ -172,11 +201,7 @@ void PortX11WatchConnection(SDL_Window* sdl) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   if (!X11Window(sdl, &info) || info.info.x11.display == gWatchedDisplay.load()) return;
-  // The handler is the process's; the one it replaces answers for the connections of others.
-  if (!gHandlerInstalled) {
-    gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost);
-    gHandlerInstalled = true;
-  }
+  InstallLossHandler();
   Display* display = info.info.x11.display;
   XSetIOErrorExitHandler(display, GoOnWithoutConnection, nullptr);
   std::snprintf(gWatchedName, sizeof(gWatchedName), "the X display \"%s\"", DisplayString(display));
@@ -206,6 +231,40 @@ bool PortX11TakeConnectionLoss() {
   return gConnectionLost && !gLossTaken.exchange(true);
 #else
   return false;
+#endif
+}
+
+void PortX11PrepareBoxChild() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  static BoxChildNote* const note = [] {
+    void* shared = mmap(nullptr, sizeof(BoxChildNote), PROT_READ | PROT_WRITE,
+                        MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    BoxChildNote* made = shared == MAP_FAILED ? nullptr : new (shared) BoxChildNote{};
+    gBoxChildNote = made;
+    return made;
+  }();
+  if (note) note->lost = false;
+  InstallLossHandler();
+#endif
+}
+
+void PortX11EnterBoxChild() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  gInBoxChild = true;
+#endif
+}
+
+void PortX11TakeBoxChildLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  BoxChildNote* note = gBoxChildNote.load();
+  if (!note || !note->lost.exchange(false)) return;
+  // A connection of SDL's own finds its loss itself, at the next event pump, and closes the
+  // windows on it.
+  if (gWatchedDisplay.load()) return;
+  std::memcpy(gWatchedName, note->name, sizeof(gWatchedName));
+  gWatchedName[sizeof(gWatchedName) - 1] = '\0';
+  gLossTaken = true;  // no window to close
+  gConnectionLost = true;
 #endif
 }
 

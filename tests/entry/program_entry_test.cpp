@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -279,36 +282,45 @@ TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
       << said;
 }
 
-// Presses Esc in every window shown on the display that is not one of the game's own: SDL asks
-// the start question in a window of its own where it finds a font, and No starts the game in a
-// window. (A server of the test's own runs no window manager: the windows are the root's.)
+// The windows shown on the display, by their titles: SDL asks the start question in a window of
+// its own where it finds a font, and No starts the game in a window. (A server of the test's own
+// runs no window manager: the windows are the root's.)
+std::vector<std::pair<::Window, std::string>> ShownWindows(Display* display) {
+  std::vector<std::pair<::Window, std::string>> shown;
+  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return shown;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes a;
+    XTextProperty title = {};
+    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+        !XGetWMName(display, children[i], &title))
+      continue;
+    shown.emplace_back(children[i], title.value ? reinterpret_cast<const char*>(title.value) : "");
+    if (title.value) XFree(title.value);
+  }
+  if (children) XFree(children);
+  return shown;
+}
+
+bool IsGameWindow(const std::string& title) { return title == "KELVANOR" || title == "port-gl"; }
+
+// Presses Esc in every window shown on the display that is not one of the game's own.
 void AnswerStartQuestion(const std::string& name) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display) return;
-  ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
-    for (unsigned int i = 0; i < count; ++i) {
-      XWindowAttributes a;
-      XTextProperty title = {};
-      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
-          !XGetWMName(display, children[i], &title))
-        continue;
-      const std::string text = title.value ? reinterpret_cast<const char*>(title.value) : "";
-      if (title.value) XFree(title.value);
-      if (text == "KELVANOR" || text == "port-gl") continue;
-      for (int type : {KeyPress, KeyRelease}) {
-        XEvent e = {};
-        e.xkey.type = type;
-        e.xkey.window = children[i];
-        e.xkey.root = root;
-        e.xkey.same_screen = True;
-        e.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
-        XSendEvent(display, children[i], True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                   &e);
-      }
+  const ::Window root = DefaultRootWindow(display);
+  for (const auto& [window, title] : ShownWindows(display)) {
+    if (IsGameWindow(title)) continue;
+    for (int type : {KeyPress, KeyRelease}) {
+      XEvent e = {};
+      e.xkey.type = type;
+      e.xkey.window = window;
+      e.xkey.root = root;
+      e.xkey.same_screen = True;
+      e.xkey.keycode = XKeysymToKeycode(display, XK_Escape);
+      XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
     }
-    if (children) XFree(children);
   }
   XCloseDisplay(display);
 }
@@ -388,6 +400,113 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
         << said;
     EXPECT_FALSE(folder.Exists("Option/savess.dat"));  // no exit sequence: the game never ran
   }
+}
+
+// The game as a player starts it on the server, with no video driver named and no answer
+// scripted: it asks its start question first of all, and needs no data for that.
+pid_t StartGameWithItsQuestion(TempFolder& folder, const XvfbDisplay& server) {
+  return StartGame(folder, {{"DISPLAY", server.name()},
+                            {"SDL_VIDEODRIVER", ""},
+                            {"WAYLAND_DISPLAY", ""},
+                            {"XDG_RUNTIME_DIR", ""}});
+}
+
+// Waits up to a minute for the start question's window on the display. Empty once it is
+// shown; otherwise what went wrong (a game still running then is killed and reaped).
+std::string WaitForTheStartQuestion(pid_t game, Display* display) {
+  for (int i = 0; i < 600; ++i) {
+    const auto shown = ShownWindows(display);
+    if (std::ranges::any_of(shown, [](const auto& w) { return !IsGameWindow(w.second); }))
+      return "";
+    if (!shown.empty()) {
+      kill(game, SIGKILL);
+      waitpid(game, nullptr, 0);
+      return "the game made its window without asking (SDL's box needs an X font: "
+             "scripts/install-deps.sh installs xfonts-base)";
+    }
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game)
+      return "the game ended by itself, status " + std::to_string(status);
+    usleep(100 * 1000);
+  }
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  return "the game showed no start question within a minute";
+}
+
+// The processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> children;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // pid (command) state ppid ...: the command may hold spaces and parentheses.
+    std::istringstream after(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t ppid = 0;
+    if (after >> state >> ppid && ppid == parent) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+// The game killed while it waits for the answer to its start question: the process that shows
+// the question (a child of the game's) ends with it, and the question leaves the screen, as
+// when a launcher, a session manager or `timeout` ends the game, or it crashes.
+TEST(ProgramEntry, TheStartQuestionEndsWithTheGame) {
+  for (int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    XvfbDisplay server;
+    if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+    // The test's connection stays open throughout: an X server that loses its last client
+    // starts over, and refuses connections for a moment while it does.
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    TempFolder folder;
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    const std::string notAsked = WaitForTheStartQuestion(game, display);
+    ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+    const std::vector<pid_t> helpers = ChildrenOf(game);
+    ASSERT_FALSE(helpers.empty());
+
+    ASSERT_EQ(kill(game, signal), 0);
+    EXPECT_EQ(HowChildEnded(game), "signal " + std::to_string(signal));
+    for (pid_t helper : helpers) EXPECT_TRUE(ProcessEndsWithinAMinute(helper)) << helper;
+    // The server takes the window down once it has seen its client's connection close.
+    size_t shown = ShownWindows(display).size();
+    for (int i = 0; i < 600 && shown > 0; ++i) {
+      usleep(100 * 1000);
+      shown = ShownWindows(display).size();
+    }
+    EXPECT_EQ(shown, 0u);
+    XCloseDisplay(display);
+  }
+}
+
+// The display going away while the start question is up (its X server killed): the game ends
+// at once with status 255 and the one line of a display lost in play. The question's own
+// process writes nothing, and no window is tried on the lost display, whose failure would
+// blame a display that was never there.
+TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  TempFolder folder;
+  Display* watch = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(watch, nullptr);
+  const pid_t game = StartGameWithItsQuestion(folder, server);
+  ASSERT_GE(game, 0);
+  const std::string notAsked = WaitForTheStartQuestion(game, watch);
+  XCloseDisplay(watch);  // before the server goes, whose loss Xlib would end this process for
+  ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+  const std::string display = server.name();
+  server.Kill();
+  ASSERT_EQ(HowChildEnded(game), "status 255");
+  EXPECT_EQ(folder.ReadFile("stderr.txt"), "KELVANOR: stopped: the connection to the X display \"" +
+                                               display +
+                                               "\" was lost (its server ended or dropped it)\n");
 }
 
 }  // namespace

@@ -96,6 +96,20 @@ bool IsChildRunOf(const std::string& test) {
   return value && test == value;
 }
 
+bool ProcessEndsWithinAMinute(pid_t pid) {
+  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
+  for (int i = 0; i < 6000; ++i) {
+    std::FILE* f = std::fopen(stat.c_str(), "r");
+    if (!f) return true;
+    char state = 0;
+    const int read = std::fscanf(f, "%*d (%*[^)]) %c", &state);
+    std::fclose(f);
+    if (read == 1 && (state == 'Z' || state == 'X')) return true;
+    usleep(10 * 1000);
+  }
+  return false;
+}
+
 XvfbDisplay::~XvfbDisplay() {
   if (pid_ > 0) {
     kill(pid_, SIGTERM);

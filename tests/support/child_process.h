@@ -21,6 +21,10 @@ int RunTestInChild(const std::string& test, const std::vector<std::string>& envi
 // otherwise.
 bool IsChildRunOf(const std::string& test);
 
+// True once the process has ended (a zombie, or gone); waits up to a minute. A process that
+// another parent took over counts too, whether or not that parent reaps it.
+bool ProcessEndsWithinAMinute(pid_t pid);
+
 // A private Xvfb display. Start() returns false (with the reason in why()) when Xvfb is not
 // installed or does not come up; its screen is WIDTHxHEIGHTxDEPTH.
 class XvfbDisplay {

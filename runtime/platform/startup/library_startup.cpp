@@ -179,6 +179,10 @@ int FailStartup() {
 int RunStartupSequence() {
   if (gSystemState.initialised) return 0;
   gSystemState.startupInProgress = 1;
+  // A display lost before the window was made (its server went while the start question was
+  // up) ends the start-up with the line a loss in play has: the cause is the same, and no
+  // window is tried on it.
+  if (ReportLostDisplay()) return FailStartup();
   InstallServiceHooks();
   LoadStartupLibraries();
   ChooseFullScreenOrWindow();

@@ -42,14 +42,6 @@ bool RunPass(bool* stoppedAtQuit) {
   return true;
 }
 
-// The port closes the window when the display goes away; the player hears why, once.
-void ReportLostDisplay() {
-  const char* display = PortLostDisplay();
-  if (!display || WindowState.displayLost) return;
-  WindowState.displayLost = 1;
-  ReportToUser("stopped: the connection to %s was lost (its server ended or dropped it)", display);
-}
-
 void ApplyFullScreenCursor() {
   if (WindowState.windowModeFlag || GetCurrentThreadId() != WindowState.mainThreadId) return;
   if (WindowHooks.isHardwareRendering && WindowHooks.isHardwareRendering()) {
@@ -108,6 +100,17 @@ int PumpWindowMessages() {
   ProcessTextInput();
   gTextInputRunning = 0;
   return WindowState.quitSeen ? -1 : 0;
+}
+
+// The port closes the window when the display goes away; the player hears why, once.
+int ReportLostDisplay() {
+  const char* display = PortLostDisplay();
+  if (display && !WindowState.displayLost) {
+    WindowState.displayLost = 1;
+    ReportToUser("stopped: the connection to %s was lost (its server ended or dropped it)",
+                 display);
+  }
+  return display ? 1 : 0;
 }
 
 int GetDisplayLostFlag() { return WindowState.displayLost; }

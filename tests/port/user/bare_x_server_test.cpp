@@ -7,10 +7,12 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "port/d3d9/d3d9.h"
@@ -173,21 +175,6 @@ LRESULT CALLBACK CountCloseRequests(HWND window, UINT message, WPARAM wParam, LP
   return 0;
 }
 
-// True once the process has ended (a zombie or gone); waits up to a minute.
-bool ProcessEndsWithinAMinute(int pid) {
-  const std::string stat = "/proc/" + std::to_string(pid) + "/stat";
-  for (int i = 0; i < 6000; ++i) {
-    std::FILE* f = std::fopen(stat.c_str(), "r");
-    if (!f) return true;
-    char state = 0;
-    const int read = std::fscanf(f, "%*d (%*[^)]) %c", &state);
-    std::fclose(f);
-    if (read == 1 && (state == 'Z' || state == 'X')) return true;
-    SDL_Delay(10);
-  }
-  return false;
-}
-
 TEST(BareXServer, DISABLED_ChildConnectionLost) {
   if (!IsChildRunOf(kLostServerChild))
     GTEST_SKIP() << "runs as the child of BareXServer.ALostConnectionClosesEveryWindow";
@@ -265,6 +252,68 @@ TEST(BareXServer, ALostConnectionClosesEveryWindow) {
   EXPECT_EQ(RunTestInChild(kLostServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
   display.Kill();  // reaps the server the child killed
+}
+
+constexpr const char* kLostDuringBoxChild = "BareXServer.DISABLED_ChildServerLostDuringABox";
+
+// True once a window is shown at the top of the display (the server runs no window manager), as
+// long as `waiting` holds.
+bool WindowShownWhile(const char* name, const std::atomic<bool>& waiting) {
+  Display* display = XOpenDisplay(name);
+  if (!display) return false;
+  bool shown = false;
+  while (!shown && waiting) {
+    ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        shown =
+            shown || (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable);
+      }
+      if (children) XFree(children);
+    }
+    if (!shown) SDL_Delay(20);
+  }
+  XCloseDisplay(display);
+  return shown;
+}
+
+TEST(BareXServer, DISABLED_ChildServerLostDuringABox) {
+  if (!IsChildRunOf(kLostDuringBoxChild))
+    GTEST_SKIP() << "runs as the child of BareXServer.AServerLostDuringABoxIsTheLostDisplay";
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(MessageBoxA(nullptr, "text", "caption", MB_YESNO), IDNO);
+  const char* display = std::getenv("DISPLAY");
+  EXPECT_STREQ(PortLostDisplay(), (std::string("the X display \"") + display + "\"").c_str());
+  EXPECT_FALSE(PortEnsureVideo());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+// The server going away while a message box is up, before any window: the box's own process
+// ends without a word (Xlib's handler would write one), the box answers as one not shown, and
+// the display is the port's lost display, on which video does not start: no video driver is
+// named, so a start tried there would fall back on one that shows nothing and say there is no
+// display. What to tell the player is the program's.
+TEST(BareXServer, AServerLostDuringABoxIsTheLostDisplay) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  // The box holds the child until it is answered; this process ends the server once the box is
+  // shown. (The child keeps out of Xlib meanwhile: SDL forks the box's process, which would
+  // wait forever for a lock of Xlib's that another thread held at the fork.)
+  std::atomic<bool> childRuns = true;
+  bool shown = false;
+  std::thread killer([&] {
+    shown = WindowShownWhile(display.name().c_str(), childRuns);
+    if (shown) display.Kill();
+  });
+  const int status = RunTestInChild(
+      kLostDuringBoxChild,
+      {"DISPLAY=" + display.name(), "SDL_VIDEODRIVER=", "WAYLAND_DISPLAY=", "XDG_RUNTIME_DIR="});
+  childRuns = false;
+  killer.join();
+  EXPECT_TRUE(shown) << "no box was shown";
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace
