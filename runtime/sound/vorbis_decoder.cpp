@@ -722,22 +722,53 @@ ogg_int64_t TailBeforeEnd(const PacketsAfterGap& p, ogg_int64_t before, ogg_int6
 
 // Whether a granule position agrees with the packets counted since the one before it
 // (`reference`): the frames they yield (`since`), exactly, or up to them on the link's last page,
-// whose end may be cut; across a gap, up to them and what the lost pages could hold
-// (`allowance`). Positions that do not would give the sound a length and moves its packets do
+// whose end may be cut. Across a gap any more is what the lost pages held (`*lost`), which the
+// caller bounds. Positions that do not would give the sound a length and moves its packets do
 // not give.
 bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool lastPage, bool gap,
-                   ogg_int64_t allowance) {
+                   ogg_int64_t* lost) {
   ogg_int64_t span = 0;
+  *lost = 0;
   if (!GranuleDistance(reference, g, &span) || span < 0) return false;
-  if (gap) return span <= AddFrames(since, allowance);
+  if (gap) {
+    *lost = std::max<ogg_int64_t>(span - since, 0);
+    return true;
+  }
   return lastPage ? span <= since : span == since;
+}
+
+// What a link's pages keep and its gaps claim to have lost.
+struct KeptAndLost {
+  ogg_int64_t keptPages;  // on which a header packet or a packet of sound ends
+  ogg_int64_t lostPages;
+  ogg_int64_t soundPages;  // on which a packet of sound ends
+  ogg_int64_t soundFrames;
+  ogg_int64_t lastPageFrames;  // the last page of sound's
+  ogg_int64_t claimed;         // the frames the gaps claim beyond the packets after them
+  ogg_int64_t claimPages;      // the pages lost there, and the page of sound after each gap
+};
+
+// A link's page numbers may jump by up to 2^32 and a page may hold 255 packets of the longest
+// blocks, so by those alone a few pages could claim hours of silence. What the link keeps tells
+// what it could have lost: no more pages than it keeps, and for each page lost and the page of
+// sound after each gap (whose first packet only primes the decoder) no more sound than its pages
+// of sound yield on average, its last aside, which the sound's end cuts short. Past that it is
+// damage. Pages that hold nothing count for nothing, so the silence stays within a few times the
+// sound the link's packets yield.
+bool LostMoreThanKept(const KeptAndLost& t) {
+  if (t.lostPages > t.keptPages) return true;
+  if (t.claimed == 0) return false;
+  if (t.soundPages < 2 || t.claimPages == 0) return true;
+  const ogg_int64_t perPage = (t.soundFrames - t.lastPageFrames) / (t.soundPages - 1);
+  return t.claimed / t.claimPages + (t.claimed % t.claimPages != 0) > perPage;
 }
 
 // The gaps of one link as the reader meets them: a page of the link's stream whose number does
 // not follow the one before. Gaps that come before the next granule position are one hole, and
 // when that position is on the link's last page, a tail. The link's granule positions count
 // from its last less its length, as the reader counts them. False, and no holes, when a granule
-// position disagrees with the link's packets, or a page that says no packet ends on it ends one.
+// position disagrees with the link's packets, a page that says no packet ends on it ends one, or
+// the gaps claim more than the link's pages could have held.
 bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
                    ogg_int64_t linkFrame, HoleList* list) {
   OggVorbis_File* vf = c->Vorbis.File;
@@ -762,7 +793,10 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   ogg_int64_t reference = 0;
   ogg_int64_t since = 0;
   bool gapSince = false;
-  ogg_int64_t allowance = 0;
+  // What the gaps claim against what the link keeps, weighed at its end (LostMoreThanKept).
+  ogg_int64_t lostSince = 0;  // the pages lost since `reference`
+  KeptAndLost tally = {};
+  long packetCount = 0;
   bool agrees = true;
   while (agrees && NextPage(&walk, &page, &pageAt)) {
     if (ogg_page_serialno(&page) != serial) continue;
@@ -774,21 +808,26 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
         waiting = AddHole(list, {granule, pageAt, -1, false, 0, linkEnd, link});
       counted = {-1, 0, 0};
       gapSince = true;
-      const ogg_int64_t lostPages = number > nextNumber ? number - nextNumber : 0;
-      allowance = AddFrames(allowance, (lostPages + 1) * kMostTailFrames);
+      const ogg_int64_t lost = number > nextNumber ? number - nextNumber : 0;
+      tally.lostPages = AddFrames(tally.lostPages, lost);
+      lostSince = AddFrames(lostSince, lost);
     }
     nextNumber = number + 1;
     ogg_stream_pagein(&packets, &page);
     ogg_packet packet;
     int got;
     bool packetEnds = false;
+    bool headerEnds = false;
+    ogg_int64_t pageFrames = 0;
     while ((got = ogg_stream_packetout(&packets, &packet)) != 0) {
+      if (got > 0 && packetCount++ < 3) headerEnds = true;
       const long block = got > 0 && blocks ? vorbis_packet_blocksize(info, &packet) : 0;
       if (block <= 0) continue;
       const ogg_int64_t frames = lastBlock ? (lastBlock + block) / 4 : 0;
       lastBlock = block;
       packetEnds = true;
       since += frames;
+      pageFrames += frames;
       if (!waiting) continue;
       if (counted.first < 0)
         counted.first = frames;
@@ -796,19 +835,31 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
         counted.after += frames;
       counted.last = frames;
     }
+    if (packetEnds || headerEnds) ++tally.keptPages;
+    if (packetEnds) {
+      ++tally.soundPages;
+      tally.soundFrames += pageFrames;
+      tally.lastPageFrames = pageFrames;
+    }
     const ogg_int64_t g = ogg_page_granulepos(&page);
     if (g == -1) {
       agrees = !packetEnds;
       continue;
     }
-    if (referenced)
-      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, allowance);
+    if (referenced) {
+      ogg_int64_t lost = 0;
+      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, &lost);
+      if (gapSince) {
+        tally.claimed = AddFrames(tally.claimed, lost);
+        tally.claimPages = AddFrames(tally.claimPages, lostSince + (packetEnds ? 1 : 0));
+      }
+    }
     if (referenced || packetEnds) {
       referenced = true;
       reference = g;
       since = 0;
       gapSince = false;
-      allowance = 0;
+      lostSince = 0;
     }
     if (waiting) {
       VorbisHole& h = list->holes[list->count - 1];
@@ -824,6 +875,7 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   }
   ogg_sync_clear(&walk.sync);
   ogg_stream_clear(&packets);
+  if (LostMoreThanKept(tally)) agrees = false;
   if (!agrees) {
     list->count = first;
     return false;
