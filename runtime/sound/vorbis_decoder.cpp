@@ -739,28 +739,22 @@ bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool
 
 // What a link's pages keep and its gaps claim to have lost.
 struct KeptAndLost {
-  ogg_int64_t keptPages;  // on which a header packet or a packet of sound ends
-  ogg_int64_t lostPages;
-  ogg_int64_t soundPages;  // on which a packet of sound ends
-  ogg_int64_t soundFrames;
-  ogg_int64_t lastPageFrames;  // the last page of sound's
-  ogg_int64_t claimed;         // the frames the gaps claim beyond the packets after them
-  ogg_int64_t claimPages;      // the pages lost there, and the page of sound after each gap
+  ogg_int64_t keptPages;    // on which a header packet or a packet of sound ends
+  ogg_int64_t lostPages;    // by the jumps in the page numbers
+  ogg_int64_t soundFrames;  // what the packets that are there yield
+  ogg_int64_t claimed;      // the frames the gaps claim beyond the packets after them
 };
 
 // A link's page numbers may jump by up to 2^32 and a page may hold 255 packets of the longest
 // blocks, so by those alone a few pages could claim hours of silence. What the link keeps tells
-// what it could have lost: no more pages than it keeps, and for each page lost and the page of
-// sound after each gap (whose first packet only primes the decoder) no more sound than its pages
-// of sound yield on average, its last aside, which the sound's end cuts short. Past that it is
-// damage. Pages that hold nothing count for nothing, so the silence stays within a few times the
-// sound the link's packets yield.
+// what it could have lost: no more pages than it keeps (pages that hold nothing count for
+// nothing), and no more sound than its packets yield, or than one page can hold when they yield
+// less. Past that it is damage. A lost page may hold far more than the link's average page (a
+// quiet stretch packs hundreds of short packets), so no page is weighed alone; the silence stays
+// within the sound the link's packets yield, or the most a page of them could.
 bool LostMoreThanKept(const KeptAndLost& t) {
-  if (t.lostPages > t.keptPages) return true;
-  if (t.claimed == 0) return false;
-  if (t.soundPages < 2 || t.claimPages == 0) return true;
-  const ogg_int64_t perPage = (t.soundFrames - t.lastPageFrames) / (t.soundPages - 1);
-  return t.claimed / t.claimPages + (t.claimed % t.claimPages != 0) > perPage;
+  return t.lostPages > t.keptPages ||
+         t.claimed > std::max<ogg_int64_t>(t.soundFrames, kMostTailFrames);
 }
 
 // The gaps of one link as the reader meets them: a page of the link's stream whose number does
@@ -794,7 +788,6 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   ogg_int64_t since = 0;
   bool gapSince = false;
   // What the gaps claim against what the link keeps, weighed at its end (LostMoreThanKept).
-  ogg_int64_t lostSince = 0;  // the pages lost since `reference`
   KeptAndLost tally = {};
   long packetCount = 0;
   bool agrees = true;
@@ -810,7 +803,6 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
       gapSince = true;
       const ogg_int64_t lost = number > nextNumber ? number - nextNumber : 0;
       tally.lostPages = AddFrames(tally.lostPages, lost);
-      lostSince = AddFrames(lostSince, lost);
     }
     nextNumber = number + 1;
     ogg_stream_pagein(&packets, &page);
@@ -836,11 +828,7 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
       counted.last = frames;
     }
     if (packetEnds || headerEnds) ++tally.keptPages;
-    if (packetEnds) {
-      ++tally.soundPages;
-      tally.soundFrames += pageFrames;
-      tally.lastPageFrames = pageFrames;
-    }
+    tally.soundFrames = AddFrames(tally.soundFrames, pageFrames);
     const ogg_int64_t g = ogg_page_granulepos(&page);
     if (g == -1) {
       agrees = !packetEnds;
@@ -849,17 +837,13 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
     if (referenced) {
       ogg_int64_t lost = 0;
       agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, &lost);
-      if (gapSince) {
-        tally.claimed = AddFrames(tally.claimed, lost);
-        tally.claimPages = AddFrames(tally.claimPages, lostSince + (packetEnds ? 1 : 0));
-      }
+      if (gapSince) tally.claimed = AddFrames(tally.claimed, lost);
     }
     if (referenced || packetEnds) {
       referenced = true;
       reference = g;
       since = 0;
       gapSince = false;
-      lostSince = 0;
     }
     if (waiting) {
       VorbisHole& h = list->holes[list->count - 1];

@@ -675,6 +675,40 @@ TEST_F(LostVorbisPages, PlayAsSilenceIn8BitOutputChainsAndLinksThatStartAbove0) 
   }
 }
 
+// A page lost in a quiet stretch held many times the sound of the link's average page (silence
+// packs hundreds of short packets into one page): it plays as silence all the same, for the
+// length the pages give.
+TEST_F(LostVorbisPages, APageLostInAQuietStretchPlaysThoughItHeldManyPagesWorth) {
+  std::vector<int16_t> signal = StreamSignal(88200, 21);
+  signal.resize(signal.size() + 6 * 44100, 0);
+  const std::vector<int16_t> after = StreamSignal(88200, 22);
+  signal.insert(signal.end(), after.begin(), after.end());
+  const std::vector<OggPageBytes> pages = EncodeVorbisPages(signal, 1, 44100, 99);
+  // The fullest page between two pages of sound, against the average of all.
+  size_t fullest = 0;
+  int64_t most = 0, total = 0, soundPages = 0;
+  for (size_t i = 1; i + 1 < pages.size(); ++i) {
+    if (pages[i].header || pages[i - 1].granule < 0 || pages[i].granule < 0) continue;
+    const int64_t held = pages[i].granule - (pages[i - 1].header ? 0 : pages[i - 1].granule);
+    total += held;
+    ++soundPages;
+    if (held > most && !pages[i - 1].header && pages[i + 1].granule >= 0) {
+      most = held;
+      fullest = i;
+    }
+  }
+  ASSERT_GT(fullest, 0u);
+  ASSERT_GT(most, 5 * total / soundPages) << "no page of the quiet stretch stands out";
+
+  const Bytes file = VorbisFileLosingPages(pages, {fullest}, LostOggPage::Missing);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_TRUE(SoundHasLostPages(&conv));
+  EXPECT_EQ(GetSoundConverterSize(&conv), 10 * 44100 * 2);
+  TerminateSoundConverter(&conv);
+}
+
 // Loaded from its file, of every creation type, a file with a lost page keeps its 3 s and says
 // so in one line naming the file; a whole file says nothing.
 TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
