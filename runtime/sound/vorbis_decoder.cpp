@@ -722,22 +722,47 @@ ogg_int64_t TailBeforeEnd(const PacketsAfterGap& p, ogg_int64_t before, ogg_int6
 
 // Whether a granule position agrees with the packets counted since the one before it
 // (`reference`): the frames they yield (`since`), exactly, or up to them on the link's last page,
-// whose end may be cut; across a gap, up to them and what the lost pages could hold
-// (`allowance`). Positions that do not would give the sound a length and moves its packets do
+// whose end may be cut. Across a gap any more is what the lost pages held (`*lost`), which the
+// caller bounds. Positions that do not would give the sound a length and moves its packets do
 // not give.
 bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool lastPage, bool gap,
-                   ogg_int64_t allowance) {
+                   ogg_int64_t* lost) {
   ogg_int64_t span = 0;
+  *lost = 0;
   if (!GranuleDistance(reference, g, &span) || span < 0) return false;
-  if (gap) return span <= AddFrames(since, allowance);
+  if (gap) {
+    *lost = std::max<ogg_int64_t>(span - since, 0);
+    return true;
+  }
   return lastPage ? span <= since : span == since;
+}
+
+// What a link's pages keep and its gaps claim to have lost.
+struct KeptAndLost {
+  ogg_int64_t keptPages;    // on which a header packet or a packet of sound ends
+  ogg_int64_t lostPages;    // by the jumps in the page numbers
+  ogg_int64_t soundFrames;  // what the packets that are there yield
+  ogg_int64_t claimed;      // the frames the gaps claim beyond the packets after them
+};
+
+// A link's page numbers may jump by up to 2^32 and a page may hold 255 packets of the longest
+// blocks, so by those alone a few pages could claim hours of silence. What the link keeps tells
+// what it could have lost: no more pages than it keeps (pages that hold nothing count for
+// nothing), and no more sound than its packets yield, or than one page can hold when they yield
+// less. Past that it is damage. A lost page may hold far more than the link's average page (a
+// quiet stretch packs hundreds of short packets), so no page is weighed alone; the silence stays
+// within the sound the link's packets yield, or the most a page of them could.
+bool LostMoreThanKept(const KeptAndLost& t) {
+  return t.lostPages > t.keptPages ||
+         t.claimed > std::max<ogg_int64_t>(t.soundFrames, kMostTailFrames);
 }
 
 // The gaps of one link as the reader meets them: a page of the link's stream whose number does
 // not follow the one before. Gaps that come before the next granule position are one hole, and
 // when that position is on the link's last page, a tail. The link's granule positions count
 // from its last less its length, as the reader counts them. False, and no holes, when a granule
-// position disagrees with the link's packets, or a page that says no packet ends on it ends one.
+// position disagrees with the link's packets, a page that says no packet ends on it ends one, or
+// the gaps claim more than the link's pages could have held.
 bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long linkEnd,
                    ogg_int64_t linkFrame, HoleList* list) {
   OggVorbis_File* vf = c->Vorbis.File;
@@ -762,7 +787,9 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   ogg_int64_t reference = 0;
   ogg_int64_t since = 0;
   bool gapSince = false;
-  ogg_int64_t allowance = 0;
+  // What the gaps claim against what the link keeps, weighed at its end (LostMoreThanKept).
+  KeptAndLost tally = {};
+  long packetCount = 0;
   bool agrees = true;
   while (agrees && NextPage(&walk, &page, &pageAt)) {
     if (ogg_page_serialno(&page) != serial) continue;
@@ -774,21 +801,25 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
         waiting = AddHole(list, {granule, pageAt, -1, false, 0, linkEnd, link});
       counted = {-1, 0, 0};
       gapSince = true;
-      const ogg_int64_t lostPages = number > nextNumber ? number - nextNumber : 0;
-      allowance = AddFrames(allowance, (lostPages + 1) * kMostTailFrames);
+      const ogg_int64_t lost = number > nextNumber ? number - nextNumber : 0;
+      tally.lostPages = AddFrames(tally.lostPages, lost);
     }
     nextNumber = number + 1;
     ogg_stream_pagein(&packets, &page);
     ogg_packet packet;
     int got;
     bool packetEnds = false;
+    bool headerEnds = false;
+    ogg_int64_t pageFrames = 0;
     while ((got = ogg_stream_packetout(&packets, &packet)) != 0) {
+      if (got > 0 && packetCount++ < 3) headerEnds = true;
       const long block = got > 0 && blocks ? vorbis_packet_blocksize(info, &packet) : 0;
       if (block <= 0) continue;
       const ogg_int64_t frames = lastBlock ? (lastBlock + block) / 4 : 0;
       lastBlock = block;
       packetEnds = true;
       since += frames;
+      pageFrames += frames;
       if (!waiting) continue;
       if (counted.first < 0)
         counted.first = frames;
@@ -796,19 +827,23 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
         counted.after += frames;
       counted.last = frames;
     }
+    if (packetEnds || headerEnds) ++tally.keptPages;
+    tally.soundFrames = AddFrames(tally.soundFrames, pageFrames);
     const ogg_int64_t g = ogg_page_granulepos(&page);
     if (g == -1) {
       agrees = !packetEnds;
       continue;
     }
-    if (referenced)
-      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, allowance);
+    if (referenced) {
+      ogg_int64_t lost = 0;
+      agrees = GranuleAgrees(reference, g, since, ogg_page_eos(&page) != 0, gapSince, &lost);
+      if (gapSince) tally.claimed = AddFrames(tally.claimed, lost);
+    }
     if (referenced || packetEnds) {
       referenced = true;
       reference = g;
       since = 0;
       gapSince = false;
-      allowance = 0;
     }
     if (waiting) {
       VorbisHole& h = list->holes[list->count - 1];
@@ -824,6 +859,7 @@ bool FindLinkHoles(SoundConverter* c, int link, long long linkAt, long long link
   }
   ogg_sync_clear(&walk.sync);
   ogg_stream_clear(&packets);
+  if (LostMoreThanKept(tally)) agrees = false;
   if (!agrees) {
     list->count = first;
     return false;

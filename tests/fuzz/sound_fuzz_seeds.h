@@ -58,8 +58,9 @@ inline std::vector<Bytes> DamagedChainSeeds() {
 }
 
 // Ogg Vorbis files that lost the page before their last, whose sound the runtime decodes itself
-// (one of a single link, one whose link is the first of a chain), and one whose positions start
-// above 0 with a granule position near the lowest next to its gap (refused).
+// (one of a single link, one whose link is the first of a chain), one whose positions start
+// above 0 with a granule position near the lowest next to its gap, and a few short pages whose
+// last page's number jumps by 2^31 with its granule position raised by six hours (both refused).
 inline std::vector<Bytes> LostPageSeeds() {
   // Noise, which fills three pages of sound in half a second.
   std::vector<int16_t> noise(2 * 20000);
@@ -77,6 +78,11 @@ inline std::vector<Bytes> LostPageSeeds() {
     if (!page.header) SetOggPageGranule(&page, page.granule + 1000000);
   SetOggPageGranule(&pages[pages.size() - 3], INT64_MIN + 1);
   seeds.push_back(VorbisFileLosingPages(pages, {pages.size() - 2}, LostOggPage::Missing));
+  std::vector<OggPageBytes> claiming =
+      EncodeVorbisPages(Tone(1, 44100, 2000, 440), 1, 44100, 8, true);
+  SetOggPageNumber(&claiming.back(), static_cast<uint32_t>(claiming.size() - 1) + 0x80000000u);
+  SetOggPageGranule(&claiming.back(), claiming.back().granule + 1000000000);
+  seeds.push_back(VorbisFileLosingPages(claiming, {}, LostOggPage::Missing));
   return seeds;
 }
 

@@ -304,6 +304,8 @@ void SetOggPageGranule(OggPageBytes* page, int64_t granule) {
   MendOggChecksums(&page->bytes);
 }
 
+void SetOggPageNumber(OggPageBytes* page, uint32_t number) { SetPageNumber(&page->bytes, number); }
+
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from) {
   Bytes out;
   uint32_t number = 0;

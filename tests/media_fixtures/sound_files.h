@@ -98,6 +98,8 @@ Bytes VorbisFileLosingPages(const std::vector<OggPageBytes>& pages, const std::v
                             LostOggPage how);
 // Gives a page another granule position, its checksum mended.
 void SetOggPageGranule(OggPageBytes* page, int64_t granule);
+// Gives a page another sequence number, its checksum mended.
+void SetOggPageNumber(OggPageBytes* page, uint32_t number);
 // The header pages and the pages from `from` on, numbered on after the headers with their
 // checksums mended: the stream a reader that takes up at page `from` decodes.
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from);

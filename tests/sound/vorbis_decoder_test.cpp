@@ -675,6 +675,40 @@ TEST_F(LostVorbisPages, PlayAsSilenceIn8BitOutputChainsAndLinksThatStartAbove0) 
   }
 }
 
+// A page lost in a quiet stretch held many times the sound of the link's average page (silence
+// packs hundreds of short packets into one page): it plays as silence all the same, for the
+// length the pages give.
+TEST_F(LostVorbisPages, APageLostInAQuietStretchPlaysThoughItHeldManyPagesWorth) {
+  std::vector<int16_t> signal = StreamSignal(88200, 21);
+  signal.resize(signal.size() + 6 * 44100, 0);
+  const std::vector<int16_t> after = StreamSignal(88200, 22);
+  signal.insert(signal.end(), after.begin(), after.end());
+  const std::vector<OggPageBytes> pages = EncodeVorbisPages(signal, 1, 44100, 99);
+  // The fullest page between two pages of sound, against the average of all.
+  size_t fullest = 0;
+  int64_t most = 0, total = 0, soundPages = 0;
+  for (size_t i = 1; i + 1 < pages.size(); ++i) {
+    if (pages[i].header || pages[i - 1].granule < 0 || pages[i].granule < 0) continue;
+    const int64_t held = pages[i].granule - (pages[i - 1].header ? 0 : pages[i - 1].granule);
+    total += held;
+    ++soundPages;
+    if (held > most && !pages[i - 1].header && pages[i + 1].granule >= 0) {
+      most = held;
+      fullest = i;
+    }
+  }
+  ASSERT_GT(fullest, 0u);
+  ASSERT_GT(most, 5 * total / soundPages) << "no page of the quiet stretch stands out";
+
+  const Bytes file = VorbisFileLosingPages(pages, {fullest}, LostOggPage::Missing);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_TRUE(SoundHasLostPages(&conv));
+  EXPECT_EQ(GetSoundConverterSize(&conv), 10 * 44100 * 2);
+  TerminateSoundConverter(&conv);
+}
+
 // Loaded from its file, of every creation type, a file with a lost page keeps its 3 s and says
 // so in one line naming the file; a whole file says nothing.
 TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
@@ -771,10 +805,11 @@ TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
 }
 
 // Granule positions next to a gap that lie anywhere (at or near the ends of their range, or -1,
-// which says no packet ends on the page) in a link whose positions start above 0: nothing
-// overflows, and as the link's packets do not give them, the link is damaged. A file of that
-// one link is refused, converted, loaded whole and streamed alike, with the lines of any file
-// no decoder takes; in a later link the sound ends before it with the one line.
+// which says no packet ends on the page) in a link whose positions start above 0, or that claim
+// far more lost sound than the link keeps: nothing overflows, nothing is allocated for what they
+// claim, and as the link's packets do not give them, the link is damaged. A file of that one
+// link is refused, converted, loaded whole and streamed alike, with the lines of any file no
+// decoder takes; in a later link the sound ends before it with the one line.
 TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
   std::vector<OggPageBytes> shifted = EncodeVorbisPages(StreamSignal(88200, 3), 1, 44100, 77);
   ASSERT_EQ(shifted.size(), 8u);
@@ -796,15 +831,64 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     return LogTexts(log.Contents().substr(start));
   };
   const std::string refusedLines = loadLines(Bytes(4000, 0x11));
+  struct Refused {
+    std::string what;
+    Bytes file;
+    int frames;  // what the file's packets hold
+  };
+  std::vector<Refused> files;
   for (const size_t page : {3, 5, 7}) {  // before the gap, after it, and the last page after it
-    for (const int64_t granule : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}}) {
-      SCOPED_TRACE(testing::Message() << "page " << page << " at " << granule);
-      const Bytes file = hostile(page, granule);
-      MemoryDataStream stream(file);
-      SoundConverter conv;
-      EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
-      EXPECT_EQ(loadLines(file), refusedLines);
+    for (const int64_t granule : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}})
+      files.push_back({"page " + std::to_string(page) + " at " + std::to_string(granule),
+                       hostile(page, granule), 88200});
+  }
+  // A few short pages whose last page's number jumps, its granule position raised to claim the
+  // pages skipped: six hours behind a jump of 2^31 pages (more pages than the link keeps), and
+  // 71 s behind a jump of 3, as though each held all a page can (far more than the link's pages
+  // yield). Both within what the lost pages could hold were they as full as any page can be.
+  const std::vector<OggPageBytes> tiny =
+      EncodeVorbisPages(StreamSignal(2000, 5), 1, 44100, 78, true);
+  for (const auto& [jump, frames] : {std::pair{0x80000000u, 1000000000}, {3u, 3 * 255 * 4096}}) {
+    std::vector<OggPageBytes> pages = tiny;
+    SetOggPageNumber(&pages.back(), static_cast<uint32_t>(pages.size() - 1) + jump);
+    SetOggPageGranule(&pages.back(), pages.back().granule + frames);
+    files.push_back({"a few pages claiming " + std::to_string(frames) +
+                         " frames behind a jump of " + std::to_string(jump),
+                     VorbisFileLosingPages(pages, {}, LostOggPage::Missing), 2000});
+  }
+  // Before the last page of the 2 s link, 1,000 pages of no packet claiming half a page of sound
+  // each: numbered on and followed by a jump of 1,000, or each behind a gap that loses no page
+  // (all numbered 0) with a granule position of its own. Pages that hold nothing tell nothing of
+  // what lost ones could have held.
+  for (const bool numberedOn : {true, false}) {
+    std::vector<OggPageBytes> padded(shifted.begin(), shifted.end() - 1);
+    OggPageBytes empty = shifted[6];
+    empty.bytes.resize(27);
+    empty.bytes[5] = 0;   // no flags
+    empty.bytes[26] = 0;  // no segments
+    for (uint32_t i = 0; i < 1000; ++i) {
+      SetOggPageNumber(&empty, numberedOn ? 7 + i : 0);
+      SetOggPageGranule(&empty, numberedOn ? -1 : shifted[6].granule + (i + 1) * 8192);
+      padded.push_back(empty);
     }
+    padded.push_back(shifted[7]);
+    SetOggPageNumber(&padded.back(), numberedOn ? 2007 : 0);
+    SetOggPageGranule(&padded.back(), padded.back().granule + 1000 * 8192);
+    files.push_back({numberedOn ? "1,000 empty pages before a jump of 1,000"
+                                : "1,000 empty pages, each behind a gap",
+                     VorbisFileLosingPages(padded, {}, LostOggPage::Missing), 88200});
+  }
+  for (const Refused& k : files) {
+    SCOPED_TRACE(k.what);
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+    // A refused load costs a few times the file and what it holds, never what it claims.
+    ResetTrackedHeapPeak();
+    const int64_t live = GetTrackedHeapTotals().bytes;
+    EXPECT_EQ(loadLines(k.file), refusedLines);
+    EXPECT_LE(GetTrackedHeapTotals().peakBytes - live,
+              4 * static_cast<int64_t>(k.file.size() + 2 * static_cast<size_t>(k.frames)));
   }
 
   const std::vector<int16_t> first = ToneSamples(1, 20000, 500.0, 9000.0);
