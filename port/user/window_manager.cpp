@@ -34,6 +34,9 @@ ATOM gNextAtom = 0xC000;
 // The handle FindWindowA gives for a window that lives in another process.
 PortWindow gForeignWindow = {};
 
+// What PortWindowCreationFailure tells of the calling thread's last creation.
+thread_local std::string gCreationFailure;
+
 // Frame widths of the port's window decorations (they exist only in the window rectangle;
 // the window manager draws its own).
 constexpr int kSizeFrame = 4;
@@ -59,9 +62,13 @@ Uint32 SdlFlagsFor(const PortWindow* w) {
 
 // Where the port has OpenGL every SDL window is made OpenGL-capable, so that a Direct3D device
 // or the GL canvas takes the window as it is: made again for them, it would be shown a second
-// time. A window without OpenGL presents through its surface.
-SDL_Window* MakeSdlWindow(PortWindow* w) {
-  if (PortLostDisplay()) return nullptr;
+// time. A window without OpenGL presents through its surface. Null, with the reason in `why`,
+// where the window system does not make it.
+SDL_Window* MakeSdlWindow(PortWindow* w, std::string* why) {
+  if (const char* lost = PortLostDisplay()) {
+    *why = std::string("X: the connection to ") + lost + " was lost";
+    return nullptr;
+  }
   RECT c = PortClientScreenRect(w);
   int cw = std::max(1, static_cast<int>(c.right - c.left));
   int ch = std::max(1, static_cast<int>(c.bottom - c.top));
@@ -71,6 +78,11 @@ SDL_Window* MakeSdlWindow(PortWindow* w) {
     sdl =
         SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w) | SDL_WINDOW_OPENGL);
   if (!sdl) sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w));
+  if (!sdl) {
+    const char* error = SDL_GetError();
+    *why = std::string("SDL: ") + (error && *error ? error : "no reason given");
+    return nullptr;
+  }
   PortX11WatchConnection(sdl);
   return sdl;
 }
@@ -298,11 +310,13 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
+  gCreationFailure.clear();
   if (!className) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (!PortEnsureVideo()) {
+    gCreationFailure = PortVideoStartFailure();
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
@@ -330,7 +344,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   w->rect = {x, y, x + width, y + height};
   w->owner = std::this_thread::get_id();
   w->ownerThreadId = PortCurrentThreadId();
-  w->sdl = MakeSdlWindow(w);
+  w->sdl = MakeSdlWindow(w, &gCreationFailure);
   if (!w->sdl) {
     std::lock_guard lock(PortWindowMutex());
     --FindClass(className)->windows;
@@ -362,6 +376,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   if (style & WS_VISIBLE) ShowWindow(h, SW_SHOW);
   return h;
 }
+
+const char* PortWindowCreationFailure() { return gCreationFailure.c_str(); }
 
 BOOL WINAPI DestroyWindow(HWND window) {
   PortWindow* w = OwnWindow(window);

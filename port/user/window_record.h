@@ -102,6 +102,10 @@ void PortX11NoteEvent(const SDL_SysWMmsg* message);
 // How many round trips to the X server the port's own calls have made, the atoms they look up
 // included.
 int PortX11RoundTrips();
+// Whether the X display that DISPLAY names opens to a connection of the port's own, as a
+// reason for SDL's X11 driver not starting: "could not open the X display ":N"", or that it
+// opened on this second try. Empty where the port has no X11.
+std::string PortX11DisplayAnswer();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);

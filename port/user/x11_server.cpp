@@ -1,12 +1,14 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
-// loss, which Xlib would otherwise answer by ending the process.
+// loss, which Xlib would otherwise answer by ending the process, and where SDL's X11 driver
+// does not start, tries the display on a connection of its own to say why.
 #include <poll.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "port/user/window_record.h"
 
@@ -214,5 +216,19 @@ const char* PortLostDisplay() {
   return gConnectionLost ? gWatchedName : nullptr;
 #else
   return nullptr;
+#endif
+}
+
+std::string PortX11DisplayAnswer() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  const char* name = XDisplayName(nullptr);
+  if (!name || !*name) return "DISPLAY names no X display";
+  const std::string display = std::string("the X display \"") + name + "\"";
+  Display* connection = XOpenDisplay(nullptr);
+  if (!connection) return "could not open " + display;
+  XCloseDisplay(connection);
+  return display + " opened on a second try";
+#else
+  return "";
 #endif
 }

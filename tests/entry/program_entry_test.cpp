@@ -390,4 +390,24 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
   }
 }
 
+// With the X11 driver asked for, a display that does not open ends the game at once too, in
+// one line that says why: SDL's reason, which names no display, and the display that did not
+// open to the port.
+TEST(ProgramEntry, WhenTheXDisplayAskedForDoesNotOpenTheGameSaysWhichInItsLine) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  const std::string unanswered = UnansweredXDisplay();
+  TempFolder folder;
+  folder.MakeDirectory("Option");
+  const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", unanswered}});
+  ASSERT_GE(child, 0);
+  ASSERT_EQ(HowChildEnded(child), "status 255");
+  const std::string said = folder.ReadFile("stderr.txt");
+  const std::string line = "KELVANOR: could not start: the window could not be created (SDL: ";
+  const std::string x = "; X: could not open the X display \"" + unanswered + "\")\n";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(x) &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
+  EXPECT_FALSE(folder.Exists("Option/savess.dat"));
+}
+
 }  // namespace

@@ -255,6 +255,9 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
   EXPECT_EQ(CreateWindowExA(0, "LostServerWindow", "later", WS_POPUP, 0, 0, 640, 480, nullptr,
                             nullptr, nullptr, nullptr),
             nullptr);
+  EXPECT_STREQ(
+      PortWindowCreationFailure(),
+      (std::string("X: the connection to the X display \"") + display + "\" was lost").c_str());
 }
 
 // The server going away (Xlib would end the process): every window, on both paths, is asked to
