@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -279,12 +281,20 @@ TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
       << said;
 }
 
+// The windows AnswerStartQuestion looks at are the game's: one may go between the listing and
+// the look, and Xlib's own handler would end the test program over the error that says so.
+XErrorHandler gOtherXErrors = nullptr;
+int PassOverWindowsThatWent(Display* display, XErrorEvent* error) {
+  return error->error_code == BadWindow ? 0 : gOtherXErrors(display, error);
+}
+
 // Presses Esc in every window shown on the display that is not one of the game's own: SDL asks
 // the start question in a window of its own where it finds a font, and No starts the game in a
 // window. (A server of the test's own runs no window manager: the windows are the root's.)
 void AnswerStartQuestion(const std::string& name) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display) return;
+  gOtherXErrors = XSetErrorHandler(PassOverWindowsThatWent);
   ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned int count = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
@@ -311,6 +321,37 @@ void AnswerStartQuestion(const std::string& name) {
     if (children) XFree(children);
   }
   XCloseDisplay(display);
+  XSetErrorHandler(gOtherXErrors);
+}
+
+// A window that goes while AnswerStartQuestion looks (the start question's, once answered) is
+// passed over: the answers go on, and the test program with them.
+TEST(ProgramEntry, TheStartQuestionsAnswerPassesOverAWindowThatGoesAsItLooks) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  std::atomic<bool> done = false;
+  std::atomic<int> answered = 0;
+  std::thread questions([&] {
+    while (!done) {
+      const ::Window box =
+          XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 32, 0, 0, 0);
+      XStoreName(display, box, "question");
+      XSelectInput(display, box, KeyPressMask);
+      XMapWindow(display, box);
+      XSync(display, False);
+      XDestroyWindow(display, box);
+      XSync(display, False);
+      for (XEvent e; XCheckTypedEvent(display, KeyPress, &e);) ++answered;
+    }
+  });
+  // Passes enough to meet windows going, and at least until one was answered.
+  for (int i = 0; i < 100000 && (i < 300 || answered == 0); ++i) AnswerStartQuestion(server.name());
+  done = true;
+  questions.join();
+  XCloseDisplay(display);
+  EXPECT_GT(answered, 0);
 }
 
 // The display going away while the game runs (its X server killed): the game ends through its
