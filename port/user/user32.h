@@ -215,6 +215,12 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param);
+// Why the calling thread's last CreateWindowExA failed where the window system did not make the
+// window: SDL's reason ("SDL: ..."), and what the port saw of the X server ("X: ...": the
+// display not opening to a connection of the port's own, the connection lost). Empty after a
+// creation that succeeded or failed for another reason, and where the port has already said why
+// on standard error (no display at all).
+const char* PortWindowCreationFailure();
 BOOL WINAPI DestroyWindow(HWND window);
 BOOL WINAPI IsWindow(HWND window);
 // Finds a window by class name (without regard to case) and/or exact window text. A class name

@@ -1,5 +1,6 @@
 // SDL video's start: on the driver asked for, or on the first of SDL's own that shows windows,
-// with one line on standard error where there is no display to show them on.
+// with one line on standard error where there is no display to show them on, and the reason
+// kept for the windows not made where the driver asked for does not start.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@ namespace {
 
 bool gVideoUp = false;
 bool gVideoFailed = false;
+std::string gVideoFailure;
 std::thread::id gVideoThread;
 
 // Tests and headless runs name their driver (SDL_VIDEODRIVER); a driver asked for is taken as
@@ -71,6 +73,18 @@ void SayNoDisplay(const char* why) {
                  why, named.c_str());
 }
 
+// A driver asked for says nothing itself when it does not start: the windows it could not make
+// pass on SDL's reason, which for the X11 driver names no display, and whether the display
+// opens to the port.
+std::string AskedDriverFailure() {
+  const char* error = SDL_GetError();
+  std::string why = std::string("SDL: ") + (error && *error ? error : "no reason given");
+  const std::string x11 =
+      SDL_strcasecmp(SDL_GetHint(SDL_HINT_VIDEODRIVER), "x11") == 0 ? PortX11DisplayAnswer() : "";
+  if (!x11.empty()) why += "; X: " + x11;
+  return why;
+}
+
 }  // namespace
 
 bool PortEnsureVideo() {
@@ -82,7 +96,10 @@ bool PortEnsureVideo() {
   // there.
   if (PortLostDisplay()) return false;
   if (!StartSdlVideo()) {
-    if (!VideoDriverAsked()) SayNoDisplay(SDL_GetError());
+    if (VideoDriverAsked())
+      gVideoFailure = AskedDriverFailure();
+    else
+      SayNoDisplay(SDL_GetError());
     gVideoFailed = true;
     return false;
   }
@@ -109,6 +126,11 @@ bool PortEnsureVideo() {
   gVideoUp = true;
   gVideoThread = std::this_thread::get_id();
   return true;
+}
+
+std::string PortVideoStartFailure() {
+  std::lock_guard lock(PortWindowMutex());
+  return gVideoFailure;
 }
 
 bool PortIsVideoThread() { return gVideoUp && std::this_thread::get_id() == gVideoThread; }

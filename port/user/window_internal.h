@@ -3,6 +3,8 @@
 // Port-internal: the runtime never includes this header.
 #pragma once
 
+#include <string>
+
 #include <SDL.h>
 
 #include "port/user/user32.h"
@@ -12,6 +14,10 @@
 // itself on a driver that shows no window ("offscreen", "dummy": no display, and
 // SDL_VIDEODRIVER unset), which it says on standard error once.
 bool PortEnsureVideo();
+// Why PortEnsureVideo failed, for the windows it could not make: SDL's reason where the driver
+// asked for did not start (with whether the X display opens, for the X11 driver); empty where it
+// said why itself, and while video has not failed.
+std::string PortVideoStartFailure();
 
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.
 SDL_Window* PortGetSdlWindow(HWND window);

@@ -1,6 +1,7 @@
 // Window classes and windows: each window is a record of the port with an SDL window that
-// shows its client area. The window rectangle includes a frame that the port computes from the
-// style (AdjustWindowRectEx); the SDL window sits at the client origin with the client size.
+// shows its client area (sdl_window.cpp keeps it in step with the record). The window rectangle
+// includes a frame that the port computes from the style (AdjustWindowRectEx); the SDL window
+// sits at the client origin with the client size.
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "port/d3d9/gl_context.h"
 #include "port/kernel/cp932_text.h"
 #include "port/kernel/last_error.h"
 #include "port/user/window_internal.h"
@@ -34,6 +34,9 @@ ATOM gNextAtom = 0xC000;
 // The handle FindWindowA gives for a window that lives in another process.
 PortWindow gForeignWindow = {};
 
+// What PortWindowCreationFailure tells of the calling thread's last creation.
+thread_local std::string gCreationFailure;
+
 // Frame widths of the port's window decorations (they exist only in the window rectangle;
 // the window manager draws its own).
 constexpr int kSizeFrame = 4;
@@ -47,40 +50,6 @@ PortWindowClass* FindClass(const char* name) {
   for (PortWindowClass& c : gClasses)
     if (PortClassNamesEqual(c.name, name)) return &c;
   return nullptr;
-}
-
-Uint32 SdlFlagsFor(const PortWindow* w) {
-  Uint32 flags = SDL_WINDOW_HIDDEN;
-  if ((w->style & WS_CAPTION) != WS_CAPTION) flags |= SDL_WINDOW_BORDERLESS;
-  if (w->style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-  if (w->exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-  return flags;
-}
-
-// Where the port has OpenGL every SDL window is made OpenGL-capable, so that a Direct3D device
-// or the GL canvas takes the window as it is: made again for them, it would be shown a second
-// time. A window without OpenGL presents through its surface.
-SDL_Window* MakeSdlWindow(PortWindow* w) {
-  if (PortLostDisplay()) return nullptr;
-  RECT c = PortClientScreenRect(w);
-  int cw = std::max(1, static_cast<int>(c.right - c.left));
-  int ch = std::max(1, static_cast<int>(c.bottom - c.top));
-  const std::string title = PortCp932ToUtf8(w->text.c_str());
-  SDL_Window* sdl = nullptr;
-  if (PortIsVideoThread() && PortGlAvailable())
-    sdl =
-        SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w) | SDL_WINDOW_OPENGL);
-  if (!sdl) sdl = SDL_CreateWindow(title.c_str(), c.left, c.top, cw, ch, SdlFlagsFor(w));
-  PortX11WatchConnection(sdl);
-  return sdl;
-}
-
-// Shows or hides the SDL window to match the record.
-void SyncSdlVisibility(PortWindow* w) {
-  if (!w->sdl) return;
-  bool shown = (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
-  if (w->visible && !shown) SDL_ShowWindow(w->sdl);
-  if (!w->visible && shown) SDL_HideWindow(w->sdl);
 }
 
 LRESULT Send(PortWindow* w, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -108,47 +77,6 @@ PortWindow* OwnWindow(HWND window) {
   return w;
 }
 
-// Asks SDL for the SDL window's size (at least 1 x 1); where the window system keeps another,
-// SDL is told the size the window has.
-void SizeSdlWindow(PortWindow* w, int width, int height) {
-  if (!w->sdl) return;
-  SDL_SetWindowSize(w->sdl, std::max(1, width), std::max(1, height));
-  int given = 0, givenHeight = 0, believed = 0, believedHeight = 0;
-  w->shownSizeKnown = false;
-  if (!PortX11WindowSize(w->sdl, &given, &givenHeight)) return;
-  w->shownSize = {given, givenHeight};
-  w->shownSizeKnown = true;
-  // A size granted is the window's own: whatever the window system gives next is new to it.
-  if (given != w->answeredSize.cx || givenHeight != w->answeredSize.cy) w->answeredSize = {0, 0};
-  // A window manager that keeps the window at a size of its own (maximised, tiled) leaves SDL
-  // believing in the size asked for, and its window surface that size. The window has the
-  // size the server gives already, so asking for that moves nothing and puts SDL right.
-  SDL_GetWindowSize(w->sdl, &believed, &believedHeight);
-  if (given != believed || givenHeight != believedHeight)
-    SDL_SetWindowSize(w->sdl, given, givenHeight);
-}
-
-// Moves and sizes the SDL window to the client area. A window whose _NET_WM_STATE says the
-// window manager holds it maximised is asked for nothing: the window manager would keep the
-// request as the place and size to give back on restoring.
-void PlaceSdlWindow(PortWindow* w) {
-  if (!w->sdl || w->sdlFullScreen || PortX11SizeHeldByWindowManager(w->sdl)) return;
-  const RECT c = PortClientScreenRect(w);
-  SDL_SetWindowPosition(w->sdl, c.left, c.top);
-  SizeSdlWindow(w, c.right - c.left, c.bottom - c.top);
-}
-
-// Moves the SDL window to the client area's place where it is elsewhere, leaving its size as it
-// is; a window held maximised is asked for nothing, as above.
-void MoveSdlWindow(PortWindow* w) {
-  if (!w->sdl || w->sdlFullScreen) return;
-  const RECT c = PortClientScreenRect(w);
-  int x = 0, y = 0;
-  SDL_GetWindowPosition(w->sdl, &x, &y);
-  if ((x != c.left || y != c.top) && !PortX11SizeHeldByWindowManager(w->sdl))
-    SDL_SetWindowPosition(w->sdl, c.left, c.top);
-}
-
 // Takes the rectangle and sends WM_MOVE / WM_SIZE for real changes. The SDL window follows; after
 // a move the window system made, only to the place, unless the procedure changed the size: a
 // size given with the move comes as an event of its own, which asking for the size the move
@@ -160,9 +88,9 @@ void ApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw, bool systemMo
   bool moved = c.left != w->reportedOrigin.x || c.top != w->reportedOrigin.y;
   bool sized = cw != w->reportedSize.cx || ch != w->reportedSize.cy;
   if (systemMove && !sized)
-    MoveSdlWindow(w);
+    PortMoveSdlWindow(w);
   else
-    PlaceSdlWindow(w);
+    PortPlaceSdlWindow(w);
   PortSyncFullScreen(w);
   w->reportedOrigin = {c.left, c.top};
   w->reportedSize = {cw, ch};
@@ -175,20 +103,16 @@ void ApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw, bool systemMo
 void ApplyStyle(PortWindow* w, DWORD style, DWORD exStyle) {
   w->style = style;
   w->exStyle = exStyle;
-  if (w->sdl) {
-    SDL_SetWindowBordered(w->sdl, (style & WS_CAPTION) == WS_CAPTION ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowResizable(w->sdl, (style & WS_THICKFRAME) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(w->sdl, (exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
-  }
+  PortSyncSdlStyle(w);
   bool visible = (style & WS_VISIBLE) != 0;
   if (visible != w->visible) {
     w->visible = visible;
     if (visible) PortInvalidateWholeClient(w);
-    SyncSdlVisibility(w);
+    PortSyncSdlVisibility(w);
   }
   // The client area changes with the frame; the SDL window follows at once, the messages come
   // with the next SetWindowPos, as on Windows.
-  PlaceSdlWindow(w);
+  PortPlaceSdlWindow(w);
   PortSyncFullScreen(w);
 }
 
@@ -298,11 +222,13 @@ BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE) {
 HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x,
                             int y, int width, int height, HWND parent, HMENU menu,
                             HINSTANCE instance, LPVOID param) {
+  gCreationFailure.clear();
   if (!className) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
   if (!PortEnsureVideo()) {
+    gCreationFailure = PortVideoStartFailure();
     SetLastError(ERROR_NOT_SUPPORTED);
     return nullptr;
   }
@@ -330,7 +256,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   w->rect = {x, y, x + width, y + height};
   w->owner = std::this_thread::get_id();
   w->ownerThreadId = PortCurrentThreadId();
-  w->sdl = MakeSdlWindow(w);
+  w->sdl = PortMakeSdlWindow(w, &gCreationFailure);
   if (!w->sdl) {
     std::lock_guard lock(PortWindowMutex());
     --FindClass(className)->windows;
@@ -363,6 +289,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
   return h;
 }
 
+const char* PortWindowCreationFailure() { return gCreationFailure.c_str(); }
+
 BOOL WINAPI DestroyWindow(HWND window) {
   PortWindow* w = OwnWindow(window);
   if (!w) return FALSE;
@@ -374,7 +302,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
   w->destroying = true;
   if (w->visible) {
     w->visible = false;
-    SyncSdlVisibility(w);
+    PortSyncSdlVisibility(w);
   }
   if (PortForegroundWindow() == window) PortSetForegroundWindow(nullptr);
   SendMessageA(window, WM_DESTROY, 0, 0);
@@ -434,7 +362,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     case SW_HIDE:
       w->visible = false;
       w->style &= ~WS_VISIBLE;
-      SyncSdlVisibility(w);
+      PortSyncSdlVisibility(w);
       PortSyncFullScreen(w);
       return wasVisible;
     case SW_MINIMIZE:
@@ -451,7 +379,7 @@ BOOL WINAPI ShowWindow(HWND window, int command) {
     w->visible = true;
     w->style |= WS_VISIBLE;
     PortInvalidateWholeClient(w);
-    SyncSdlVisibility(w);
+    PortSyncSdlVisibility(w);
     PortSyncFullScreen(w);
   }
   // A window starts active: the first show activates it, unless told not to.
@@ -676,44 +604,3 @@ HWND WINAPI SetActiveWindow(HWND window) {
 BOOL WINAPI BringWindowToTop(HWND window) { return SetForegroundWindow(window); }
 
 BOOL WINAPI AttachThreadInput(DWORD, DWORD, BOOL) { return TRUE; }
-
-// --- for other port areas ------------------------------------------------------------------
-
-void PortCloseWindowsOfLostDisplay() {
-  std::vector<PortWindow*> all;
-  {
-    std::lock_guard lock(PortWindowMutex());
-    all = gWindows;
-    for (PortWindow* w : all) {
-      w->sdl = nullptr;
-      w->sdlFullScreen = false;
-      w->coversDesktopItself = false;
-    }
-  }
-  for (PortWindow* w : all)
-    if (!w->destroying) PortPostToOwner(w, WM_CLOSE, 0, 0);
-}
-
-SDL_Window* PortGetSdlWindow(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  return w ? w->sdl : nullptr;
-}
-
-bool PortWindowHasOpenGL(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  return w && w->opengl;
-}
-
-HWND PortFindWindowBySdlId(Uint32 sdlWindowId) {
-  std::lock_guard lock(PortWindowMutex());
-  for (PortWindow* w : gWindows)
-    if (w->sdl && SDL_GetWindowID(w->sdl) == sdlWindowId) return reinterpret_cast<HWND>(w);
-  return nullptr;
-}
-
-SDL_Window* PortEnableOpenGL(HWND window) {
-  PortWindow* w = PortLiveWindow(window);
-  if (!w || !w->sdl || !(SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_OPENGL)) return nullptr;
-  w->opengl = true;
-  return w->sdl;
-}

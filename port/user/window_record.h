@@ -71,6 +71,20 @@ void PortApplyWindowRect(PortWindow* w, const RECT& rect, bool redraw);
 // The same for a move the window system made: the SDL window is asked only for the place (and
 // only where the rectangle puts it elsewhere), so that a size given with the move stands.
 void PortApplyWindowMove(PortWindow* w, const RECT& rect);
+// The SDL window behind a record (sdl_window.cpp). Makes it for a new record, hidden, at the
+// client area with the style's border; null where the window system does not make it, with the
+// reason for PortWindowCreationFailure in `why`.
+SDL_Window* PortMakeSdlWindow(PortWindow* w, std::string* why);
+// Shows or hides the SDL window to match the record.
+void PortSyncSdlVisibility(PortWindow* w);
+// Gives the SDL window the border, resizability and always-on-top of the record's style.
+void PortSyncSdlStyle(PortWindow* w);
+// Moves and sizes the SDL window to the client area; one that the window manager holds
+// maximised is asked for nothing.
+void PortPlaceSdlWindow(PortWindow* w);
+// Moves the SDL window to the client area's place where it is elsewhere, leaving its size as it
+// is; one held maximised is asked for nothing, as above.
+void PortMoveSdlWindow(PortWindow* w);
 // Shows the window full screen while it covers the whole display mode: as SDL desktop full
 // screen, or, on an X server without a window manager, as a borderless window over the
 // desktop. Leaving gives the SDL window the record's place, size and border again.
@@ -113,6 +127,10 @@ void PortX11NoteEvent(const SDL_SysWMmsg* message);
 // How many round trips to the X server the port's own calls have made, the atoms they look up
 // included.
 int PortX11RoundTrips();
+// Whether the X display that DISPLAY names opens to a connection of the port's own, as a
+// reason for SDL's X11 driver not starting: "could not open the X display ":N"", or that it
+// opened on this second try. Empty where the port has no X11.
+std::string PortX11DisplayAnswer();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);

@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -284,22 +286,34 @@ TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
 
 // The windows shown on the display, by their titles: SDL asks the start question in a window of
 // its own where it finds a font, and No starts the game in a window. (A server of the test's own
-// runs no window manager: the windows are the root's.)
+// runs no window manager: the windows are the root's.) One may go between the listing and the
+// look, and Xlib's own handler would end the test program over the error that says so.
+XErrorHandler gOtherXErrors = nullptr;
+int PassOverWindowsThatWent(Display* display, XErrorEvent* error) {
+  return error->error_code == BadWindow ? 0 : gOtherXErrors(display, error);
+}
+
 std::vector<std::pair<::Window, std::string>> ShownWindows(Display* display) {
   std::vector<std::pair<::Window, std::string>> shown;
+  const XErrorHandler other = XSetErrorHandler(PassOverWindowsThatWent);
+  if (other != PassOverWindowsThatWent) gOtherXErrors = other;
   ::Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return shown;
-  for (unsigned int i = 0; i < count; ++i) {
-    XWindowAttributes a;
-    XTextProperty title = {};
-    if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
-        !XGetWMName(display, children[i], &title))
-      continue;
-    shown.emplace_back(children[i], title.value ? reinterpret_cast<const char*>(title.value) : "");
-    if (title.value) XFree(title.value);
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned int i = 0; i < count; ++i) {
+      XWindowAttributes a;
+      XTextProperty title = {};
+      if (!XGetWindowAttributes(display, children[i], &a) || a.map_state != IsViewable ||
+          !XGetWMName(display, children[i], &title))
+        continue;
+      shown.emplace_back(children[i],
+                         title.value ? reinterpret_cast<const char*>(title.value) : "");
+      if (title.value) XFree(title.value);
+    }
   }
   if (children) XFree(children);
+  XSync(display, False);  // the errors of the looks, before the handler goes
+  XSetErrorHandler(gOtherXErrors);
   return shown;
 }
 
@@ -310,7 +324,10 @@ void AnswerStartQuestion(const std::string& name) {
   Display* display = XOpenDisplay(name.c_str());
   if (!display) return;
   const ::Window root = DefaultRootWindow(display);
-  for (const auto& [window, title] : ShownWindows(display)) {
+  const auto shown = ShownWindows(display);
+  // A window gone before its keys arrive is told at the close.
+  gOtherXErrors = XSetErrorHandler(PassOverWindowsThatWent);
+  for (const auto& [window, title] : shown) {
     if (IsGameWindow(title)) continue;
     for (int type : {KeyPress, KeyRelease}) {
       XEvent e = {};
@@ -323,6 +340,37 @@ void AnswerStartQuestion(const std::string& name) {
     }
   }
   XCloseDisplay(display);
+  XSetErrorHandler(gOtherXErrors);
+}
+
+// A window that goes while AnswerStartQuestion looks (the start question's, once answered) is
+// passed over: the answers go on, and the test program with them.
+TEST(ProgramEntry, TheStartQuestionsAnswerPassesOverAWindowThatGoesAsItLooks) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  std::atomic<bool> done = false;
+  std::atomic<int> answered = 0;
+  std::thread questions([&] {
+    while (!done) {
+      const ::Window box =
+          XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 64, 32, 0, 0, 0);
+      XStoreName(display, box, "question");
+      XSelectInput(display, box, KeyPressMask);
+      XMapWindow(display, box);
+      XSync(display, False);
+      XDestroyWindow(display, box);
+      XSync(display, False);
+      for (XEvent e; XCheckTypedEvent(display, KeyPress, &e);) ++answered;
+    }
+  });
+  // Passes enough to meet windows going, and at least until one was answered.
+  for (int i = 0; i < 100000 && (i < 300 || answered == 0); ++i) AnswerStartQuestion(server.name());
+  done = true;
+  questions.join();
+  XCloseDisplay(display);
+  EXPECT_GT(answered, 0);
 }
 
 // The display going away while the game runs (its X server killed): the game ends through its
@@ -507,6 +555,26 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
   EXPECT_EQ(folder.ReadFile("stderr.txt"), "KELVANOR: stopped: the connection to the X display \"" +
                                                display +
                                                "\" was lost (its server ended or dropped it)\n");
+}
+
+// With the X11 driver asked for, a display that does not open ends the game at once too, in
+// one line that says why: SDL's reason, which names no display, and the display that did not
+// open to the port.
+TEST(ProgramEntry, WhenTheXDisplayAskedForDoesNotOpenTheGameSaysWhichInItsLine) {
+  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
+  const std::string unanswered = UnansweredXDisplay();
+  TempFolder folder;
+  folder.MakeDirectory("Option");
+  const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", unanswered}});
+  ASSERT_GE(child, 0);
+  ASSERT_EQ(HowChildEnded(child), "status 255");
+  const std::string said = folder.ReadFile("stderr.txt");
+  const std::string line = "KELVANOR: could not start: the window could not be created (SDL: ";
+  const std::string x = "; X: could not open the X display \"" + unanswered + "\")\n";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(x) &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
+  EXPECT_FALSE(folder.Exists("Option/savess.dat"));
 }
 
 }  // namespace

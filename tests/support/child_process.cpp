@@ -140,11 +140,15 @@ bool XvfbDisplay::Start(const std::string& screen) {
   // A display number of our own: the first whose lock file does not exist. Another test's
   // server may start on the same number at the same moment; the server takes the number by
   // writing its lock file at once, so the number is ours only when the lock names our server.
+  // The server never resets: one that resets when its last client leaves drops a connection it
+  // has taken but not yet set up, and a test's own connections come and go beside the
+  // program's (a game whose connection was dropped so had no window).
   for (int n = 90 + getpid() % 50; n < 400; ++n) {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
     std::string display = ":" + std::to_string(n);
-    pid_ = Spawn(program, {display, "-screen", "0", screen, "-nolisten", "tcp"}, {}, true);
+    pid_ =
+        Spawn(program, {display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, true);
     if (pid_ < 0) break;
     std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
     for (int i = 0; i < 100; ++i) {  // up to 10 s

@@ -238,7 +238,12 @@ int CreateMainWindow() {
     UnregisterClassA(WindowState.className, WindowState.moduleInstance);
     UndoCreationSettings();
     WriteLogText("ウインドウの作成に失敗しました\n");
-    ReportToUser("could not start: the window could not be created");
+    // The port's reason, where it has one the player has not read yet.
+    const char* why = PortWindowCreationFailure();
+    if (why[0])
+      ReportToUser("could not start: the window could not be created (%s)", why);
+    else
+      ReportToUser("could not start: the window could not be created");
     return -1;
   }
   WindowState.mainWindow = window;

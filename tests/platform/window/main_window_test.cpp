@@ -88,6 +88,28 @@ TEST_F(MainWindow, FullScreenCoversTheScreenWithoutCursor) {
   EXPECT_EQ(y, 1.0);
 }
 
+// A window the window system does not make: start-up fails as it gave nothing, and the player
+// reads the port's reason, here SDL's (it makes no window larger than 16384 pixels a side).
+TEST_F(MainWindow, AWindowThatCannotBeMadeEndsTheStartAndSaysWhy) {
+  WindowState.stretchRateX = WindowState.stretchRateY = 30.0;  // a client of 19200 x 14400
+  WindowState.windowModeFlag = 1;
+  const std::string title = UniqueTitle("TooLarge");
+  SetWindowTitleText(title.c_str());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(CreateMainWindow(), -1);
+  const std::string said = testing::internal::GetCapturedStderr();
+  const std::string line = title + ": could not start: the window could not be created (SDL: ";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(")\n")) << said;
+  EXPECT_NE(said.find("too large"), std::string::npos) << said;
+  EXPECT_EQ(WindowState.mainWindow, nullptr);
+  EXPECT_EQ(FindWindowA(title.c_str(), nullptr), nullptr);  // its class was given back
+
+  // The reason is the last creation's: one that succeeds has none.
+  WindowState = {};
+  Open(1, "TooLarge");
+  EXPECT_STREQ(PortWindowCreationFailure(), "");
+}
+
 // Run as a child: a second copy of the program with the parent's title must refuse to start.
 TEST_F(MainWindow, DISABLED_ChildSecondInstanceIsRefused) {
   if (!IsChildRunOf("MainWindow.DISABLED_ChildSecondInstanceIsRefused"))

@@ -1,7 +1,8 @@
 // Windows on a real X server without a window manager, read back through a connection of the
 // test's own: full screen covers the screen with the picture centred between equal bars, both
 // on the surface path and on the OpenGL path; the window a Direct3D device presents to is shown
-// once; and the loss of the connection to the server closes every window.
+// once; and the loss of the connection to the server closes every window. Also the tests' own
+// server, which keeps a connection made as its last other client leaves.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -90,6 +91,35 @@ TEST(BareXServer, FullScreenCoversTheScreenPictureCentred) {
   if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
   EXPECT_EQ(RunTestInChild(kBareServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
+}
+
+// A test's server keeps every connection while another client's come and go: a server that
+// resets as its last client leaves drops a connection it has taken and not yet set up, as it
+// dropped a game's whose window then was not made.
+TEST(BareXServer, TheTestsServerKeepsAConnectionMadeAsItsLastClientLeaves) {
+  XvfbDisplay display;
+  if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+  std::atomic<bool> done = false;
+  std::thread comingAndGoing([&] {
+    while (!done)
+      if (Display* other = XOpenDisplay(display.name().c_str())) {
+        XSync(other, False);
+        XCloseDisplay(other);
+      }
+  });
+  int dropped = 0;
+  for (int i = 0; i < 200; ++i) {
+    Display* connection = XOpenDisplay(display.name().c_str());
+    if (!connection) {
+      ++dropped;
+      continue;
+    }
+    XSync(connection, False);
+    XCloseDisplay(connection);
+  }
+  done = true;
+  comingAndGoing.join();
+  EXPECT_EQ(dropped, 0) << "connections of 200 not made";
 }
 
 constexpr const char* kShownOnceChild = "BareXServer.DISABLED_ChildShownOnceWithItsDevice";
@@ -242,6 +272,9 @@ TEST(BareXServer, DISABLED_ChildConnectionLost) {
   EXPECT_EQ(CreateWindowExA(0, "LostServerWindow", "later", WS_POPUP, 0, 0, 640, 480, nullptr,
                             nullptr, nullptr, nullptr),
             nullptr);
+  EXPECT_STREQ(
+      PortWindowCreationFailure(),
+      (std::string("X: the connection to the X display \"") + display + "\" was lost").c_str());
 }
 
 // The server going away (Xlib would end the process): every window, on both paths, is asked to
