@@ -354,13 +354,16 @@ const VorbisHole* HoleAt(const SoundConverter* c, ogg_int64_t frame) {
   return nullptr;
 }
 
+// The byte that silence is in the converter's sample width: unsigned 8-bit samples centre on
+// 0x80.
+int SilenceByte(const SoundConverter* c) { return c->Vorbis.SampleWidth == 1 ? 0x80 : 0; }
+
 // The silence of a lost span, up to a block of it.
 void FillSilence(SoundConverter* c) {
   const int align = c->OutputFormat.nBlockAlign;
   const int frames =
       static_cast<int>(std::min<int64_t>(c->Vorbis.SilenceLeft, kVorbisBlockSize / align));
-  std::memset(c->Block, c->Vorbis.SampleWidth == 1 ? 0x80 : 0,
-              static_cast<size_t>(frames) * static_cast<size_t>(align));
+  std::memset(c->Block, SilenceByte(c), static_cast<size_t>(frames) * static_cast<size_t>(align));
   c->Vorbis.SilenceLeft -= frames;
   c->BlockOffset = 0;
   c->BlockFill = frames * align;
@@ -422,7 +425,7 @@ int DecodeTail(SoundConverter* c, const VorbisHole& hole, ogg_int64_t from) {
   const size_t bytes = static_cast<size_t>(hole.resumeBy - from) * static_cast<size_t>(align);
   uint8_t* tail = static_cast<uint8_t*>(AllocTracked(bytes, __FILE__, __LINE__));
   if (!tail) return -1;
-  std::memset(tail, width == 1 ? 0x80 : 0, bytes);
+  std::memset(tail, SilenceByte(c), bytes);
   c->Vorbis.Tail = tail;
   c->Vorbis.TailSize = static_cast<int>(bytes);
   c->Vorbis.TailOffset = 0;

@@ -260,6 +260,10 @@ uint32_t GetBe32(const ByteString& b, size_t at) {
          static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
 }
 
+void SetBe32(ByteString* b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+
 void AppendBe32(ByteString* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(static_cast<uint8_t>(v >> (24 - 8 * i)));
 }
@@ -399,7 +403,7 @@ ByteString MakePngClaimingChunk(const char* type, uint32_t claimedLength, bool a
   const size_t chunk =
       static_cast<size_t>(std::search(file.begin(), file.end(), type, type + 4) - file.begin() - 4);
   file.resize(chunk + 8 + start.size());
-  for (int i = 0; i < 4; ++i) file[chunk + i] = static_cast<uint8_t>(claimedLength >> (24 - 8 * i));
+  SetBe32(&file, chunk, claimedLength);
   return file;
 }
 
@@ -409,10 +413,8 @@ ByteString MakePngClaimingSize(uint32_t width, uint32_t height) {
   one.height = 1;
   ByteString file = MakePngFile(one, {{0x12, 0x34, 0x56}});
   // IHDR's width and height, behind the signature and the chunk's length and type.
-  for (int i = 0; i < 4; ++i) {
-    file[16 + i] = static_cast<uint8_t>(width >> (24 - 8 * i));
-    file[20 + i] = static_cast<uint8_t>(height >> (24 - 8 * i));
-  }
+  SetBe32(&file, 16, width);
+  SetBe32(&file, 20, height);
   RepairPngChunkCrcs(&file);
   return file;
 }
@@ -432,12 +434,9 @@ void RepairPngChunkCrcs(ByteString* file) {
   ByteString& b = *file;
   size_t at = 8;
   while (at + 12 <= b.size()) {
-    const uint32_t length = static_cast<uint32_t>(b[at]) << 24 |
-                            static_cast<uint32_t>(b[at + 1]) << 16 |
-                            static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
+    const uint32_t length = GetBe32(b, at);
     if (length > b.size() - at - 12) return;
-    const uint32_t crc = static_cast<uint32_t>(crc32(0, &b[at + 4], length + 4));
-    for (int i = 0; i < 4; ++i) b[at + 8 + length + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    SetBe32(file, at + 8 + length, static_cast<uint32_t>(crc32(0, &b[at + 4], length + 4)));
     at += 12 + length;
   }
 }
