@@ -36,6 +36,7 @@ InjectedFailures gDeleteFailures;
 std::atomic<bool> gDiskFull{false};
 std::atomic<bool> gHardLinksUnsupported{false};
 std::atomic<void (*)(LPCSTR, LPCSTR)> gMoveFailureInterference{nullptr};
+std::atomic<bool (*)(LPCSTR, LPCSTR)> gMoveInterference{nullptr};
 
 bool InjectedFailure(InjectedFailures* failures) {
   std::lock_guard<std::mutex> hold(gInjectedFailureLock);
@@ -333,6 +334,11 @@ BOOL WINAPI MoveFileExA(LPCSTR existingName, LPCSTR newName, DWORD flags) {
     PortRefuseFileCall(ERROR_INVALID_PARAMETER, EINVAL);
     return FALSE;
   }
+  if (auto interference = gMoveInterference.load();
+      interference && !interference(existingName, newName)) {
+    PortRefuseFileCall(ERROR_IO_DEVICE, EIO);
+    return FALSE;
+  }
   PortHostPath from, to;
   if (!Translate(existingName, &from) || !Translate(newName, &to)) return FALSE;
   struct stat st;
@@ -501,6 +507,10 @@ void PortSetMoveFailures(int succeedFirst, int failCount) {
 
 void PortSetMoveFailureInterference(void (*interference)(LPCSTR existingName, LPCSTR newName)) {
   gMoveFailureInterference = interference;
+}
+
+void PortSetMoveInterference(bool (*interference)(LPCSTR existingName, LPCSTR newName)) {
+  gMoveInterference = interference;
 }
 
 void PortSetFolderSyncFails(bool fails) { PortSetFolderSyncFailures(0, fails ? INT_MAX : 0); }

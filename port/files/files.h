@@ -127,6 +127,11 @@ void PortSetMoveFailures(int succeedFirst, int failCount);
 // before it returns: what another program does to the files at that moment. Null, the default,
 // calls nothing.
 void PortSetMoveFailureInterference(void (*interference)(LPCSTR existingName, LPCSTR newName));
+// Every MoveFileExA call first calls `interference` with its two names: what another program,
+// or the disk, does at that moment. It returns whether the move goes on; one that does not
+// fails as on a disk that cannot be read (ERROR_IO_DEVICE, errno EIO) before either name is
+// looked at. Null, the default, calls nothing.
+void PortSetMoveInterference(bool (*interference)(LPCSTR existingName, LPCSTR newName));
 // DeleteFileA fails so (errno EIO), removing nothing, for failCount calls once succeedFirst
 // more have passed: a file that cannot be removed. Only calls on a name that exists count.
 void PortSetDeleteFailures(int succeedFirst, int failCount);

@@ -1,12 +1,16 @@
 // Window classes across processes: while a process has a window of a class, it holds an abstract
 // Unix socket named after the user and the class, so another process finds the name taken. The
-// kernel frees the name when the process ends, however it ends.
+// kernel frees the name when the process ends, however it ends. A process whose environment
+// names a scope (KELVANOR_INSTANCE_SCOPE) claims and looks in that scope only: the tests set one
+// for their processes, so that the games they start neither meet nor block a copy of the game
+// the player has open. Players leave it unset, and their copies meet as they always have.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -23,16 +27,27 @@ std::string Lower(const std::string& s) {
   return out;
 }
 
-// The abstract socket address for a class: the name hashed, since class names may be longer
-// than a socket address holds.
-socklen_t AddressFor(const std::string& lowerName, sockaddr_un* address) {
+unsigned long long HashOf(const std::string& text) {
   uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : lowerName) hash = (hash ^ c) * 1099511628211ull;
+  for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+  return static_cast<unsigned long long>(hash);
+}
+
+// The abstract socket address for a class: the name hashed, since class names (and scopes) may
+// be longer than a socket address holds. Without a scope it is the address every copy of the
+// game has used.
+socklen_t AddressFor(const std::string& lowerName, sockaddr_un* address) {
   *address = {};
   address->sun_family = AF_UNIX;
-  int n = std::snprintf(address->sun_path + 1, sizeof(address->sun_path) - 1,
-                        "kelvanor-window-class/%u/%016llx", static_cast<unsigned>(getuid()),
-                        static_cast<unsigned long long>(hash));
+  char* const path = address->sun_path + 1;
+  const size_t room = sizeof(address->sun_path) - 1;
+  const unsigned user = static_cast<unsigned>(getuid());
+  const char* scope = std::getenv("KELVANOR_INSTANCE_SCOPE");
+  const int n =
+      scope && *scope
+          ? std::snprintf(path, room, "kelvanor-window-class/%u/%016llx/%016llx", user,
+                          HashOf(scope), HashOf(lowerName))
+          : std::snprintf(path, room, "kelvanor-window-class/%u/%016llx", user, HashOf(lowerName));
   return static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
 }
 

@@ -93,15 +93,9 @@ int RunWinMain() {
 }
 
 // WinMain takes the game's own window class, which the library refuses to a second process of
-// this user: it runs in a child, one at a time with the other game tests. A game this user runs
-// elsewhere holds the class too, and the double-start check rightly ends the one started here.
-bool GameRunsElsewhere() { return FindWindowA("KELVANOR", nullptr) != nullptr; }
-constexpr const char* kGameRunsElsewhere =
-    "a KELVANOR game of this user is running; the double-start check would end the one this test "
-    "starts";
-
+// this user: it runs in a child. The games the tests start claim it in the test program's own
+// scope (tests/support/test_main.cpp), so a copy the player has open does not end them.
 TEST(ProgramEntry, WinMainGives0AtTheLoopsEndAndMinus1WhenTheLibraryDoesNotStart) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   EXPECT_EQ(RunTestInChild("ProgramEntry.DISABLED_WinMain"), 0);
 }
 
@@ -241,7 +235,6 @@ std::string WaitForTheLogo(pid_t child, const FileReadWatch& logoWatch,
 // passes on): it starts, runs its frames, and an interrupt (which closes the window) ends it
 // through the exit sequence with status 0.
 TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   TempFolder folder;
   const KitWriteResult kit = WriteTitleKit(folder);
   ASSERT_TRUE(kit.ok) << kit.error;
@@ -258,11 +251,47 @@ TEST(ProgramEntry, TheGameRunsOnTheKitAndAnInterruptEndsItCleanly) {
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 
+// A copy of the game the player has open claims the game's class outside the tests' scope;
+// this process claims it so, in a scope of a player's session of its own rather than the
+// machine's, where it would refuse a game the developer starts meanwhile (that the machine's
+// scope and the tests' keep apart is PortDisplay.ClassesAreFoundOnlyInTheScopeTheyWereClaimedIn).
+// The game a test starts runs beside it all the same, and a second copy started in the player's
+// session still meets the double-start check: status 255 and its one line.
+TEST(ProgramEntry, TheTestsGamesRunBesideAPlayersCopyWhoseSecondCopyIsStillRefused) {
+  const char* const scope = getenv("KELVANOR_INSTANCE_SCOPE");
+  ASSERT_NE(scope, nullptr);
+  const std::string testsScope = scope;
+  const std::string playersScope = "a player's session " + std::to_string(getpid());
+  WNDCLASSEXA wc = {};
+  wc.cbSize = sizeof(wc);
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.lpszClassName = "KELVANOR";
+  ASSERT_NE(RegisterClassExA(&wc), 0);
+  setenv("KELVANOR_INSTANCE_SCOPE", playersScope.c_str(), 1);
+  const HWND playersCopy = CreateWindowExA(0, "KELVANOR", "KELVANOR", WS_POPUP, 0, 0, 64, 64,
+                                           nullptr, nullptr, nullptr, nullptr);
+  setenv("KELVANOR_INSTANCE_SCOPE", testsScope.c_str(), 1);
+  ASSERT_NE(playersCopy, nullptr);
+
+  EXPECT_EQ(RunTestInChild("ProgramEntry.DISABLED_WinMain"), 0);
+
+  TempFolder folder;
+  folder.MakeDirectory("Option");
+  const pid_t second = StartGame(folder, {{"KELVANOR_INSTANCE_SCOPE", playersScope}});
+  EXPECT_EQ(second < 0 ? "not started" : HowChildEnded(second), "status 255");
+  EXPECT_EQ(folder.ReadFile("stderr.txt"),
+            "KELVANOR: another copy is already running (only one can run at a time); this one "
+            "ends\n");
+  EXPECT_FALSE(folder.Exists("Option/savess.dat"));
+
+  DestroyWindow(playersCopy);
+  UnregisterClassA("KELVANOR", nullptr);
+}
+
 // Without a sound device the game plays silent, and standard error has one line about it, the
 // game's: no line of the sound library's own probe. (An ALSA configuration that names no device
 // fails alike on any machine, with a line of ALSA's own.)
 TEST(ProgramEntry, WithoutASoundDeviceTheGameSaysSoInOneLineAndRunsSilent) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   TempFolder folder;
   const KitWriteResult kit = WriteTitleKit(folder);
   ASSERT_TRUE(kit.ok) << kit.error;
@@ -376,7 +405,6 @@ TEST(ProgramEntry, TheStartQuestionsAnswerPassesOverAWindowThatGoesAsItLooks) {
 // The display going away while the game runs (its X server killed): the game ends through its
 // exit sequence, which writes what it keeps, with status 255 and one line that says why.
 TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
@@ -424,7 +452,6 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
                        "SDL_VIDEODRIVER=dummy\n"}};
   for (const Case& c : cases) {
     SCOPED_TRACE("DISPLAY=" + c.display);
-    if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
     TempFolder folder;
     folder.MakeDirectory("Option");
     // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
@@ -561,7 +588,6 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
 // one line that says why: SDL's reason, which names no display, and the display that did not
 // open to the port.
 TEST(ProgramEntry, WhenTheXDisplayAskedForDoesNotOpenTheGameSaysWhichInItsLine) {
-  if (GameRunsElsewhere()) GTEST_SKIP() << kGameRunsElsewhere;
   const std::string unanswered = UnansweredXDisplay();
   TempFolder folder;
   folder.MakeDirectory("Option");

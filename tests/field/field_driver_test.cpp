@@ -12,12 +12,9 @@
 #include "stg_src/shell/shell_state.h"
 #include "tests/field/end_to_end/session_script.h"
 #include "tests/game_support/game_driver.h"
+#include "tests/game_support/scene_driving.h"
 
 namespace {
-
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadRight = 1u << 2;
 
 struct FieldRun {
   std::vector<uint64_t> digests;

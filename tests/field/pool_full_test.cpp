@@ -48,7 +48,7 @@ void BusyWindows(int first, int stride, int last) { Busy(PlayerShots, first, las
 
 // Firing with SHOT and CHARGE pressed (gauge full, no cooldown) with this main, sub and charge
 // weapon selected.
-void Fire(WeaponField& w, int16_t main, int16_t sub, int16_t charge) {
+void FireWithWeapons(WeaponField& w, int16_t main, int16_t sub, int16_t charge) {
   SelectedMainWeapon = main;
   SelectedSubWeapons[0] = sub;
   SelectedChargeWeapon = charge;
@@ -167,7 +167,7 @@ std::vector<FullCase> Cases() {
   for (int16_t k = 0; k < 6; ++k) {
     cases.push_back({"weapons " + std::to_string(k), SpanOf(PlayerShots), shots,
                      [k](WeaponField& w) {
-                       Fire(w, k % kMainWeapons, k % kSubWeapons, k % kChargeWeapons);
+                       FireWithWeapons(w, k % kMainWeapons, k % kSubWeapons, k % kChargeWeapons);
                        return -1;
                      },
                      -1});

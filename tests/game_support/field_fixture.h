@@ -23,6 +23,9 @@
 // Bit of a game role (GameButton, stg_src/game/input_state.h) in a frame's held set.
 constexpr uint32_t HeldRole(int role) { return 1u << role; }
 
+// The frames from a stage's start to its first play frame: the opening count.
+constexpr int kOpeningCountFrames = 81;
+
 struct FieldFrameReport {
   int32_t gameFrame;  // after the frame
   int32_t scene;

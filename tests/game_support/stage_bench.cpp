@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "stg_src/field/items_and_popups.h"
 #include "stg_src/field/play_field.h"
 #include "stg_src/game/shared_state.h"
 
@@ -38,4 +39,22 @@ int CountEnemyShotsOfType(int32_t type) { return static_cast<int>(EnemyShotsOfTy
 
 void ClearEnemyShots() {
   for (EnemyShot& s : EnemyShots) s.state = 0;
+}
+
+int16_t SlotInUse(const EnemyObject* pool, int count, int type) {
+  for (int16_t s = 0; s < count; ++s)
+    if (pool[s].state != 0 && pool[s].type == type) return s;
+  return -1;
+}
+
+int16_t LiveSlot(const EnemyObject* pool, int count, int type) {
+  for (int16_t s = 0; s < count; ++s)
+    if (pool[s].state == 2 && pool[s].type == type) return s;
+  return -1;
+}
+
+int CapsuleItems() {
+  int n = 0;
+  for (const Item& it : Items) n += it.state != 0 && it.kind == 7 ? 1 : 0;
+  return n;
 }

@@ -17,13 +17,18 @@
 // How far below the screen's top bar the kit's ceilings come down, at the least.
 constexpr int kCeilingBelowTheBar = 20;
 
+// The code of the cells that bring a stage's boss, and the leading code of the view-range
+// command, which every stage's maps use.
+constexpr int kBossCellCode = 11;
+constexpr int kViewRangeCode = LeadingCommandCode(kMapCommandViewRange);
+
 struct StageMapRules {
   int stage = 1;
   // The event codes (value % kVariantStep, in map_codes.h's ranges: pool 0 from kPool0Codes,
   // pool 1 from kPool1Codes, map commands from kLeadingCommandCodes) the stage's maps may hold.
   std::set<int> codes;
   // The codes of the cells that bring the stage's boss (pool 0 type 10).
-  std::set<int> bossCodes = {11};
+  std::set<int> bossCodes = {kBossCellCode};
   int checkpoints = 1;  // at least this many beyond the start
   int bossLeadColumns = 16;
   int bossLeadRows = 10;

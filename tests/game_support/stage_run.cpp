@@ -1,5 +1,7 @@
 #include "tests/game_support/stage_run.h"
 
+#include <algorithm>
+
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "stg_src/game_state.h"
@@ -70,4 +72,8 @@ StageRunSummary RunStage(const StageRunOptions& options) {
                         : std::vector<uint64_t>{DigestGameState(DigestScope::Run).value};
   summary.log = driver.LogText();
   return summary;
+}
+
+bool Visited(const StageRunSummary& run, int32_t scene) {
+  return std::ranges::find(run.scenes, scene) != run.scenes.end();
 }

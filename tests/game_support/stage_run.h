@@ -53,3 +53,6 @@ struct StageRunSummary {
 };
 
 StageRunSummary RunStage(const StageRunOptions& options);
+
+// Whether the run visited the scene.
+bool Visited(const StageRunSummary& run, int32_t scene);

@@ -15,27 +15,27 @@
 
 namespace {
 
-struct Rgb {
+struct BlendRgb {
   double r, g, b;
 };
 
-constexpr Rgb kBackground = {60, 120, 180};
-constexpr Rgb kTexel = {200, 100, 50};
-constexpr Rgb kBright = {255, 192, 128};
+constexpr BlendRgb kBackground = {60, 120, 180};
+constexpr BlendRgb kTexel = {200, 100, 50};
+constexpr BlendRgb kBright = {255, 192, 128};
 constexpr int kParam = 160;
 
 double Clamp(double v) { return std::clamp(v, 0.0, 255.0); }
 
-Rgb Map(const Rgb& a, double (*f)(double, double), const Rgb& b) {
+BlendRgb Map(const BlendRgb& a, double (*f)(double, double), const BlendRgb& b) {
   return {Clamp(f(a.r, b.r)), Clamp(f(a.g, b.g)), Clamp(f(a.b, b.b))};
 }
 
 // What the texture stages give for a variant: the texel modulated by the vertex colour.
-Rgb StageColour(int variant, double alpha) {
+BlendRgb StageColour(int variant, double alpha) {
   const auto mul = [](double a, double b) { return a * b / 255; };
   switch (variant) {
     case 1: {  // then blended towards the white texture factor by the vertex alpha
-      const Rgb c = Map(kTexel, mul, kBright);
+      const BlendRgb c = Map(kTexel, mul, kBright);
       const auto toWhite = [](double a, double w) { return a * w + 255 * (1 - w); };
       return Map(c, toWhite, {alpha / 255, alpha / 255, alpha / 255});
     }
@@ -129,8 +129,8 @@ TEST_F(BlendPixels, EveryModeDrawsWhatItsRowMeans) {
       lastSrc = row.srcBlend;
       lastDest = row.destBlend;
     }
-    const Rgb s = StageColour(row.variant, alpha);
-    Rgb expected = s;
+    const BlendRgb s = StageColour(row.variant, alpha);
+    BlendRgb expected = s;
     if (mode != 0 && mode != 6) {
       expected = {Blend(lastSrc, lastDest, row.blendOp, s.r, alpha, kBackground.r),
                   Blend(lastSrc, lastDest, row.blendOp, s.g, alpha, kBackground.g),

@@ -77,7 +77,7 @@ struct BlitCombination {
   bool runLengthSetUp;
 };
 
-std::string Describe(const BlitScene& s, const BlitCombination& c, int x, int y) {
+std::string DescribeBlit(const BlitScene& s, const BlitCombination& c, int x, int y) {
   std::ostringstream out;
   out << (s.colorType == Xrgb8888 ? "32-bit " : "16-bit ")
       << (s.kind == SceneSource::Direct  ? "direct"
@@ -106,7 +106,7 @@ bool DrawBoth(BlitScene& s, const BlitCombination& c, int x, int y) {
                      c.transparent, c.blend ? &s.blend.image : nullptr);
   DrawMemImgPlain(&s.dst.image, &s.src.image, x, y, c.transparent,
                   c.blend ? &s.blend.image : nullptr);
-  return MatchesReference(s.dst, expected, [&] { return Describe(s, c, x, y); });
+  return MatchesReference(s.dst, expected, [&] { return DescribeBlit(s, c, x, y); });
 }
 
 class PlainBlitOracle : public EachLeafCompilation {};
@@ -144,7 +144,7 @@ TEST_P(PlainBlitOracle, MatchesTheReferenceOverTheWholeGrid) {
                   ++draws;
                   if (!DrawBoth(scene, c, x, y) && ++failures >= 10)
                     FAIL() << "stopping after 10 failures";
-                  ASSERT_TRUE(scene.dst.CanariesIntact()) << Describe(scene, c, x, y);
+                  ASSERT_TRUE(scene.dst.CanariesIntact()) << DescribeBlit(scene, c, x, y);
                 }
     }
   }
@@ -315,7 +315,8 @@ TEST_P(PlainBlitOracle, RunLengthAndPerPixelPathsAgreeOutsideTheSpecialForms) {
               scene.dst.buffer = start;
               scene.src.image.body->skipTableValid = 0;
               DrawMemImgPlain(&scene.dst.image, &scene.src.image, 2, 1, 1, blendImage);
-              const std::string what = Describe(scene, {mode, param, bright, blend, 1, true}, 2, 1);
+              const std::string what =
+                  DescribeBlit(scene, {mode, param, bright, blend, 1, true}, 2, 1);
               if (special) {
                 EXPECT_FALSE(runLength == scene.dst.buffer) << what;
               } else {

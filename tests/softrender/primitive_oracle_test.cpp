@@ -66,7 +66,8 @@ struct PrimitiveCombination {
   int transparent;
 };
 
-std::string Describe(const PrimitiveScene& s, const PrimitiveCombination& c, const char* draw) {
+std::string DescribePrimitiveDraw(const PrimitiveScene& s, const PrimitiveCombination& c,
+                                  const char* draw) {
   std::ostringstream out;
   out << draw << (s.colorType == Xrgb8888 ? " 32-bit " : " 16-bit ")
       << (s.kind == SceneSource::Flat     ? "flat"
@@ -78,9 +79,9 @@ std::string Describe(const PrimitiveScene& s, const PrimitiveCombination& c, con
   return out.str();
 }
 
-bool Compare(const PrimitiveScene& s, const std::vector<uint8_t>& expected,
-             const PrimitiveCombination& c, const char* draw) {
-  return MatchesReference(s.dst, expected, [&] { return Describe(s, c, draw); });
+bool ComparePrimitiveDraw(const PrimitiveScene& s, const std::vector<uint8_t>& expected,
+                          const PrimitiveCombination& c, const char* draw) {
+  return MatchesReference(s.dst, expected, [&] { return DescribePrimitiveDraw(s, c, draw); });
 }
 
 TEST(PrimitiveOracle, MatchesTheReferenceOnRandomScenes) {
@@ -128,7 +129,7 @@ TEST(PrimitiveOracle, MatchesTheReferenceOnRandomScenes) {
                   ReferenceDrawTriangle(ref, &scene.dst.image, src, v, transparent, blendImage,
                                         colour);
                   DrawMemImgTriangle(&scene.dst.image, src, v, transparent, blendImage, colour);
-                  if (!Compare(scene, expected, c, "triangle") && ++failures >= 10)
+                  if (!ComparePrimitiveDraw(scene, expected, c, "triangle") && ++failures >= 10)
                     FAIL() << "stopping";
                   drawn += expected != start;
                   ++draws;
@@ -155,7 +156,7 @@ TEST(PrimitiveOracle, MatchesTheReferenceOnRandomScenes) {
                     ReferenceDrawTriangle(ref, &scene.dst.image, src, t2, transparent, blendImage,
                                           0);
                     DrawMemImgQuad(&scene.dst.image, src, corners, transparent, blendImage);
-                    if (!Compare(scene, expected, c, "quad") && ++failures >= 10)
+                    if (!ComparePrimitiveDraw(scene, expected, c, "quad") && ++failures >= 10)
                       FAIL() << "stopping";
                   } else {
                     const RECT box = {RandomCoord(rng, -4, 18), RandomCoord(rng, -4, 14),
@@ -163,16 +164,17 @@ TEST(PrimitiveOracle, MatchesTheReferenceOnRandomScenes) {
                     const RECT* rect = rng() % 5 ? &box : nullptr;
                     ReferenceFillBox(ref, &scene.dst.image, rect, colour);
                     FillMemImgBox(&scene.dst.image, rect, colour);
-                    if (!Compare(scene, expected, c, "box") && ++failures >= 10)
+                    if (!ComparePrimitiveDraw(scene, expected, c, "box") && ++failures >= 10)
                       FAIL() << "stopping";
                     const int32_t x1 = RandomCoord(rng, -6, 20), y1 = RandomCoord(rng, -6, 16);
                     const int32_t x2 = RandomCoord(rng, -6, 20), y2 = RandomCoord(rng, -6, 16);
                     ReferenceDrawLine(ref, &scene.dst.image, x1, y1, x2, y2, colour);
                     DrawMemImgLine(&scene.dst.image, x1, y1, x2, y2, colour);
-                    if (!Compare(scene, expected, c, "line") && ++failures >= 10)
+                    if (!ComparePrimitiveDraw(scene, expected, c, "line") && ++failures >= 10)
                       FAIL() << "stopping";
                   }
-                  ASSERT_TRUE(scene.dst.CanariesIntact()) << Describe(scene, c, "any draw");
+                  ASSERT_TRUE(scene.dst.CanariesIntact())
+                      << DescribePrimitiveDraw(scene, c, "any draw");
                 }
               }
     }

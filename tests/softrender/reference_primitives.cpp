@@ -10,13 +10,13 @@
 
 namespace {
 
-bool Drawable(const MEMIMG* dst) {
+bool PrimitiveDrawable(const MEMIMG* dst) {
   const MemImgBody& b = *dst->body;
   return !b.paletted && !b.hasAlpha && (b.colorType == Rgb565 || b.colorType == Xrgb8888);
 }
 
 // The draw state for one draw, or false when its mode draws nothing at its parameter.
-bool State(ReferenceRuleState* s, bool deep) {
+bool PrimitiveDrawState(ReferenceRuleState* s, bool deep) {
   *s = {};
   s->P = std::clamp(BlendParam, 0, 255);
   s->mode = static_cast<uint32_t>(CurrentBlendMode);
@@ -59,11 +59,11 @@ uint32_t Brighten(uint32_t colour, bool deep, bool by255) {
 void ReferenceDrawTriangle(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src,
                            const int32_t v[12], int transparent, const MEMIMG* blendImage,
                            int32_t colour) {
-  if (!Drawable(dst)) return;
+  if (!PrimitiveDrawable(dst)) return;
   const bool deep = dst->body->colorType == Xrgb8888;
   if (src != nullptr && src->body->colorType != dst->body->colorType) return;
   ReferenceRuleState s;
-  if (!State(&s, deep)) return;
+  if (!PrimitiveDrawState(&s, deep)) return;
   TriangleSetup t;
   if (!SetUpTriangle(v, &t)) return;
   const ClipBox area = ReferenceDrawArea(dst);
@@ -126,10 +126,10 @@ void ReferenceDrawTriangle(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src
 }
 
 void ReferenceFillBox(uint8_t* pixels, const MEMIMG* dst, const RECT* rect, int32_t colour) {
-  if (!Drawable(dst)) return;
+  if (!PrimitiveDrawable(dst)) return;
   const bool deep = dst->body->colorType == Xrgb8888;
   ReferenceRuleState s;
-  if (!State(&s, deep)) return;
+  if (!PrimitiveDrawState(&s, deep)) return;
   int64_t left = 0, top = 0, right = dst->width, bottom = dst->height;
   if (rect != nullptr) {
     left = std::min(rect->left, rect->right);
@@ -148,10 +148,10 @@ void ReferenceFillBox(uint8_t* pixels, const MEMIMG* dst, const RECT* rect, int3
 
 void ReferenceDrawLine(uint8_t* pixels, const MEMIMG* dst, int32_t x1, int32_t y1, int32_t x2,
                        int32_t y2, int32_t colour) {
-  if (!Drawable(dst)) return;
+  if (!PrimitiveDrawable(dst)) return;
   const bool deep = dst->body->colorType == Xrgb8888;
   ReferenceRuleState s;
-  if (!State(&s, deep)) return;
+  if (!PrimitiveDrawState(&s, deep)) return;
   LineWalk w;
   if (!SetUpLine(x1, y1, x2, y2, ReferenceDrawArea(dst), &w)) return;
   const uint32_t c = Brighten(deep ? uint32_t(colour) : uint32_t(colour) & 0xFFFF, deep, false);

@@ -11,7 +11,7 @@
 
 namespace {
 
-bool Drawable(const MEMIMG* dst, const MEMIMG* src) {
+bool ScaledDrawable(const MEMIMG* dst, const MEMIMG* src) {
   const MemImgBody& d = *dst->body;
   const MemImgBody& s = *src->body;
   return !d.paletted && !d.hasAlpha && s.colorType == d.colorType &&
@@ -19,7 +19,7 @@ bool Drawable(const MEMIMG* dst, const MEMIMG* src) {
 }
 
 // The draw state for one draw, or false when its mode draws nothing at its parameter.
-bool State(ReferenceRuleState* s, const MEMIMG* src, const MEMIMG* blendImage) {
+bool ScaledDrawState(ReferenceRuleState* s, const MEMIMG* src, const MEMIMG* blendImage) {
   *s = {};
   s->P = std::clamp(BlendParam, 0, 255);
   s->mode = static_cast<uint32_t>(CurrentBlendMode);
@@ -87,7 +87,7 @@ int64_t StretchedIndex(int64_t d, int64_t extent, int64_t sourceExtent, bool mir
 
 void ReferenceDrawStretched(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src, const RECT& rect,
                             int transparent, const MEMIMG* blendImage) {
-  if (!Drawable(dst, src) || src->width < 1 || src->height < 1) return;
+  if (!ScaledDrawable(dst, src) || src->width < 1 || src->height < 1) return;
   const bool mirrorX = rect.left > rect.right, mirrorY = rect.top > rect.bottom;
   const int64_t left = std::min(rect.left, rect.right), right = std::max(rect.left, rect.right);
   const int64_t top = std::min(rect.top, rect.bottom), bottom = std::max(rect.top, rect.bottom);
@@ -100,7 +100,7 @@ void ReferenceDrawStretched(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* sr
   if ((right - left) * 65536 / src->width == 0 || (bottom - top) * 65536 / src->height == 0) return;
   if (!BlendCovers(blendImage, src)) return;
   ReferenceRuleState s;
-  if (!State(&s, src, blendImage)) return;
+  if (!ScaledDrawState(&s, src, blendImage)) return;
   const bool copyLeaf =
       !s.alphaSource && !s.isBright && !s.blend && (s.mode == 0 || (s.mode == 3 && s.P == 255));
   const ClipBox area = ReferenceDrawArea(dst);
@@ -135,11 +135,11 @@ void ReferenceDrawRotated(uint8_t* pixels, const MEMIMG* dst, const MEMIMG* src,
     ReferenceDrawTriangle(pixels, dst, src, t2, transparent, blendImage, 0);
     return;
   }
-  if (!Drawable(dst, src)) return;
+  if (!ScaledDrawable(dst, src)) return;
   const ClipBox box = ClipBoxTo(RotatedBounds(setup), ReferenceDrawArea(dst));
   if (box.Empty() || !BlendCovers(blendImage, src)) return;
   ReferenceRuleState s;
-  if (!State(&s, src, blendImage)) return;
+  if (!ScaledDrawState(&s, src, blendImage)) return;
   RotatedWalk walk;
   if (!StartRotatedWalk(setup, box, &walk)) return;
   for (int64_t row = 0; row < box.Height(); ++row) {

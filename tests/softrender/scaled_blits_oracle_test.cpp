@@ -65,7 +65,8 @@ struct ScaledCombination {
   int transparent;
 };
 
-std::string Describe(const ScaledScene& s, const ScaledCombination& c, const std::string& draw) {
+std::string DescribeScaledDraw(const ScaledScene& s, const ScaledCombination& c,
+                               const std::string& draw) {
   std::ostringstream out;
   out << draw << (s.colorType == Xrgb8888 ? " 32-bit " : " 16-bit ")
       << (s.kind == SceneSource::Direct  ? "direct"
@@ -76,9 +77,9 @@ std::string Describe(const ScaledScene& s, const ScaledCombination& c, const std
   return out.str();
 }
 
-bool Compare(ScaledScene& s, const std::vector<uint8_t>& expected, const ScaledCombination& c,
-             const std::string& draw) {
-  return MatchesReference(s.dst, expected, [&] { return Describe(s, c, draw); });
+bool CompareScaledDraw(ScaledScene& s, const std::vector<uint8_t>& expected,
+                       const ScaledCombination& c, const std::string& draw) {
+  return MatchesReference(s.dst, expected, [&] { return DescribeScaledDraw(s, c, draw); });
 }
 
 class ScaledBlitsOracle : public EachLeafCompilation {};
@@ -133,7 +134,7 @@ TEST_P(ScaledBlitsOracle, MatchTheReferenceOnRandomScenes) {
                   std::ostringstream what;
                   what << "stretched " << rect.left << "," << rect.top << "," << rect.right << ","
                        << rect.bottom;
-                  if (!Compare(scene, expected, c, what.str()) && ++failures >= 10)
+                  if (!CompareScaledDraw(scene, expected, c, what.str()) && ++failures >= 10)
                     FAIL() << "stopping";
                   drawn += expected != start;
                   ++draws;
@@ -152,11 +153,12 @@ TEST_P(ScaledBlitsOracle, MatchTheReferenceOnRandomScenes) {
                   std::ostringstream rotated;
                   rotated << "rotated about " << cx << "," << cy << " by " << angle << " at "
                           << scale << " turn " << turn;
-                  if (!Compare(scene, expected, c, rotated.str()) && ++failures >= 10)
+                  if (!CompareScaledDraw(scene, expected, c, rotated.str()) && ++failures >= 10)
                     FAIL() << "stopping";
                   drawn += expected != before;
                   ++draws;
-                  ASSERT_TRUE(scene.dst.CanariesIntact()) << Describe(scene, c, "any draw");
+                  ASSERT_TRUE(scene.dst.CanariesIntact())
+                      << DescribeScaledDraw(scene, c, "any draw");
                 }
               }
     }

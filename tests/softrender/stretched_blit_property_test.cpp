@@ -27,7 +27,7 @@ int64_t ClosedFormIndex(int64_t d, int64_t extent, int64_t sourceExtent, bool mi
 
 enum class StretchSource { Direct8888, Direct565, Paletted8888, Alpha565 };
 
-struct Draw {
+struct StretchDraw {
   StretchSource kind;
   int srcW, srcH;
   RECT rect, area;
@@ -64,7 +64,7 @@ TEST(StretchedBlitProperty, EveryPixelIsTheSourcePixelOfTheClosedForm) {
   constexpr int kDestW = 48, kDestH = 32;
   int failures = 0;
   for (int round = 0; round < 3000 && failures < 5; ++round) {
-    Draw d{};
+    StretchDraw d{};
     d.kind = static_cast<StretchSource>(rng() % 4);
     d.srcW = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 200 : 24));
     d.srcH = 1 + static_cast<int>(rng() % (rng() % 3 == 0 ? 200 : 24));

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 
 #include "port/win32.h"
 #include "runtime/platform/core/log.h"
@@ -88,8 +89,9 @@ bool LinksRefusedHere(int error) {
 // The old file kept aside as "<path>.old": the file itself under a second name, so that it
 // need not be readable, costs no sync, and a put-back gives back the very file, its mode too;
 // where the file system gives it no second name, a synced copy of its bytes. Nothing, and no
-// leftover of that name, when the file does not exist.
-bool KeepOldFile(const char* path, ReplacementOutcome* outcome) {
+// leftover of that name, when the file does not exist: `kept` tells which.
+bool KeepOldFile(const char* path, bool* kept, ReplacementOutcome* outcome) {
+  *kept = false;
   BesideName old;
   if (!NameBeside(path, ".old", old)) {
     errno = ENAMETOOLONG;
@@ -97,16 +99,16 @@ bool KeepOldFile(const char* path, ReplacementOutcome* outcome) {
   }
   if (!Step(outcome, RemoveLeftover(old), old)) return false;
   errno = 0;
-  if (CreateHardLinkA(old, path, nullptr)) return true;
+  if (CreateHardLinkA(old, path, nullptr)) return *kept = true;
   if (GetLastError() == ERROR_FILE_NOT_FOUND) return true;
   if (!LinksRefusedHere(errno)) return Step(outcome, false, path);
   errno = 0;
   HANDLE from = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   if (from == INVALID_HANDLE_VALUE)
     return Step(outcome, GetLastError() == ERROR_FILE_NOT_FOUND, path);
-  const bool copied = WriteBeside(old, path, nullptr, 0, from, outcome);
+  *kept = WriteBeside(old, path, nullptr, 0, from, outcome);
   CloseHandle(from);
-  return copied;
+  return *kept;
 }
 
 bool WriteTemporary(const FileReplacement& file, ReplacementOutcome* outcome) {
@@ -124,6 +126,10 @@ void DeleteBeside(const char* path, const char* suffix) {
 }
 
 bool Exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsNotFound(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
 
 // Which file a name stands for: its volume and its index there. Asked through a handle that
 // only looks, so that a file the game may not read is told too.
@@ -154,18 +160,19 @@ bool IsFileAt(const char* path, const FileIdentity& identity) {
 enum class PutBackResult { Done, DoneNotSynced, KeepsNewBesideOld, KeepsNewOldGone, NewNotRemoved };
 
 // The old file back in place from "<path>.old", or the file removed when it was new in this
-// save (it has no old file aside).
-PutBackResult PutBack(const char* path) {
+// save. Which it was is what the save kept aside, never whether a "<path>.old" is found now: one
+// gone since (another program's doing) must not have the file taken for new and removed.
+PutBackResult PutBack(const char* path, bool hadOld) {
+  if (!hadOld) {
+    if (DeleteFileA(path) || IsNotFound(GetLastError())) return PutBackResult::Done;
+    return PutBackResult::NewNotRemoved;
+  }
   BesideName old;
   NameBeside(path, ".old", old);
   FileIdentity kept;
   const bool known = IdentityOf(old, &kept);
   if (MoveFileExA(old, path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     return PutBackResult::Done;
-  if (!known && GetLastError() == ERROR_FILE_NOT_FOUND) {
-    if (DeleteFileA(path) || GetLastError() == ERROR_FILE_NOT_FOUND) return PutBackResult::Done;
-    return PutBackResult::NewNotRemoved;
-  }
   if (known && IsFileAt(path, kept)) return PutBackResult::DoneNotSynced;
   return Exists(old) ? PutBackResult::KeepsNewBesideOld : PutBackResult::KeepsNewOldGone;
 }
@@ -181,9 +188,14 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
   };
   // One rename cannot leave a set half done: a single file needs no old file kept aside.
   const bool keepOld = count > 1;
+  std::vector<bool> hadOld(count, false);
   for (int i = 0; i < count; ++i) {
-    if (WriteTemporary(files[i], outcome) && (!keepOld || KeepOldFile(files[i].path, outcome)))
+    bool kept = false;
+    if (WriteTemporary(files[i], outcome) &&
+        (!keepOld || KeepOldFile(files[i].path, &kept, outcome))) {
+      hadOld[i] = kept;
       continue;
+    }
     for (int j = 0; j <= i; ++j) {
       DeleteBeside(files[j].path, ".tmp");
       if (keepOld) DeleteBeside(files[j].path, ".old");
@@ -201,17 +213,18 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
     FileIdentity written;
     const bool known = IdentityOf(temporary, &written);
     errno = 0;
-    if (Step(outcome,
-             MoveFileExA(temporary, files[i].path,
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH),
-             files[i].path)) {
+    const bool moved =
+        MoveFileExA(temporary, files[i].path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    const DWORD moveError = moved ? ERROR_SUCCESS : GetLastError();
+    if (Step(outcome, moved, files[i].path)) {
       ++outcome->replaced;
       continue;
     }
     // A write-through that fails after the move leaves the new file in place; the others go on
     // being replaced, so that the set stays one. (Should the temporary's identity be unknown, its
-    // name gone is taken for the move: removing the old file of a file replaced would lose it.)
-    if (known ? IsFileAt(files[i].path, written) : !Exists(temporary)) {
+    // name gone is taken for the move, unless the move found nothing to move: removing the old
+    // file of a file replaced would lose it.)
+    if (known ? IsFileAt(files[i].path, written) : !IsNotFound(moveError) && !Exists(temporary)) {
       LogPrintf("Wrote %s, but could not make sure it is on the disk", files[i].path);
       ++outcome->replaced;
       fail(i);
@@ -222,7 +235,7 @@ int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOut
       if (keepOld) DeleteBeside(files[j].path, ".old");
     }
     for (int j = i - 1; j >= 0; --j) {
-      switch (PutBack(files[j].path)) {
+      switch (PutBack(files[j].path, hadOld[j])) {
         case PutBackResult::Done:
           --outcome->replaced;
           break;

@@ -48,7 +48,8 @@ int ReplaceFileContents(const char* path, const void* bytes, size_t size,
 // its old file is gone). A folder sync that fails after a rename leaves that file replaced, and
 // the renames go on; one that fails after a put-back leaves that file put back; the log says
 // either. Whether a move reported as failed was made is told by the file at the path, not by
-// the name moved from being gone. 0 when all are replaced, else -1. A power cut during the
-// renames may still leave some files new and the rest old, each whole, with the old files
-// beside them.
+// the name moved from being gone, and one that found nothing to move made none; whether a file
+// was new in this save is what was kept aside for it, not whether its "<path>.old" is found at
+// the put-back. 0 when all are replaced, else -1. A power cut during the renames may still
+// leave some files new and the rest old, each whole, with the old files beside them.
 int ReplaceFilesContents(const FileReplacement* files, int count, ReplacementOutcome* outcome);

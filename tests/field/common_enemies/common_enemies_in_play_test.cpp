@@ -15,11 +15,10 @@
 
 namespace {
 
-constexpr int kOpeningFrames = 81;
 constexpr int kSpawnFrames = 900;
 constexpr int kDrainFrames = 900;
 
-struct PlayRun {
+struct CommonEnemiesRun {
   std::vector<uint64_t> digests;
   int mostEnemyShots = 0;
   int mostObjects[3] = {};
@@ -45,23 +44,23 @@ void SpawnNext(int frame) {
   }
 }
 
-uint32_t Script(int frame) {
+uint32_t WeavingScript(int frame) {
   uint32_t held = HeldRole(kButtonShot);
   held |= frame % 120 < 60 ? HeldRole(kButtonUp) : HeldRole(kButtonDown);
   return held;
 }
 
-PlayRun Play(int difficulty) {
+CommonEnemiesRun Play(int difficulty) {
   FieldFixture field(difficulty);
   WriteTestStageMaps(field.folder().path(), {1});
   EXPECT_EQ(field.StartStage(1), 1);
   field.SetShipImmune(true);
   field.digestFrames = false;
-  field.Run(kOpeningFrames);
+  field.Run(kOpeningCountFrames);
   field.digestFrames = true;
-  PlayRun run;
-  field.beforeFrame = [](int frame) { SpawnNext(frame - kOpeningFrames); };
-  for (const FieldFrameReport& r : field.Run(kSpawnFrames, Script)) {
+  CommonEnemiesRun run;
+  field.beforeFrame = [](int frame) { SpawnNext(frame - kOpeningCountFrames); };
+  for (const FieldFrameReport& r : field.Run(kSpawnFrames, WeavingScript)) {
     run.digests.push_back(r.digest);
     run.mostEnemyShots = std::max(run.mostEnemyShots, r.liveEnemyShots);
     for (int pool = 0; pool < 3; ++pool) {
@@ -71,7 +70,7 @@ PlayRun Play(int difficulty) {
   run.score = Score;
   field.beforeFrame = nullptr;
   field.digestFrames = false;
-  const std::vector<FieldFrameReport> drain = field.Run(kDrainFrames, Script);
+  const std::vector<FieldFrameReport> drain = field.Run(kDrainFrames, WeavingScript);
   for (int pool = 0; pool < 3; ++pool) run.leftAfterDrain[pool] = drain.back().liveObjects[pool];
   return run;
 }
@@ -79,7 +78,7 @@ PlayRun Play(int difficulty) {
 TEST(CommonEnemiesInPlayTest, EveryTypeSpawnsFiresAndLeavesOnEveryDifficulty) {
   for (int difficulty = 0; difficulty < 4; ++difficulty) {
     SCOPED_TRACE(difficulty);
-    const PlayRun run = Play(difficulty);
+    const CommonEnemiesRun run = Play(difficulty);
     for (int pool = 0; pool < 3; ++pool) EXPECT_GT(run.mostObjects[pool], 1) << pool;
     EXPECT_GT(run.score, 0);  // the ship's shots kill some
     if (difficulty > 0) { EXPECT_GT(run.mostEnemyShots, 0); }
@@ -88,8 +87,8 @@ TEST(CommonEnemiesInPlayTest, EveryTypeSpawnsFiresAndLeavesOnEveryDifficulty) {
 }
 
 TEST(CommonEnemiesInPlayTest, TwoRunsGiveTheSameDigestEveryFrame) {
-  const PlayRun a = Play(2);
-  const PlayRun b = Play(2);
+  const CommonEnemiesRun a = Play(2);
+  const CommonEnemiesRun b = Play(2);
   ASSERT_EQ(a.digests.size(), b.digests.size());
   for (size_t i = 0; i < a.digests.size(); ++i) ASSERT_EQ(a.digests[i], b.digests[i]) << i;
 }

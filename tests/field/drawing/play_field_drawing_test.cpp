@@ -15,7 +15,7 @@
 
 namespace {
 
-void PlaceObject(EnemyObject& o, double x) {
+void PlaceObjectAtX(EnemyObject& o, double x) {
   o.state = 2;
   o.type = 1;
   o.imageFrame = 0;
@@ -32,10 +32,10 @@ void PopulateScene() {
   BackMapLayer1[0][0] = 2;
   MainMapLayer0[0][0] = 3;
   MainMapLayer1[0][1] = 4;
-  PlaceObject(EnemyPool0[0], 100);
-  PlaceObject(EnemyPool1[0], 150);
-  PlaceObject(EnemyPool2[0], 200);
-  PlaceObject(EnemyPool3[0], 250);
+  PlaceObjectAtX(EnemyPool0[0], 100);
+  PlaceObjectAtX(EnemyPool1[0], 150);
+  PlaceObjectAtX(EnemyPool2[0], 200);
+  PlaceObjectAtX(EnemyPool3[0], 250);
   PlayerShot& p = PlayerShots[0];
   p.state = 2;
   p.frame = 1;

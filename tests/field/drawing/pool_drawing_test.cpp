@@ -126,7 +126,7 @@ TEST(WorldDrawing, ImageLookupsStayInsideTheirTables) {
 }
 
 // Pool 0, slot 3: an object of type 5 at (200, 100) with two parts behind and one in front.
-EnemyObject& PlaceObject(EnemyObject* pool, int slot) {
+EnemyObject& PlaceObjectInSlot(EnemyObject* pool, int slot) {
   EnemyObject& o = pool[slot];
   o.state = 2;
   o.type = 5;
@@ -161,7 +161,7 @@ EnemyObject& PlaceObject(EnemyObject* pool, int slot) {
 
 TEST(PoolDrawing, PartsBehindThenTheBodyThenPartsInFront) {
   ResetDrawingScene();
-  PlaceObject(EnemyPool0, 3);
+  PlaceObjectInSlot(EnemyPool0, 3);
   EnemyPool0[1].state = 1;  // spawned, not set up: never drawn
   EnemyPool0[1].imageFrame = 0;
   DrawRecorder rec;
@@ -209,7 +209,7 @@ TEST(PoolDrawing, BodyBlendBrightnessAndFlashByPool) {
   EnemyObject* pools[] = {EnemyPool0, EnemyPool1, EnemyPool2, EnemyPool3};
   for (const Case& c : cases) {
     ResetDrawingScene();
-    EnemyObject& o = PlaceObject(pools[c.kind - 1], 0);
+    EnemyObject& o = PlaceObjectInSlot(pools[c.kind - 1], 0);
     o.type = 4;
     o.partCountA = o.partCountB = 0;
     o.blend = c.blend;
@@ -254,7 +254,7 @@ TEST(PoolDrawing, PartsTakeTheOwnersFlashFirstAndSkipNegativeFrames) {
   };
   for (const Case& c : cases) {
     ResetDrawingScene();
-    EnemyObject& o = PlaceObject(EnemyPool1, 0);
+    EnemyObject& o = PlaceObjectInSlot(EnemyPool1, 0);
     o.imageFrame = -1;  // the body is not drawn
     o.partCountA = 1;
     o.partCountB = 0;
@@ -295,7 +295,7 @@ TEST(PoolDrawing, CullingByMarginsWithMinusOneForAlways) {
   };
   for (const Case& c : cases) {
     ResetDrawingScene();
-    EnemyObject& o = PlaceObject(EnemyPool0, 0);
+    EnemyObject& o = PlaceObjectInSlot(EnemyPool0, 0);
     o.x = c.bodyX;
     o.partCountA = 0;
     o.partsB[0].x = c.partX;
@@ -309,7 +309,7 @@ TEST(PoolDrawing, CullingByMarginsWithMinusOneForAlways) {
 // Counts past the part arrays and types past the image tables draw nothing that is not there.
 TEST(PoolDrawing, BadCountsAndTypesDrawOnlyWhatExists) {
   ResetDrawingScene();
-  EnemyObject& o = PlaceObject(EnemyPool2, 0);
+  EnemyObject& o = PlaceObjectInSlot(EnemyPool2, 0);
   o.partCountA = 500;
   o.partCountB = -3;
   o.type = 8;  // pool 2 has 8 types

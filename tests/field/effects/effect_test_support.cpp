@@ -18,3 +18,9 @@ int UpdatesUntilFreed(int slot, int limit) {
   }
   return -1;
 }
+
+int LiveEffects() {
+  int n = 0;
+  for (const Effect& e : Effects) n += e.state != 0 ? 1 : 0;
+  return n;
+}

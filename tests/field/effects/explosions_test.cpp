@@ -17,12 +17,6 @@ class ExplosionsTest : public testing::Test {
   FieldFixture field;
 };
 
-int LiveEffects() {
-  int n = 0;
-  for (const Effect& e : Effects) n += e.state != 0 ? 1 : 0;
-  return n;
-}
-
 TEST_F(ExplosionsTest, EachPresetDrawsItsCountAndSpawnsItsPieces) {
   struct Row {
     std::string name;

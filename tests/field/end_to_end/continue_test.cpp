@@ -7,11 +7,9 @@
 #include "stg_src/field/play_field.h"
 #include "stg_src/shell/shell_state.h"
 #include "tests/field/end_to_end/session_script.h"
+#include "tests/game_support/scene_driving.h"
 
 namespace {
-
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadShot = 1u << 4;
 
 // Presses (held one frame, let go the next) until done() or the frames run out; false then.
 bool PressUntil(GameDriver& driver, uint32_t pad, const std::function<bool()>& done,

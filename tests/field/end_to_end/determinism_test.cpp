@@ -23,7 +23,7 @@
 namespace {
 
 // Past the shield's burst and the first life lost, and the explosions' shake.
-constexpr int kFrames = 800;
+constexpr int kSessionFrames = 800;
 constexpr int kKeyQ = 16;      // Pause
 constexpr int kPauseAt = 700;  // nothing is held around it
 constexpr int kPausedFrames = 10;
@@ -61,7 +61,7 @@ SessionRun PlaySession(const SetUp& setUp) {
     if (driver.digests().size() > digests)
       run.shake.push_back({ScreenShake.offsetX, ScreenShake.offsetY});
   };
-  for (int u = 0; u < kFrames && driver.running();) {
+  for (int u = 0; u < kSessionFrames && driver.running();) {
     if (setUp.pause && !paused && u == kPauseAt) {
       paused = true;
       step({{kKeyQ}});
@@ -75,7 +75,7 @@ SessionRun PlaySession(const SetUp& setUp) {
     u = static_cast<int>(driver.digests().size() - before);
   }
   run.digests.assign(driver.digests().begin() + before, driver.digests().end());
-  run.digests.resize(std::min<size_t>(run.digests.size(), kFrames));
+  run.digests.resize(std::min<size_t>(run.digests.size(), kSessionFrames));
   run.shake.resize(run.digests.size());
   run.frames = driver.frames();
   return run;
@@ -109,7 +109,7 @@ TEST(Determinism, TwoRunsInOneProcessAndOneInAFreshProcessGiveTheSameDigests) {
   const SessionOnTestStage testStage;
   const SessionRun a = PlaySession({});
   const SessionRun b = PlaySession({});
-  ASSERT_EQ(a.digests.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(a.digests.size(), static_cast<size_t>(kSessionFrames));
   EXPECT_EQ(FirstDifference(a.digests, b.digests), -1);
   const SessionRun child = PlaySessionInAChild({});
   EXPECT_FALSE(child.hardware);
@@ -119,7 +119,7 @@ TEST(Determinism, TwoRunsInOneProcessAndOneInAFreshProcessGiveTheSameDigests) {
 TEST(Determinism, FastForwardAnotherSeedAndPausesChangeNoDigest) {
   const SessionOnTestStage testStage;
   const SessionRun plain = PlaySession({.fast = false});
-  ASSERT_EQ(plain.digests.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(plain.digests.size(), static_cast<size_t>(kSessionFrames));
   const SessionRun reseeded = PlaySession({.seed = 2});
   EXPECT_EQ(FirstDifference(plain.digests, reseeded.digests), -1);
   // The other seed did reach the game: the shake's offsets came out otherwise.
@@ -133,7 +133,7 @@ TEST(Determinism, FastForwardAnotherSeedAndPausesChangeNoDigest) {
 TEST(Determinism, TheDirect3DPathGivesTheSoftwarePathsDigests) {
   const SessionOnTestStage testStage;
   const SessionRun software = PlaySession({.fast = false});
-  ASSERT_EQ(software.digests.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(software.digests.size(), static_cast<size_t>(kSessionFrames));
   EXPECT_FALSE(software.hardware);
   const SessionRun direct3d =
       PlaySessionInAChild({"SDL_VIDEODRIVER=offscreen", "KELVANOR_SESSION_DRAW_ALL=1"});

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kFrames = 800;  // past the shield's burst and the first life lost
+constexpr int kRecordedFrames = 800;  // past the shield's burst and the first life lost
 constexpr const char* kReplayPath = "replay/normal/session.rpy";
 
 struct Recording {
@@ -31,7 +31,7 @@ Recording RecordSession() {
   GameDriver driver(SessionOptions(true));
   Recording r;
   if (!StartSession(driver)) return r;
-  driver.Run(kFrames - 1, SessionInput);  // the first play frame ran in the start
+  driver.Run(kRecordedFrames - 1, SessionInput);  // the first play frame ran in the start
   Score = 12345;
   EXPECT_TRUE(SaveReplayFile());
   r.digests = driver.digests();
@@ -50,7 +50,7 @@ FrameInput Noise(int frame) {
 
 TEST(ReplaySession, TheSavedSessionPlaysBackWithItsDigestsHereAndInTheReplayPlayer) {
   const Recording rec = RecordSession();
-  ASSERT_EQ(rec.digests.size(), static_cast<size_t>(kFrames));
+  ASSERT_EQ(rec.digests.size(), static_cast<size_t>(kRecordedFrames));
   ASSERT_EQ(rec.file.size(), static_cast<size_t>(kReplayBufferSize));
 
   GameDriver driver(SessionOptions(true));
@@ -59,9 +59,9 @@ TEST(ReplaySession, TheSavedSessionPlaysBackWithItsDigestsHereAndInTheReplayPlay
   driver.Run(2);
   LoadReplayFile(kReplayPath);
   ASSERT_TRUE(driver.StartGame({1, 1, kSessionStage}));
-  driver.Run(kFrames - 1, Noise);
+  driver.Run(kRecordedFrames - 1, Noise);
   EXPECT_EQ(ReplayPosition, rec.position);  // a byte a play frame, after any weapon bytes
-  EXPECT_GE(ReplayPosition, kFrames);
+  EXPECT_GE(ReplayPosition, kRecordedFrames);
   EXPECT_EQ(driver.digests(), rec.digests);
 
 #ifdef KELVANOR_PLAY_REPLAY
@@ -69,7 +69,7 @@ TEST(ReplaySession, TheSavedSessionPlaysBackWithItsDigestsHereAndInTheReplayPlay
   // leaks, as the tests do, and ends with status 0 and every line.
   const std::string command = std::string(KELVANOR_PLAY_REPLAY) +
                               " --stage 2 --difficulty 1 --fast --kit common --frames " +
-                              std::to_string(kFrames) + " " + driver.folder().path() + "/" +
+                              std::to_string(kRecordedFrames) + " " + driver.folder().path() + "/" +
                               kReplayPath + " 2>&1";
   FILE* out = popen(command.c_str(), "r");
   ASSERT_NE(out, nullptr);

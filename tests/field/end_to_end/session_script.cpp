@@ -2,14 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-constexpr uint32_t kPadDown = 1u << 0;
-constexpr uint32_t kPadRight = 1u << 2;
-constexpr uint32_t kPadUp = 1u << 3;
-constexpr uint32_t kPadShot = 1u << 4;
-
-}  // namespace
+#include "tests/game_support/scene_driving.h"
 
 FrameInput SessionInput(int frame) {
   FrameInput in;

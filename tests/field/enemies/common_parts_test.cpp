@@ -29,12 +29,6 @@ class RotorTest : public testing::Test {
   static void Frame() { EnemyPartHandlers[0](EnemyPool0, 4, EnemyPool0[4].partsB, 0); }
 };
 
-int LiveEffects() {
-  int n = 0;
-  for (const Effect& e : Effects) n += e.state != 0 ? 1 : 0;
-  return n;
-}
-
 TEST_F(RotorTest, RotorsTurnSixteenStepsAFrameAndCannotBeHit) {
   struct Row {
     int16_t variant;

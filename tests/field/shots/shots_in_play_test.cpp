@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kEnemySlot = 3;
+constexpr int kGunnerSlot = 3;
 constexpr int kGunPart = 0;
 constexpr int16_t kBullets[] = {0, 1, 2, 3, 4, 6, 16};
 constexpr int16_t kBeamPieces[] = {8, 9, 11, 12, 13, 14};
 
-struct PlayRun {
+struct ShotsRun {
   std::vector<uint64_t> digests;
   int mostEnemyShots = 0;
   int mostPlayerShots = 0;
@@ -36,8 +36,8 @@ struct PlayRun {
 // starts again. Every 10th frame it fires the bullets at the ship, every 30th the beam pieces;
 // every 20th a player shot strikes it and a charge-slot shot meets its bullets; every 60th a
 // boss explosion goes off beside it.
-void Fire(int frame) {
-  EnemyObject& o = EnemyPool1[kEnemySlot];
+void FireOnSchedule(int frame) {
+  EnemyObject& o = EnemyPool1[kGunnerSlot];
   o.x = CameraX + 450;
   o.y = -DrawOffsetY + 200;
   EnemyPart& gun = o.partsB[kGunPart];
@@ -52,7 +52,7 @@ void Fire(int frame) {
   if (frame % 30 == 0) {
     for (int16_t type : kBeamPieces) {
       const int16_t slot = SpawnEnemyShotHigh(type, gun.angle, 6, gun.x, gun.y, 0);
-      LinkEnemyShot(slot, kEnemySlot, kGunPart, 10, 0, EnemyPool1, o.partsB, 80);
+      LinkEnemyShot(slot, kGunnerSlot, kGunPart, 10, 0, EnemyPool1, o.partsB, 80);
     }
   }
   if (frame % 20 == 0) {
@@ -62,7 +62,7 @@ void Fire(int frame) {
   if (frame % 60 == 30) SpawnBossExplosion(o.x, o.y, 1);
 }
 
-PlayRun RunStageTwoUnderFire() {
+ShotsRun RunStageTwoUnderFire() {
   FieldFixture field;
   WriteTestStageMaps(field.folder().path(), {2});
   EXPECT_EQ(field.StartStage(2), 1);
@@ -71,14 +71,14 @@ PlayRun RunStageTwoUnderFire() {
   field.digestFrames = true;
   ScopedEntry<EnemyObjectHandler> still{EnemyPool1Handlers[5], UpdateNothing};
   ScopedEntry<EnemyPartHandler> stillGun{EnemyPartHandlers[0], UpdateNothing};
-  EnemyObject& o = PutEnemy(EnemyPool1, kEnemySlot, CameraX + 450, PlayerY, 12, 100000, 10);
+  EnemyObject& o = PutEnemy(EnemyPool1, kGunnerSlot, CameraX + 450, PlayerY, 12, 100000, 10);
   o.despawnMarginX = o.despawnMarginY = 100;
   PutPart(o, true, kGunPart, o.x - 20, o.y, 6, 100000).linkActive = 1;
-  PlayRun run;
+  ShotsRun run;
   field.beforeFrame = [&run](int frame) {
-    const EnemyObject& enemy = EnemyPool1[kEnemySlot];
+    const EnemyObject& enemy = EnemyPool1[kGunnerSlot];
     if (enemy.state == 2 && enemy.life < enemy.maxLife) run.enemyHurt = true;
-    Fire(frame);
+    FireOnSchedule(frame);
   };
   for (const FieldFrameReport& r : field.Run(240, [](int frame) {
          return frame % 80 < 40 ? HeldRole(kButtonUp) : HeldRole(kButtonDown);
@@ -93,8 +93,8 @@ PlayRun RunStageTwoUnderFire() {
 }
 
 TEST(ShotsInPlayTest, TwoRunsUnderFireGiveTheSameDigestsEveryFrame) {
-  const PlayRun a = RunStageTwoUnderFire();
-  const PlayRun b = RunStageTwoUnderFire();
+  const ShotsRun a = RunStageTwoUnderFire();
+  const ShotsRun b = RunStageTwoUnderFire();
   ASSERT_EQ(a.digests.size(), 240u);
   EXPECT_EQ(a.digests, b.digests);
   // The run went through the shots' paths: many shots at once, the charge particles' and the

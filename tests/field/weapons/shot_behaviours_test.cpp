@@ -18,7 +18,7 @@
 namespace {
 
 // Fires the shot at (x, y) and gives it its first update.
-PlayerShot& Fire(int slot, int type, int16_t angle, int32_t level, double x, double y) {
+PlayerShot& FireShot(int slot, int type, int16_t angle, int32_t level, double x, double y) {
   InitPlayerShot(slot, type, angle, level, x, y, 0);
   UpdatePlayerShots();
   return PlayerShots[slot];
@@ -29,7 +29,7 @@ TEST(ShotBehavioursTest, VulcanSideShotsSwingStraightAheadWithinEightFrames) {
   MainWeaponLevels[0] = 8;
   for (int16_t angle : {32, 992, 64, 960}) {
     SCOPED_TRACE(angle);
-    PlayerShot& s = Fire(0, 0, angle, 2, 100, 200);
+    PlayerShot& s = FireShot(0, 0, angle, 2, 100, 200);
     EXPECT_EQ(s.speed, 15);  // from the weapon's level
     EXPECT_EQ(s.angle, 0);
     for (int f = 2; f <= 8; ++f) UpdatePlayerShots();
@@ -41,7 +41,7 @@ TEST(ShotBehavioursTest, VulcanSideShotsSwingStraightAheadWithinEightFrames) {
 
 TEST(ShotBehavioursTest, LaserWaitsAtTheMuzzleFollowsTheShipAndLeavesAtTheScreensEdges) {
   WeaponField w;
-  PlayerShot& s = Fire(0, 2, 0, 0, PlayerX + 24, PlayerY);
+  PlayerShot& s = FireShot(0, 2, 0, 0, PlayerX + 24, PlayerY);
   std::vector<double> ahead = {s.x - PlayerX};
   for (int f = 2; f <= 7; ++f) {
     PlayerY += 5;  // the ship moves; the segment keeps its place beside it
@@ -56,7 +56,7 @@ TEST(ShotBehavioursTest, LaserWaitsAtTheMuzzleFollowsTheShipAndLeavesAtTheScreen
   // Above the screen's top or below its bottom by more than 16 the segment goes at once.
   for (double y : {-17.0, 417.0, 0.0}) {
     PlayerY = y;
-    const PlayerShot& edge = Fire(1, 2, 0, 0, PlayerX + 24, y);
+    const PlayerShot& edge = FireShot(1, 2, 0, 0, PlayerX + 24, y);
     EXPECT_EQ(edge.state, y == 0 ? 2 : 0) << y;
   }
 }
@@ -70,7 +70,7 @@ TEST(ShotBehavioursTest, MissilesRiseByTheirSpreadIndexThenFlyForward) {
   for (const Case& c : {Case{1, 20.9}, Case{3, 62.7}, Case{5, 104.5}, Case{7, 146.3},
                         Case{-7, -146.3}, Case{-1, -20.9}}) {
     SCOPED_TRACE(c.index);
-    PlayerShot& s = Fire(64, 6, c.index, 0, 300, 200);
+    PlayerShot& s = FireShot(64, 6, c.index, 0, 300, 200);
     while (s.counterB == 0) UpdatePlayerShots();
     EXPECT_NEAR(s.y - 200, c.rise, 1e-6);
     EXPECT_EQ(s.x, 300);
@@ -84,7 +84,7 @@ TEST(ShotBehavioursTest, MissilesRiseByTheirSpreadIndexThenFlyForward) {
 
 TEST(ShotBehavioursTest, NapalmHitOnItsThirdFrameBurstsThereUntilFrameTwenty) {
   WeaponField w;
-  PlayerShot& s = Fire(0, 3, 0, 1, 200, 200);
+  PlayerShot& s = FireShot(0, 3, 0, 1, 200, 200);
   UpdatePlayerShots();
   UpdatePlayerShots();
   ASSERT_EQ(s.frame, 3);
@@ -113,7 +113,7 @@ TEST(ShotBehavioursTest, NapalmHitOnItsThirdFrameBurstsThereUntilFrameTwenty) {
 TEST(ShotBehavioursTest, SearchShotTurnsOnlyOnReachingAHeldTargetsHeight) {
   WeaponField w;
   // No enemy ahead and above: it flies up until it leaves the screen.
-  PlayerShot& lone = Fire(64, 7, 3, 0, 300, 390);
+  PlayerShot& lone = FireShot(64, 7, 3, 0, 300, 390);
   for (int f = 0; f < 40 && lone.state != 0; ++f) {
     UpdatePlayerShots();
     EXPECT_EQ(lone.vx, 0);
@@ -123,7 +123,7 @@ TEST(ShotBehavioursTest, SearchShotTurnsOnlyOnReachingAHeldTargetsHeight) {
 
   // An enemy ahead at height 250: the shot stops there, turns for four frames and flies right.
   PutEnemy(EnemyPool1, 0, 500, 250, 10, 1000);
-  PlayerShot& s = Fire(65, 7, 3, 0, 300, 390);
+  PlayerShot& s = FireShot(65, 7, 3, 0, 300, 390);
   std::vector<double> xs;
   for (int f = 0; f < 30; ++f) {
     HitEnemyWithPlayerShot(EnemyPool1, 65, 0);  // the collision pass after the shots
@@ -139,7 +139,7 @@ TEST(ShotBehavioursTest, SearchShotTurnsOnlyOnReachingAHeldTargetsHeight) {
 
 TEST(ShotBehavioursTest, HomingShotsSteerOnlyInTheirFirstFiftyNineFrames) {
   WeaponField w;
-  PlayerShot& s = Fire(64, 8, 0, 0, 300, 100);
+  PlayerShot& s = FireShot(64, 8, 0, 0, 300, 100);
   std::vector<int> turned;
   for (int f = 2; f <= 70; ++f) {
     // A target always off to the right of its course, found by the last collision pass.
@@ -162,7 +162,7 @@ TEST(ShotBehavioursTest, HomingShotsSteerOnlyInTheirFirstFiftyNineFrames) {
 TEST(ShotBehavioursTest, TwowayLandsOnAFloorAndRidesIt) {
   WeaponField w;
   for (int column = 0; column < 40; ++column) PutBlock(column, 8);  // floor top at y 320
-  PlayerShot& s = Fire(64, 5, 192, 0, 100, 260);
+  PlayerShot& s = FireShot(64, 5, 192, 0, 100, 260);
   for (int f = 0; f < 30 && s.airCounter != 0; ++f) UpdatePlayerShots();
   ASSERT_EQ(s.airCounter, 0);
   const double x = s.x, y = s.y;
@@ -174,7 +174,7 @@ TEST(ShotBehavioursTest, TwowayLandsOnAFloorAndRidesIt) {
 
 TEST(ShotBehavioursTest, WaveDamageFollowsItsAlphaUntilAlphaTwentyEight) {
   WeaponField w;
-  PlayerShot& s = Fire(128, 14, 0, 1, 300, 200);
+  PlayerShot& s = FireShot(128, 14, 0, 1, 300, 200);
   int lastAlpha = 0;
   while (s.state != 0) {
     EXPECT_EQ(s.damage, s.alpha * 18 / 255);
@@ -229,7 +229,7 @@ TEST(ShotBehavioursTest, HomingBombDrawsOnceForEachTrailPuffAndBlastsUntilFrameT
     std::vector<int16_t> expected;
     for (int n = 0; n < 5; ++n) expected.push_back(static_cast<int16_t>(LcgRandom() % 1024));
     SeedLcgRandom(7);
-    PlayerShot& s = Fire(128, 12, 64, level, 300, 200);
+    PlayerShot& s = FireShot(128, 12, 64, level, 300, 200);
     for (int f = 2; f <= 10; ++f) UpdatePlayerShots();
     std::vector<int16_t> puffs;
     for (const Effect& e : Effects)

@@ -18,11 +18,10 @@
 
 namespace {
 
-constexpr int kEnemySlot = 3;
-constexpr int kOpeningFrames = 81;
-constexpr int kFrames = 360;
+constexpr int kTargetSlot = 3;
+constexpr int kFiringFrames = 360;
 
-struct PlayRun {
+struct WeaponsRun {
   std::vector<uint64_t> digests;
   int mostPlayerShots = 0;
   int mostItems = 0;
@@ -40,7 +39,7 @@ bool droppedSlots[kItemSlots];  // slots holding an item Arm dropped
 
 void Arm(int frame) {
   constexpr int16_t kSubOrder[kSubWeapons] = {5, 2, 3, 1, 4, 0};
-  EnemyObject& o = EnemyPool1[kEnemySlot];
+  EnemyObject& o = EnemyPool1[kTargetSlot];
   o.x = CameraX + 420;
   o.y = -DrawOffsetY + 200;
   const int step = frame / 30;
@@ -62,7 +61,7 @@ void Arm(int frame) {
   }
 }
 
-uint32_t Script(int frame) {
+uint32_t FiringScript(int frame) {
   uint32_t held = HeldRole(kButtonShot);
   if (frame % 30 == 15) held |= HeldRole(kButtonChargeWeapon);
   if (frame % 40 == 35) held |= HeldRole(kButtonWeaponChange);
@@ -71,22 +70,22 @@ uint32_t Script(int frame) {
   return held;
 }
 
-PlayRun RunStageTwoFiring() {
+WeaponsRun RunStageTwoFiring() {
   FieldFixture field;
   WriteTestStageMaps(field.folder().path(), {2});
   EXPECT_EQ(field.StartStage(2), 1);
   field.SetShipImmune(true);
   field.digestFrames = false;
-  field.Run(kOpeningFrames);  // the opening count
+  field.Run(kOpeningCountFrames);  // the opening count
   field.digestFrames = true;
   ScopedEntry<EnemyObjectHandler> still{EnemyPool1Handlers[5], UpdateNothing};
-  EnemyObject& o = PutEnemy(EnemyPool1, kEnemySlot, CameraX + 420, PlayerY, 30, 10000000, 10);
+  EnemyObject& o = PutEnemy(EnemyPool1, kTargetSlot, CameraX + 420, PlayerY, 30, 10000000, 10);
   o.despawnMarginX = o.despawnMarginY = 100;
-  PlayRun run;
+  WeaponsRun run;
   std::fill(droppedSlots, droppedSlots + kItemSlots, false);
   bool typesSeen[kPlayerShotTypes] = {};
   field.beforeFrame = [&](int frame) {
-    const EnemyObject& enemy = EnemyPool1[kEnemySlot];
+    const EnemyObject& enemy = EnemyPool1[kTargetSlot];
     if (enemy.state == 2 && enemy.life < enemy.maxLife) run.enemyHurt = true;
     for (const PlayerShot& s : PlayerShots)
       if (s.state == 2 && s.type >= 0 && s.type < kPlayerShotTypes) typesSeen[s.type] = true;
@@ -99,9 +98,9 @@ PlayRun RunStageTwoFiring() {
       dropped += droppedSlots[slot] ? 1 : 0;
     }
     run.mostItems = std::max(run.mostItems, dropped);
-    Arm(frame - kOpeningFrames);  // the hook counts the fixture's frames from its start
+    Arm(frame - kOpeningCountFrames);  // the hook counts the fixture's frames from its start
   };
-  for (const FieldFrameReport& r : field.Run(kFrames, Script)) {
+  for (const FieldFrameReport& r : field.Run(kFiringFrames, FiringScript)) {
     run.digests.push_back(r.digest);
     run.mostPlayerShots = std::max(run.mostPlayerShots, r.livePlayerShots);
   }
@@ -111,9 +110,9 @@ PlayRun RunStageTwoFiring() {
 }
 
 TEST(WeaponsInPlayTest, TwoRunsFiringEveryWeaponGiveTheSameDigestsEveryFrame) {
-  const PlayRun a = RunStageTwoFiring();
-  const PlayRun b = RunStageTwoFiring();
-  ASSERT_EQ(a.digests.size(), static_cast<size_t>(kFrames));
+  const WeaponsRun a = RunStageTwoFiring();
+  const WeaponsRun b = RunStageTwoFiring();
+  ASSERT_EQ(a.digests.size(), static_cast<size_t>(kFiringFrames));
   EXPECT_EQ(a.digests, b.digests);
   // The run went through the weapons' paths: many shots at once, every type, hits, items and
   // captions.

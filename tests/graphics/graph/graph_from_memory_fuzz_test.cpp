@@ -7,13 +7,13 @@
 
 namespace {
 
-constexpr int kCases = 3000;
+constexpr int kGraphSmokeCases = 3000;
 
 using GraphsFromMemorySmoke = SoftwareGraphs;
 
 // The fixtures' tear-down checks that no graph and no tracked block is left.
 TEST_F(GraphsFromMemorySmoke, MutatedFilesOnTheSoftwarePath) {
-  EXPECT_GT(RunGraphFromMemorySmoke(kCases, 515u), kCases / 50);
+  EXPECT_GT(RunGraphFromMemorySmoke(kGraphSmokeCases, 515u), kGraphSmokeCases / 50);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kCases = 4000;
+constexpr int kLoaderSmokeCases = 4000;
 
 struct LoaderSamples {
   const char* name;
@@ -29,9 +29,9 @@ TEST_P(LoaderSmoke, MutatedFilesAreRefusedOrDecodedInsideTheirBuffers) {
     ASSERT_EQ(LoadImageBytes(p.loader, samples[i], &image), 0) << "sample " << i;
     FreeGraphImage(&image);
   }
-  const int taken = RunImageLoaderSmoke(p.loader, samples, kCases, 20240601u, p.repair);
+  const int taken = RunImageLoaderSmoke(p.loader, samples, kLoaderSmokeCases, 20240601u, p.repair);
   // The mutations must leave some files decodable, or the decoders were never reached.
-  EXPECT_GT(taken, kCases / 50);
+  EXPECT_GT(taken, kLoaderSmokeCases / 50);
   // Files whose claims are refused, and their mutations, which are rarely taken.
   if (!p.refused) return;
   const std::vector<ByteString> refused = p.refused();
@@ -39,7 +39,7 @@ TEST_P(LoaderSmoke, MutatedFilesAreRefusedOrDecodedInsideTheirBuffers) {
     GraphImage image{};
     EXPECT_EQ(LoadImageBytes(p.loader, refused[i], &image), -1) << "claiming file " << i;
   }
-  RunImageLoaderSmoke(p.loader, refused, kCases / 4, 20240602u, p.repair);
+  RunImageLoaderSmoke(p.loader, refused, kLoaderSmokeCases / 4, 20240602u, p.repair);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -61,7 +61,7 @@ TEST(LoaderChainSmoke, MutatedFilesOfEveryFormatThroughTheChain) {
   for (auto samples : {SampleBmpFiles, SampleTgaFiles, SampleDdsFiles, SampleBgraFiles,
                        SamplePngFiles, SampleJpegFiles})
     for (ByteString& s : samples()) all.push_back(std::move(s));
-  EXPECT_GT(RunImageLoaderSmoke(nullptr, all, kCases, 77u), kCases / 50);
+  EXPECT_GT(RunImageLoaderSmoke(nullptr, all, kLoaderSmokeCases, 77u), kLoaderSmokeCases / 50);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kFrames = 8;
+constexpr int kGraphMovieFrames = 8;
 constexpr int kFps = 25;
 constexpr REFERENCE_TIME kFrameTime = 10000000 / kFps;
 
@@ -34,7 +34,7 @@ struct MovieCase {
 };
 
 std::vector<MovieCase> Cases() {
-  const std::vector<FlatColour> colours = MovieTestColours(kFrames);
+  const std::vector<FlatColour> colours = MovieTestColours(kGraphMovieFrames);
   std::vector<MovieCase> out = {
       {"mpeg1.mpg", {"mpeg", "mpeg1video", 64, 48, kFps, colours}},
       {"mpeg4.avi", {"avi", "mpeg4", 64, 48, kFps, colours, "libmp3lame"}},
@@ -69,7 +69,7 @@ class FilterGraphMovies : public StartedSound {
   static void RecordFrame(MovieEntry* e, int) {
     const GraphImage* image = e->currentImage;
     const int frame = IdentifyMovieFrame(image->Pixels, image->Pitch, image->Width, image->Height,
-                                         3, MovieTestColours(kFrames), 40);
+                                         3, MovieTestColours(kGraphMovieFrames), 40);
     seen_.push_back(frame);
   }
 
@@ -150,8 +150,8 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_EQ(e->theora, 0);
     EXPECT_EQ(e->stopped, 1);
     EXPECT_EQ(e->playing, 0);
-    EXPECT_GE(e->duration, (kFrames - 1) * kFrameTime);
-    EXPECT_LE(e->duration, (kFrames + 3) * kFrameTime);
+    EXPECT_GE(e->duration, (kGraphMovieFrames - 1) * kFrameTime);
+    EXPECT_LE(e->duration, (kGraphMovieFrames + 3) * kFrameTime);
     EXPECT_EQ(e->stopPosition, e->duration);
     ASSERT_EQ(SetMovieCallback(handle, &RecordFrame, 0), 0);
 
@@ -164,14 +164,14 @@ TEST_F(FilterGraphMovies, EachFrameArrivesInOrderWhileTheGraphRunsAndTheEndStops
     EXPECT_EQ(e->frameImage.Pitch, (3 * width + 3) / 4 * 4);
 
     RunOnSimulatedClock(e);
-    ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, kFrames));
+    ASSERT_NO_FATAL_FAILURE(PlayFramesInStep(handle, kGraphMovieFrames));
     // The end comes with the movie's length on the graph's clock.
     MoveStreamTimeTo(e->stopPosition);
     ASSERT_TRUE(UpdateUntil(handle, [e] { return e->playing == 0; }));
     PortSetSimulatedTime(false);
     EXPECT_EQ(e->stopped, 1);
     EXPECT_TRUE(InOrder(seen_));
-    EXPECT_EQ(seen_.size(), static_cast<size_t>(kFrames));
+    EXPECT_EQ(seen_.size(), static_cast<size_t>(kGraphMovieFrames));
 
     // The sound track's volume goes to the graph's audio renderer.
     long volume = 0;

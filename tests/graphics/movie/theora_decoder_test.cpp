@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kFrames = 12;
+constexpr int kTheoraMovieFrames = 12;
 
 // Until the thread has filled the stock and idles (bounded, so a hang fails instead).
 bool WaitForIdleStock(TheoraDecoder* d) {
@@ -45,7 +45,7 @@ TEST_P(TheoraLayouts, FirstFrameIsInTheRgbImageWhenTheOpenReturns) {
   TheoraMovieInfo info;
   GetTheoraInfo(d, &info);
   EXPECT_DOUBLE_EQ(info.FrameRate, 10.0);
-  EXPECT_EQ(info.FrameCount, kFrames);
+  EXPECT_EQ(info.FrameCount, kTheoraMovieFrames);
   EXPECT_EQ(info.Width, c.width);
   EXPECT_EQ(info.Height, c.height);
   EXPECT_EQ(GetTheoraDisplayIndex(d), 0);
@@ -105,12 +105,12 @@ TEST_P(TheoraSeeks, IndexesEveryFrameAndSeeksToKeyAndOtherFrames) {
   TheoraDecoder* d = Open(Write("movie.ogv", movie.File));
   ASSERT_NE(d, nullptr);
 
-  ASSERT_EQ(d->FrameCount, kFrames);
+  ASSERT_EQ(d->FrameCount, kTheoraMovieFrames);
   std::vector<int> keys;
-  for (int i = 0; i < kFrames; ++i)
+  for (int i = 0; i < kTheoraMovieFrames; ++i)
     if (d->KeyFlags[i]) keys.push_back(i);
   EXPECT_EQ(keys, movie.KeyFrames);
-  for (int i = 0; i < kFrames; ++i)
+  for (int i = 0; i < kTheoraMovieFrames; ++i)
     ASSERT_EQ(std::count(keys.begin(), keys.end(), i), i % o.KeyFrameInterval == 0 ? 1 : 0);
   int next = 0;
   int continuedEntries = 0;
@@ -125,7 +125,7 @@ TEST_P(TheoraSeeks, IndexesEveryFrameAndSeeksToKeyAndOtherFrames) {
     for (int f = e.FirstFrame; f < e.FirstFrame + e.Frames; ++f) key |= d->KeyFlags[f] != 0;
     EXPECT_EQ(e.KeyFrame, key ? 1 : 0);
   }
-  EXPECT_EQ(next, kFrames);
+  EXPECT_EQ(next, kTheoraMovieFrames);
   // With a key frame in every page, seeks start on pages that begin with a packet's rest.
   if (o.KeyFrameInterval == 1) { EXPECT_EQ(continuedEntries, d->PageCount - 1); }
 
@@ -303,7 +303,7 @@ TEST_F(MovieFolder, TwentyOpenAndCloseCyclesLeaveNothingBehind) {
     const FileHandle file = OpenStreamFile(path.c_str(), 0, 1, 0);
     TheoraDecoder* d = OpenTheoraMovie(&CurrentFileFunctions, file, 10);
     ASSERT_NE(d, nullptr);
-    SeekTheoraMovie(d, i % kFrames);
+    SeekTheoraMovie(d, i % kTheoraMovieFrames);
     if (i % 2) ConvertTheoraFrame(d, 1, 1);
     CloseTheoraMovie(d);
     CloseStreamFile(file);

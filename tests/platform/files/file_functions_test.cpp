@@ -25,11 +25,11 @@ namespace {
 
 // A file function table over byte strings that the test holds, by name: files without a disk.
 std::map<std::string, std::string> gMemoryFiles;
-std::vector<std::string> gCalls;
+std::vector<std::string> gMemoryFileOpens;
 
 FileHandle OpenMemoryFile(const char* name, int cacheFlag, int blockFlag, int asyncFlag) {
-  gCalls.push_back(std::string("open ") + name + " " + std::to_string(cacheFlag) +
-                   std::to_string(blockFlag) + std::to_string(asyncFlag));
+  gMemoryFileOpens.push_back(std::string("open ") + name + " " + std::to_string(cacheFlag) +
+                             std::to_string(blockFlag) + std::to_string(asyncFlag));
   auto it = gMemoryFiles.find(name);
   if (it == gMemoryFiles.end()) return 0;
   return reinterpret_cast<FileHandle>(
@@ -54,7 +54,7 @@ const FileFunctionTable kMemoryFileFunctions = {
 class ScopedFileFunctions {
  public:
   explicit ScopedFileFunctions(const FileFunctionTable* table) {
-    gCalls.clear();
+    gMemoryFileOpens.clear();
     SetFileFunctionTable(table);
   }
   ~ScopedFileFunctions() {
@@ -81,7 +81,8 @@ TEST(FileFunctionTable, CallsGoToTheInstalledTableAndNullRestoresTheDefault) {
     EXPECT_EQ(EofStreamFile(file), -1);
     EXPECT_EQ(streams->Close(file), 0);
     EXPECT_EQ(OpenStreamFile(diskPath.c_str(), 0, 1, 0), 0);  // the memory table knows no disk
-    EXPECT_EQ(gCalls, (std::vector<std::string>{"open m.txt 011", "open " + diskPath + " 010"}));
+    EXPECT_EQ(gMemoryFileOpens,
+              (std::vector<std::string>{"open m.txt 011", "open " + diskPath + " 010"}));
   }
   // The default again: the stream table taken before forwards to it.
   FileHandle file = OpenStreamFile(diskPath.c_str(), 0, 1, 0);

@@ -42,10 +42,25 @@ void ClearFileFaults() {
   PortSetFolderSyncFailures(0, 0);
   PortSetHardLinksUnsupported(false);
   PortSetMoveFailureInterference(nullptr);
+  PortSetMoveInterference(nullptr);
 }
 
 // Another program removes the name a failing move moves from, just as the move fails.
 void RemoveWhatTheMoveMoves(LPCSTR existingName, LPCSTR) { std::filesystem::remove(existingName); }
+
+// Another program removes b's temporary as a's is renamed, before the renames reach b.
+bool RemoveTheNextTemporary(LPCSTR existingName, LPCSTR) {
+  if (std::strcmp(existingName, "set/a.dat.tmp") == 0) std::filesystem::remove("set/b.dat.tmp");
+  return true;
+}
+
+// Another program removes b's old file as c's rename fails, before the put-backs reach b.
+void RemoveTheOldFileOfB(LPCSTR, LPCSTR) { std::filesystem::remove("set/b.dat.old"); }
+
+// The disk fails every move from b's old name.
+bool FailMovesFromTheOldNameOfB(LPCSTR existingName, LPCSTR) {
+  return std::strcmp(existingName, "set/b.dat.old") != 0;
+}
 
 // The three files of a set in "set/" of a folder of the test's, which is the current one.
 class FileReplacementSet : public testing::Test {
@@ -133,6 +148,11 @@ TEST_F(FileReplacementSet, EachFailureLeavesEveryFileWholeAndSaysWhere) {
        },
        -1, 1, 0, EIO, "set/b.dat", "ooo", "---", true,
        "Could not write set/b.dat: it and the 2 files saved with it stay as they were"},
+      // A move that found nothing to move made none: the set is put back.
+      {"a temporary gone before the renames reach it", "xxx",
+       [](const TempFolder&) { PortSetMoveInterference(RemoveTheNextTemporary); }, -1, 1, 0, ENOENT,
+       "set/b.dat", "ooo", "---", true,
+       "Could not write set/b.dat: it and the 2 files saved with it stay as they were"},
       {"a put-back that fails with the .old gone", "xxx",
        [](const TempFolder&) {
          PortSetMoveFailures(2, 2);
@@ -141,6 +161,24 @@ TEST_F(FileReplacementSet, EachFailureLeavesEveryFileWholeAndSaysWhere) {
        -1, 2, 1, EIO, "set/c.dat", "ono", "---", true,
        "Could not put back set/b.dat: it keeps its new bytes, and the old ones kept aside are "
        "gone"},
+      // A file that had an old one is never taken for new and removed.
+      {"a put-back whose .old was gone before it", "xxx",
+       [](const TempFolder&) {
+         PortSetMoveFailures(2, 1);
+         PortSetMoveFailureInterference(RemoveTheOldFileOfB);
+       },
+       -1, 2, 1, EIO, "set/c.dat", "ono", "---", true,
+       "Could not put back set/b.dat: it keeps its new bytes, and the old ones kept aside are "
+       "gone"},
+      // A file new in this save is removed, whatever a move from its .old name would say.
+      {"a put-back of a new file that fails on a failing disk", "x-x",
+       [](const TempFolder&) {
+         PortSetMoveFailures(2, 1);
+         PortSetMoveInterference(FailMovesFromTheOldNameOfB);
+         PortSetDeleteFailures(2, 1);
+       },
+       -1, 2, 1, EIO, "set/c.dat", "ono", "---", true,
+       "Could not remove set/b.dat, new in this save: it keeps its new bytes"},
       // The folder syncs of a's and b's renames pass, that of b's put-back fails.
       {"a put-back whose write-through fails after the move", "xxx",
        [](const TempFolder&) {

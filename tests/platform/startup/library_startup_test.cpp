@@ -40,7 +40,7 @@ namespace {
 
 // What the stand-in subsystems were asked to do, in order. Each also writes a marker line to
 // the log, so that the log shows where the step ran among the library's own lines.
-std::vector<std::string> gCalls;
+std::vector<std::string> gSubsystemCalls;
 int gGraphicsResult = 0;
 int gScreenWidth = 0, gScreenHeight = 0, gScreenBits = 0;  // 0: not set, as in the graphics layer
 int gModeWidth = 0, gModeHeight = 0;                       // the one display mode, if any
@@ -49,7 +49,7 @@ int gEmulate320x240 = 0;
 std::string gDebugOutput;
 
 void RecordCall(const std::string& name) {
-  gCalls.push_back(name);
+  gSubsystemCalls.push_back(name);
   WriteLogText(("<" + name + ">\n").c_str());
 }
 
@@ -151,7 +151,7 @@ class LibraryStartup : public testing::Test {
     WindowState = {};
     WindowHooks = {};
     LibraryHooks = {};
-    gCalls.clear();
+    gSubsystemCalls.clear();
     gGraphicsResult = 0;
     gScreenWidth = gScreenHeight = gScreenBits = 0;
     gModeWidth = gModeHeight = 0;
@@ -217,10 +217,11 @@ TEST_F(LibraryStartup, LogsTheOutlineInOrderThenTheShutdownAndEndsWithTheLeakDum
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(folder.path()));
   EXPECT_EQ(FindWindowA(title.c_str(), nullptr), nullptr);
 
-  EXPECT_EQ(gCalls, (std::vector<std::string>{
-                        "buildYuvTables", "setRestoreCallback null", "initializeGraphics",
-                        "setDrawTarget -2", "setDrawTarget -4", "initializeModelSystem",
-                        "terminateModelSystem", "terminateGraphics", "deleteAllSoftImages"}));
+  EXPECT_EQ(gSubsystemCalls,
+            (std::vector<std::string>{"buildYuvTables", "setRestoreCallback null",
+                                      "initializeGraphics", "setDrawTarget -2", "setDrawTarget -4",
+                                      "initializeModelSystem", "terminateModelSystem",
+                                      "terminateGraphics", "deleteAllSoftImages"}));
 
   // The file begins where the log was started: what ran before went with the old file. A line
   // ending in an unfinished text carries the next text on (the clock choice ends with a space).
@@ -282,23 +283,23 @@ TEST_F(LibraryStartup, CallsThatFindNothingToDoWriteNothing) {
   // The end of a library that never started: no file, no step, no lock.
   EXPECT_EQ(EndLibrary(), 0);
   EXPECT_TRUE(std::filesystem::is_empty(logFolder.path()));
-  EXPECT_TRUE(gCalls.empty());
+  EXPECT_TRUE(gSubsystemCalls.empty());
   EXPECT_EQ(IsApiLockCreated(), 0);
 
   ASSERT_EQ(InitLibrary(), 0);
   const std::string afterStart = logFolder.ReadFile("Log.txt");
-  const size_t callsAfterStart = gCalls.size();
+  const size_t callsAfterStart = gSubsystemCalls.size();
   EXPECT_EQ(InitLibrary(), 0);
   EXPECT_EQ(logFolder.ReadFile("Log.txt"), afterStart);
-  EXPECT_EQ(gCalls.size(), callsAfterStart);
+  EXPECT_EQ(gSubsystemCalls.size(), callsAfterStart);
 
   ASSERT_EQ(EndLibrary(), 0);
   const std::string afterEnd = logFolder.ReadFile("Log.txt");
   EXPECT_TRUE(Contains(afterEnd, "Alloc memory dump"));
-  const size_t callsAfterEnd = gCalls.size();
+  const size_t callsAfterEnd = gSubsystemCalls.size();
   EXPECT_EQ(EndLibrary(), 0);
   EXPECT_EQ(logFolder.ReadFile("Log.txt"), afterEnd);
-  EXPECT_EQ(gCalls.size(), callsAfterEnd);
+  EXPECT_EQ(gSubsystemCalls.size(), callsAfterEnd);
 }
 
 TEST_F(LibraryStartup, WithTheLogOffARunWritesNoFile) {
@@ -394,7 +395,7 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LogCapture log;
-    gCalls.clear();
+    gSubsystemCalls.clear();
     WindowState.windowModeFlag = 1;
     const std::vector<int> loadsBefore = LibraryLoadCounts();
     const int comBefore = PortComInitCount();
@@ -405,7 +406,7 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(InitLibrary(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), title + ": " + c.userLine + "\n");
-    EXPECT_EQ(gCalls, c.calls);
+    EXPECT_EQ(gSubsystemCalls, c.calls);
     EXPECT_EQ(gSystemState.initialised, 0);
     EXPECT_EQ(gSystemState.startupInProgress, 0);
     EXPECT_EQ(gSystemState.shutdownInProgress, 0);
@@ -428,9 +429,9 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     // With the cause gone, the same process starts and ends cleanly.
     c.clear(title.c_str());
     DrainMessages();
-    gCalls.clear();
+    gSubsystemCalls.clear();
     EXPECT_EQ(InitLibrary(), 0);
-    EXPECT_EQ(gCalls.size(), 6u);  // every start-up step ran once
+    EXPECT_EQ(gSubsystemCalls.size(), 6u);  // every start-up step ran once
     EXPECT_EQ(EndLibrary(), 0);
     EXPECT_EQ(LibraryLoadCounts(), loadsBefore);
     EXPECT_EQ(PortComInitCount(), comBefore);

@@ -35,25 +35,26 @@ TEST_F(MessageLoop, CloseDestroysTheWindowAndEveryPassAfterReturnsMinusOne) {
   EXPECT_EQ(TakeAllInput(), "");
 }
 
-std::vector<int> gCalls;
+std::vector<int> gFrameServiceCalls;
 std::atomic<int> gInactivePasses{0};
 
 TEST_F(MessageLoop, PerFrameServicesRunInTheirOrder) {
   Open();
   Settle();
-  WindowHooks.updateStreamSounds = [] { gCalls.push_back(1); };
-  WindowHooks.updateSoundPositions = [] { gCalls.push_back(2); };
-  WindowHooks.pollMusicPlayState = [] { gCalls.push_back(3); };
-  WindowHooks.refreshKeyboardState = [] { gCalls.push_back(4); };
-  WindowHooks.processJoypadVibration = [] { gCalls.push_back(5); };
-  WindowHooks.pumpSocketMessages = [] { gCalls.push_back(6); };
+  WindowHooks.updateStreamSounds = [] { gFrameServiceCalls.push_back(1); };
+  WindowHooks.updateSoundPositions = [] { gFrameServiceCalls.push_back(2); };
+  WindowHooks.pollMusicPlayState = [] { gFrameServiceCalls.push_back(3); };
+  WindowHooks.refreshKeyboardState = [] { gFrameServiceCalls.push_back(4); };
+  WindowHooks.processJoypadVibration = [] { gFrameServiceCalls.push_back(5); };
+  WindowHooks.pumpSocketMessages = [] { gFrameServiceCalls.push_back(6); };
   // The sound refill is offered on every machine: the sound layer itself skips it while its
   // service thread runs, so a thread that failed to start still leaves the streams refilled.
   for (int processors : {1, 2}) {
-    gCalls.clear();
+    gFrameServiceCalls.clear();
     gSystemState.logicalProcessorCount = processors;
     ProcessWindowMessages();
-    EXPECT_EQ(gCalls, (std::vector<int>{1, 2, 3, 4, 5, 6})) << processors << " processors";
+    EXPECT_EQ(gFrameServiceCalls, (std::vector<int>{1, 2, 3, 4, 5, 6}))
+        << processors << " processors";
   }
 }
 

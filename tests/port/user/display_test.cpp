@@ -266,4 +266,31 @@ TEST_F(PortDisplay, ClassIsFoundFromAnotherProcess) {
   EXPECT_EQ(RunTestInChild(test, {name, "KELVANOR_EXPECT_FOUND=0"}), 0);
 }
 
+// A process whose environment names a scope for its claims (every test program's does) finds
+// the classes claimed in that scope only, and its own are found there only: a copy of the game
+// a player starts (no scope) and the games the tests start neither find nor refuse each other,
+// while two processes of one scope, or two of none, still meet.
+TEST_F(PortDisplay, ClassesAreFoundOnlyInTheScopeTheyWereClaimedIn) {
+  const char* test = "CrossProcess.DISABLED_ChildLooksForTheParentsWindow";
+  const std::string name = std::string("KELVANOR_TEST_CLASS=") + kClassName;
+  const char* const testsScope = getenv("KELVANOR_INSTANCE_SCOPE");
+  ASSERT_NE(testsScope, nullptr);
+  const std::string scopes[] = {testsScope, "", "another test program"};
+  for (const std::string& claimedIn : {scopes[0], scopes[1]}) {
+    SCOPED_TRACE("claimed in \"" + claimedIn + "\"");
+    setenv("KELVANOR_INSTANCE_SCOPE", claimedIn.c_str(), 1);
+    HWND w = Make();
+    setenv("KELVANOR_INSTANCE_SCOPE", scopes[0].c_str(), 1);
+    ASSERT_NE(w, nullptr);
+    for (const std::string& lookedIn : scopes) {
+      SCOPED_TRACE("looked for in \"" + lookedIn + "\"");
+      const std::string found = claimedIn == lookedIn ? "1" : "0";
+      EXPECT_EQ(RunTestInChild(test, {name, "KELVANOR_INSTANCE_SCOPE=" + lookedIn,
+                                      "KELVANOR_EXPECT_FOUND=" + found}),
+                0);
+    }
+    DestroyWindow(w);
+  }
+}
+
 }  // namespace

@@ -16,10 +16,6 @@ namespace {
 
 constexpr int kBoxType = 8;  // the common box of map code 9, along the test stage's first stretch
 
-bool Visited(const StageRunSummary& run, int32_t scene) {
-  return std::ranges::find(run.scenes, scene) != run.scenes.end();
-}
-
 TEST(StageRunTest, ATestStageRunToTheEndOfItsInput) {
   // Stage 3 on the test stage's maps, whatever maps it has of its own.
   const StageMapDescriptions none{};

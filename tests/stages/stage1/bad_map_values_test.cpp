@@ -21,7 +21,7 @@ constexpr int kStageCodes[] = {11, 12, 13, 14, 18, 19, 20, 75, 76, 77, 78, 79, 8
 
 // A 40 x 12 map with a floor, the start at column 2 and every code in the first window, each
 // with that upper-layer value (empty for -1).
-std::string MapWithEveryCode(int upper) {
+std::string MapWithEveryStage1Code(int upper) {
   std::string content = "rect 2 0 11 40 1 1\ncell 2 2 5 16\ncell 3 2 6 144\ncell 3 3 1 131\n";
   int k = 0;
   for (int code : kStageCodes) {
@@ -42,7 +42,7 @@ TEST(Stage1BadMapValues, EveryCodeWithAnEmptyOrFullUpperLayerRunsSafely) {
   for (int upper : {-1, 63}) {
     SCOPED_TRACE(upper);
     FieldFixture field(2);
-    field.WriteStageMaps(1, PlainBackgroundDescription(), MapWithEveryCode(upper));
+    field.WriteStageMaps(1, PlainBackgroundDescription(), MapWithEveryStage1Code(upper));
     ASSERT_EQ(field.StartStage(1), 1);
     field.SetShipImmune(true);
     field.digestFrames = false;

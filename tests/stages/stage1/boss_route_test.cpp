@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int16_t kWaypoint = 18;
+constexpr int16_t kStage1WaypointType = 18;
 
 TEST(Stage1BossRoute, EachCommandSetsHeadingLeanArmsAndStopsAtItsHeight) {
   struct Row {
@@ -108,8 +108,8 @@ TEST(Stage1BossRoute, ContactReachByKindAndNothingWhileTheSolidTimerIsDown) {
     double distance;
     bool met;
   } rows[] = {
-      {"waypoint", kWaypoint, 0, 0, 37.9, true},
-      {"waypoint", kWaypoint, 0, 0, 38, false},
+      {"waypoint", kStage1WaypointType, 0, 0, 37.9, true},
+      {"waypoint", kStage1WaypointType, 0, 0, 38, false},
       {"large rock", kLargeRock, 22, 0, 127.9, true},
       {"large rock", kLargeRock, 22, 0, 128, false},
       {"wall (empty circle)", kWall, 60, -10, 7.9, true},
@@ -120,7 +120,7 @@ TEST(Stage1BossRoute, ContactReachByKindAndNothingWhileTheSolidTimerIsDown) {
     Stage1Bench bench;
     EnemyObject& boss = bench.BossOnRoute(200, 300);
     // A waypoint out of reach keeps the solid timer up for objects that do not (the wall).
-    bench.SpawnPool1(kWaypoint, 600, 100, 0, 1);
+    bench.SpawnPool1(kStage1WaypointType, 600, 100, 0, 1);
     const int16_t slot =
         bench.SpawnPool1(r.type, 200 + r.distance - r.spawnDx, 300 - r.spawnDy, 0, 4);
     ASSERT_GE(slot, 0);
@@ -132,7 +132,7 @@ TEST(Stage1BossRoute, ContactReachByKindAndNothingWhileTheSolidTimerIsDown) {
     EXPECT_EQ(boss.intWork3, 0);
     EXPECT_EQ(object.state, 2);
     bench.PassBoth();
-    if (r.type == kWaypoint) {
+    if (r.type == kStage1WaypointType) {
       EXPECT_EQ(boss.intWork3, r.met ? 4 : 0);
       EXPECT_EQ(object.state, 2);  // a waypoint stays
     } else {
@@ -152,7 +152,7 @@ TEST(Stage1BossRoute, AWaypointVariantOutsideTheCommandsIsRefusedAndLogged) {
     ForgetRefusedMapValues();
     EnemyObject& boss = bench.BossOnRoute(200, 300);
     boss.intWork3 = 1;  // on its way down to 420
-    const int16_t slot = bench.SpawnPool1(kWaypoint, 200, 300, 0, variant);
+    const int16_t slot = bench.SpawnPool1(kStage1WaypointType, 200, 300, 0, variant);
     for (int f = 0; f < 3; ++f) bench.PassBoth();
     EXPECT_EQ(boss.intWork3, 1);
     EXPECT_EQ(EnemyPool1[slot].variant, variant);

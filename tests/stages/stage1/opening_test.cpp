@@ -32,13 +32,6 @@ std::string OpeningMap() {
   return FieldMapDescription(60, 12, 5, "cell 2 5 6 16\ncell 2 20 6 17\ncell 3 7 2 133\n");
 }
 
-int FindPool0(int32_t type) {
-  for (int s = 0; s < kEnemyPool0Size; ++s) {
-    if (EnemyPool0[s].state != 0 && EnemyPool0[s].type == type) return s;
-  }
-  return -1;
-}
-
 // What one frame of the opening left behind; frame is the GameFrame the field ran with.
 struct OpeningFrame {
   int32_t frame;
@@ -79,11 +72,11 @@ struct OpeningRun {
       bool wasFree[kEffectSlots];
       for (int e = 0; e < kEffectSlots; ++e) wasFree[e] = Effects[e].state == 0;
       f.report = field.Step();
-      if (bokanSlot < 0) bokanSlot = FindPool0(kBokan);
+      if (bokanSlot < 0) bokanSlot = SlotInUse(EnemyPool0, kEnemyPool0Size, kBokan);
       f.scrollSpeed = ScrollSpeed;
       f.scrollDeltaX = ScrollDeltaX;
       for (int k = 0; k < 2; ++k) {
-        const int s = FindPool0(k == 0 ? kHighCannon : kLowCannon);
+        const int s = SlotInUse(EnemyPool0, kEnemyPool0Size, k == 0 ? kHighCannon : kLowCannon);
         if (s < 0) continue;
         f.cannonState[k] = EnemyPool0[s].state;
         f.cannonCue[k] = EnemyPool0[s].partsA[0].cue;

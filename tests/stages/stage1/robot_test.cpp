@@ -17,8 +17,8 @@
 namespace {
 
 constexpr int16_t kRobot = 11;
-constexpr int kFloorRow = 11;
-constexpr double kFloorY = kFloorRow * 40;
+constexpr int kRobotFloorRow = 11;
+constexpr double kRobotFloorY = kRobotFloorRow * 40;
 
 // 40 x 12 cells with a floor along row 11, started at checkpoint 1 (no opening), the scroll still;
 // `extra` adds cells.
@@ -40,7 +40,7 @@ struct RobotField {
   // A robot spawned by code at screen x (it stands 60 px to the right) and set up by a frame.
   int16_t Spawn(double screenX) { return SpawnAtWorld(ScreenToWorldX(screenX)); }
   int16_t SpawnAtWorld(double x) {
-    const int16_t slot = SpawnPool0Enemy(x, kFloorY - 200, kRobot, 0, -1, 0);
+    const int16_t slot = SpawnPool0Enemy(x, kRobotFloorY - 200, kRobot, 0, -1, 0);
     field.Step();
     return slot;
   }
@@ -54,7 +54,7 @@ TEST(Stage1Robot, OnlyOneRobotAtATime) {
   EnemyObject& a = EnemyPool0[first];
   ASSERT_EQ(a.state, 2);
   EXPECT_EQ(a.x, ScreenToWorldX(360));
-  EXPECT_EQ(a.y, kFloorY - 115);  // stood on the floor by its probe
+  EXPECT_EQ(a.y, kRobotFloorY - 115);  // stood on the floor by its probe
   const int16_t second = f.Spawn(100);
   EXPECT_EQ(EnemyPool0[second].state, 0);
   EXPECT_EQ(a.state, 2);
@@ -242,7 +242,7 @@ TEST(Stage1Robot, LifeScoreAndTheFallWhenShotDown) {
       if (o.state == 0) {
         EXPECT_GT(nearKnees[0], 0);
         EXPECT_GT(nearKnees[1], 0);
-        EXPECT_NEAR(o.y + (lift == 0 ? 57.5 : 0), kFloorY, 2);
+        EXPECT_NEAR(o.y + (lift == 0 ? 57.5 : 0), kRobotFloorY, 2);
         break;
       }
       if (frame % 10 == 0) {

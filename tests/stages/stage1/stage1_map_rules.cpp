@@ -8,9 +8,8 @@
 
 namespace {
 
-constexpr int kBossCode = 11;
 constexpr int kLargeRockCode = 77;
-constexpr int kWaypointCode = 83;
+constexpr int kStage1WaypointCode = 83;
 
 }  // namespace
 
@@ -31,7 +30,7 @@ StageMapRules Stage1MapRules() {
     const double line = difficulty >= 2 ? 19800 : 19320;
     for (int row = 0; row < MapHeight; ++row) {
       for (int column = 0; column < MapWidth; ++column) {
-        if (EventLayer[row][column] % kVariantStep == kBossCode) bossColumn = column;
+        if (EventLayer[row][column] % kVariantStep == kBossCellCode) bossColumn = column;
       }
     }
     if (bossColumn < 0) {
@@ -42,7 +41,7 @@ StageMapRules Stage1MapRules() {
       for (int column = 0; column < MapWidth; ++column) {
         const int code = EventLayer[row][column] % kVariantStep;
         const int variant = EventLayer[row][column] / kVariantStep - 1;
-        if (code == kWaypointCode) {
+        if (code == kStage1WaypointCode) {
           if (variant < 0 || variant > 9) {
             problems.push_back(map + ": waypoint at column " + std::to_string(column) +
                                " has no route command");

@@ -18,16 +18,16 @@
 #include "stg_src/game/image_tables.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr const char* kKit = "common,enemies,effects,stage1";
-constexpr int kBossType = 10;
+constexpr const char* kStage1Kit = "common,enemies,effects,stage1";
 constexpr int kLastCheckpoint = 4;  // the one before the boss
 
 // What the boss did, watched after every frame.
-struct BossWatch {
+struct Stage1BossWatch {
   std::set<int> commands;  // route commands it took
   int routeFrames = 0, transformFrames = 0, fightFrames = 0;
   int coreClockAtEnd = -1;  // the core's clock when it went, with the boss fighting
@@ -52,7 +52,7 @@ struct BossWatch {
       }
     }
     for (const EnemyObject& o : EnemyPool0) {
-      if (o.type != kBossType || o.state == 0) continue;
+      if (o.type != kStageBossType || o.state == 0) continue;
       if (o.state >= 3) {
         if (coreGoneFrame < 0) coreGoneFrame = frame;
         continue;
@@ -74,7 +74,8 @@ struct BossWatch {
 
 // The ship weaving, firing in bursts when `fire`; once the boss has fought for `killAfter`
 // frames its core takes a deadly hit (negative: never).
-std::function<FrameInput(int)> FightScript(BossWatch& watch, int killAfter, bool fire = true) {
+std::function<FrameInput(int)> FightScript(Stage1BossWatch& watch, int killAfter,
+                                           bool fire = true) {
   return [&watch, killAfter, fire](int frame) {
     FrameInput in;
     if (fire && frame % 8 < 4) in.padBits |= kPadShot;
@@ -82,7 +83,7 @@ std::function<FrameInput(int)> FightScript(BossWatch& watch, int killAfter, bool
     if (killAfter < 0 || watch.fightFrames < killAfter) return in;
     for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
       const EnemyObject& o = EnemyPool0[slot];
-      if (o.state == 2 && o.type == kBossType && o.phase == 3 && o.partsB[0].life > 0) {
+      if (o.state == 2 && o.type == kStageBossType && o.phase == 3 && o.partsB[0].life > 0) {
         in.damage.push_back({{0, static_cast<int16_t>(slot), kTestPartsB, 0}, 100000});
       }
     }
@@ -90,13 +91,13 @@ std::function<FrameInput(int)> FightScript(BossWatch& watch, int killAfter, bool
   };
 }
 
-StageRunSummary PlayStage1(int difficulty, int checkpoint, int frames, BossWatch& watch,
+StageRunSummary PlayStage1(int difficulty, int checkpoint, int frames, Stage1BossWatch& watch,
                            int killAfter) {
   StageRunOptions options;
   options.start = {0, static_cast<int16_t>(difficulty), 1, static_cast<int16_t>(checkpoint)};
   options.frames = frames;
   options.immuneShip = true;
-  options.kit = kKit;
+  options.kit = kStage1Kit;
   options.script = FightScript(watch, killAfter, killAfter >= 0);
   options.afterFrame = [&watch, killAfter] {
     watch.Watch();
@@ -104,7 +105,7 @@ StageRunSummary PlayStage1(int difficulty, int checkpoint, int frames, BossWatch
     // Left alone: the boss rams the ship in its rushes, and ramming costs the core life; that
     // is given back, so that only the clock can end the fight.
     for (EnemyObject& o : EnemyPool0) {
-      if (o.state == 2 && o.type == kBossType && o.partsB[0].life > 0)
+      if (o.state == 2 && o.type == kStageBossType && o.partsB[0].life > 0)
         o.partsB[0].life = o.partsB[0].maxLife;
     }
   };
@@ -115,11 +116,11 @@ StageRunSummary PlayStage1(int difficulty, int checkpoint, int frames, BossWatch
 // before any came: what matters here is one beaten boss of type 10, last.
 void ExpectOneBossBeaten(const StageRunSummary& run) {
   ASSERT_FALSE(run.bossesKilled.empty());
-  EXPECT_EQ(run.bossesKilled.back(), kBossType);
-  EXPECT_EQ(std::ranges::count(run.bossesKilled, kBossType), 1);
+  EXPECT_EQ(run.bossesKilled.back(), kStageBossType);
+  EXPECT_EQ(std::ranges::count(run.bossesKilled, kStageBossType), 1);
 }
 
-void ExpectBossFoughtAndCleared(const StageRunSummary& run, const BossWatch& watch) {
+void ExpectBossFoughtAndCleared(const StageRunSummary& run, const Stage1BossWatch& watch) {
   EXPECT_EQ(run.end, StageEnd::Clear) << StageEndName(run.end);
   ExpectOneBossBeaten(run);
   EXPECT_EQ(run.scenes.back(), kSceneStageClear);
@@ -128,13 +129,13 @@ void ExpectBossFoughtAndCleared(const StageRunSummary& run, const BossWatch& wat
   EXPECT_TRUE(watch.commands.count(9)) << "never sent right";
   EXPECT_GT(watch.transformFrames, 0);
   EXPECT_GE(watch.fightFrames, 300);
-  EXPECT_EQ(run.census.FromMap(0, kBossType), 1);
+  EXPECT_EQ(run.census.FromMap(0, kStageBossType), 1);
 }
 
 // Every kind of the stage in a run from its start: the opening's mothership and cannons from
 // code, the map's kinds, and the far background (glows from the mothership and the map's placers,
 // sixteen sky strips from the map's placer and the stage script past x 24000).
-void ExpectTheWholeStage(const StageRunSummary& run, const BossWatch& watch) {
+void ExpectTheWholeStage(const StageRunSummary& run, const Stage1BossWatch& watch) {
   EXPECT_EQ(run.census.FromCode(0, 14), 1);
   EXPECT_EQ(run.census.FromCode(0, 15), 1);
   EXPECT_EQ(run.census.FromCode(0, 16), 1);
@@ -158,7 +159,7 @@ void ExpectTheWholeStage(const StageRunSummary& run, const BossWatch& watch) {
 TEST(Stage1Run, FromTheStartOnNormalAndHardTheWholeStagePlaysAndTheBossIsBeaten) {
   for (int difficulty : {1, 2}) {
     SCOPED_TRACE(difficulty);
-    BossWatch watch;
+    Stage1BossWatch watch;
     const StageRunSummary run = PlayStage1(difficulty, 0, 17000, watch, 300);
     ExpectBossFoughtAndCleared(run, watch);
     ExpectTheWholeStage(run, watch);
@@ -173,7 +174,7 @@ TEST(Stage1Run, ADeathAfterTheOpeningRestartsAtCheckpointOneWithoutIt) {
   StageRunOptions options;
   options.start = {0, 1, 1, 0};
   options.frames = 700;
-  options.kit = kKit;
+  options.kit = kStage1Kit;
   int killedAt = -1, respawnedAt = -1, frame = 0;
   int16_t checkpointAtRespawn = -1;
   double respawnCameraX = -1;
@@ -205,7 +206,7 @@ TEST(Stage1Run, ADeathAfterTheOpeningRestartsAtCheckpointOneWithoutIt) {
 // core closes and goes by itself on its clock, and the stage clears 80 frames after the body's
 // end began.
 TEST(Stage1Run, HardLeftAloneTheCoreEndsTheFightOnItsClock) {
-  BossWatch watch;
+  Stage1BossWatch watch;
   const StageRunSummary run = PlayStage1(2, kLastCheckpoint, 9000, watch, -1);
   ExpectBossFoughtAndCleared(run, watch);
   EXPECT_EQ(watch.coreClockAtEnd, 3680);  // it went on the frame its clock reached 3681
@@ -221,12 +222,12 @@ TEST(Stage1Run, DrawingEveryFrameGivesTheSameDigests) {
     std::vector<uint64_t> digests[2];
     bool imagesRead = false;
     for (int draw = 0; draw < 2; ++draw) {
-      BossWatch watch;
+      Stage1BossWatch watch;
       StageRunOptions options;
       options.start = {0, 1, 1, static_cast<int16_t>(checkpoint)};
       options.frames = 300;  // through the opening's hand-over; into the boss's entry
       options.immuneShip = true;
-      options.kit = kKit;
+      options.kit = kStage1Kit;
       options.script = FightScript(watch, -1);
       options.drawEveryFrame = draw == 1;
       options.digestEveryFrame = true;

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct BossFrame {
+struct Stage2BossFrame {
   int state = 0, phase = 0, frame = 0;
   double x = 0, y = 0, vx = 0, playerY = 0;
   int32_t t = 0, s = 0, n = 0, r = 0;
@@ -32,15 +32,17 @@ struct BossFrame {
 
 // The boss spawned at (700, spawnY) and run for up to frames frames (until it is freed); the shots
 // of each frame are counted and cleared. playerY(f) sets PlayerY before frame f.
-std::vector<BossFrame> RunBoss(Stage2Bench& bench, int frames, double (*playerY)(int) = nullptr,
-                               void (*before)(EnemyObject&, int) = nullptr, double spawnY = 200) {
+std::vector<Stage2BossFrame> RunBoss(Stage2Bench& bench, int frames,
+                                     double (*playerY)(int) = nullptr,
+                                     void (*before)(EnemyObject&, int) = nullptr,
+                                     double spawnY = 200) {
   const int16_t slot = bench.Spawn(10, 700, spawnY);
   EnemyObject& boss = EnemyPool0[slot];
-  std::vector<BossFrame> run;
+  std::vector<Stage2BossFrame> run;
   for (int f = 0; f < frames && boss.state != 0; ++f) {
     if (playerY != nullptr) PlayerY = playerY(f);
     if (before != nullptr) before(boss, f);
-    BossFrame b;
+    Stage2BossFrame b;
     b.sounds = bench.Pass();
     b.state = boss.state;
     b.phase = boss.phase;
@@ -70,11 +72,11 @@ std::vector<BossFrame> RunBoss(Stage2Bench& bench, int frames, double (*playerY)
   return run;
 }
 
-struct PhaseRun {
+struct Stage2PhaseRun {
   int phase, first, length;
 };
-std::vector<PhaseRun> PhaseRuns(const std::vector<BossFrame>& run) {
-  std::vector<PhaseRun> runs;
+std::vector<Stage2PhaseRun> Stage2PhaseRuns(const std::vector<Stage2BossFrame>& run) {
+  std::vector<Stage2PhaseRun> runs;
   for (int f = 0; f < static_cast<int>(run.size()); ++f) {
     if (runs.empty() || runs.back().phase != run[f].phase) { runs.push_back({run[f].phase, f, 0}); }
     runs.back().length += 1;
@@ -92,8 +94,8 @@ double Middle(int) { return 200; }
 
 TEST(Stage2BossCycle, PhasesFollowTheCycleWithThePartsDurations) {
   Stage2Bench bench;
-  const std::vector<BossFrame> run = RunBoss(bench, 1100, FarBelow);
-  const std::vector<PhaseRun> runs = PhaseRuns(run);
+  const std::vector<Stage2BossFrame> run = RunBoss(bench, 1100, FarBelow);
+  const std::vector<Stage2PhaseRun> runs = Stage2PhaseRuns(run);
   const int expected[] = {-4, -3, 1, 3, -1, -2, -3};
   ASSERT_GE(runs.size(), std::size(expected));
   for (size_t k = 0; k < std::size(expected); ++k) EXPECT_EQ(runs[k].phase, expected[k]) << k;
@@ -101,7 +103,7 @@ TEST(Stage2BossCycle, PhasesFollowTheCycleWithThePartsDurations) {
   EXPECT_EQ(runs[2].length + 1, 15);
   EXPECT_EQ(runs[4].length, 27);  // the lower side gun swings back
   EXPECT_EQ(runs[5].length, 19);  // the upper arm folds
-  for (const BossFrame& b : run) EXPECT_NE(b.phase, kStage2BossFinsFolded);
+  for (const Stage2BossFrame& b : run) EXPECT_NE(b.phase, kStage2BossFinsFolded);
   // The entry brakes inside the right edge and the hover starts still: the upper arm, which is
   // at its folded -108 from the start, does not hand the entry over to the hover.
   EXPECT_GT(runs[0].length, 30);
@@ -149,13 +151,13 @@ TEST(Stage2BossCycle, ThePartsStartOnTheBodyAndStayCloseThroughTheEntry) {
 
 TEST(Stage2BossCycle, HoverStepsVolleysAndTheEndAtAStepBoundary) {
   Stage2Bench bench;
-  const std::vector<BossFrame> run = RunBoss(bench, 700, Middle, nullptr, 130);
+  const std::vector<Stage2BossFrame> run = RunBoss(bench, 700, Middle, nullptr, 130);
   const int interval = ComputeFireInterval(48, 0);
   bool sawVolley = false;
   int hoverEnd = -1;
   for (int f = 1; f < static_cast<int>(run.size()); ++f) {
-    const BossFrame& b = run[f];
-    const BossFrame& prev = run[f - 1];
+    const Stage2BossFrame& b = run[f];
+    const Stage2BossFrame& prev = run[f - 1];
     if (b.phase == kStage2BossHover && b.n == 0) {
       // The first step only waits: no move, no volley, no fan.
       EXPECT_EQ(b.y, prev.y) << f;
@@ -174,7 +176,7 @@ TEST(Stage2BossCycle, HoverStepsVolleysAndTheEndAtAStepBoundary) {
   EXPECT_TRUE(sawVolley);
   ASSERT_GT(hoverEnd, 0);
   // The limit is read only between steps: the hover ended on the first step boundary past 400.
-  const BossFrame& last = run[hoverEnd - 1];
+  const Stage2BossFrame& last = run[hoverEnd - 1];
   EXPECT_EQ(last.s, 0);
   EXPECT_GE(last.t, 400);
   EXPECT_LT(last.t, 400 + interval);
@@ -186,9 +188,9 @@ TEST(Stage2BossCycle, HoverStepsVolleysAndTheEndAtAStepBoundary) {
 
 TEST(Stage2BossCycle, NoNoseFanOnEasyBelowTheThreshold) {
   Stage2Bench bench(0);
-  const std::vector<BossFrame> run = RunBoss(bench, 700, FarBelow);
+  const std::vector<Stage2BossFrame> run = RunBoss(bench, 700, FarBelow);
   int volleys = 0;
-  for (const BossFrame& b : run) {
+  for (const Stage2BossFrame& b : run) {
     EXPECT_EQ(b.shots[0], 0);
     volleys += b.shots[4];
   }
@@ -197,11 +199,11 @@ TEST(Stage2BossCycle, NoNoseFanOnEasyBelowTheThreshold) {
 
 TEST(Stage2BossCycle, SideGunsFireOnlyAtRamSpeedAndTheBossStopsDeadPastTheRightEdge) {
   Stage2Bench bench;
-  const std::vector<BossFrame> run = RunBoss(bench, 1100, FarBelow);
+  const std::vector<Stage2BossFrame> run = RunBoss(bench, 1100, FarBelow);
   int retargets = 0;
   bool sawStop = false;
   for (int f = 1; f < static_cast<int>(run.size()); ++f) {
-    const BossFrame& b = run[f];
+    const Stage2BossFrame& b = run[f];
     if (b.shots[17] > 0) {
       EXPECT_EQ(b.phase, kStage2BossRam) << f;
       EXPECT_GE(std::abs(b.vx), 12) << f;
@@ -226,9 +228,10 @@ namespace {
 // every frame so that no held height matches it.
 int LineUpFrames(int difficulty) {
   Stage2Bench bench(difficulty);
-  const std::vector<BossFrame> run = RunBoss(bench, 1100, [](int f) { return 300.0 + 0.001 * f; });
+  const std::vector<Stage2BossFrame> run =
+      RunBoss(bench, 1100, [](int f) { return 300.0 + 0.001 * f; });
   int frames = 0;
-  for (const BossFrame& b : run) {
+  for (const Stage2BossFrame& b : run) {
     frames += b.phase == kStage2BossRam && b.s == 1 && b.y == b.playerY && b.x < 0;
   }
   return frames;
@@ -246,7 +249,7 @@ TEST(Stage2BossEnd, UntouchedTheCoreTimesOutAfterTheFifthRamWithoutScoreOrItem) 
   Stage2Bench bench;
   StageUnlockId = -1;
   PlayerX = -2000;  // out of the rams' reach: the ship's body must not wear the core down
-  const std::vector<BossFrame> run = RunBoss(bench, 7000, FarBelow);
+  const std::vector<Stage2BossFrame> run = RunBoss(bench, 7000, FarBelow);
   ASSERT_EQ(run.back().state, 0);
   int cue = -1;
   for (int f = 0; f < static_cast<int>(run.size()); ++f) {

@@ -20,18 +20,18 @@ namespace {
 
 constexpr int16_t kSpreadGunner = 10, kWingOpener = 11;
 
-struct Shot {
+struct GunshipShot {
   int32_t type;
   int16_t angle;
   double speed;
 };
 
 // Runs pool 1 for frames passes, collecting (and clearing) each pass's shots.
-std::vector<std::vector<Shot>> RunShots(Stage2Bench& bench, int frames) {
-  std::vector<std::vector<Shot>> out;
+std::vector<std::vector<GunshipShot>> RunShots(Stage2Bench& bench, int frames) {
+  std::vector<std::vector<GunshipShot>> out;
   for (int f = 0; f < frames; ++f) {
     bench.Pass1();
-    std::vector<Shot> shots;
+    std::vector<GunshipShot> shots;
     for (const EnemyShot& s : EnemyShots) {
       if (s.state != 0) shots.push_back({s.type, s.motionAngle, s.speed});
     }
@@ -77,8 +77,8 @@ TEST(Stage2SpreadGunner, FiresFiveVolleysCentredOnWhereThePlayerWasWhenItStopped
   PlayerX = 600;  // the player moves on: the aim stays
   PlayerY = 50;
   const int i8 = ComputeFireInterval(8, 0);
-  const std::vector<std::vector<Shot>> run = RunShots(bench, 48 + 6 * i8);
-  std::vector<Shot> all;
+  const std::vector<std::vector<GunshipShot>> run = RunShots(bench, 48 + 6 * i8);
+  std::vector<GunshipShot> all;
   std::vector<int> volleyCounters;
   for (size_t f = 0; f < run.size(); ++f) {
     if (!run[f].empty()) volleyCounters.push_back(static_cast<int>(f) + 2);
@@ -92,10 +92,11 @@ TEST(Stage2SpreadGunner, FiresFiveVolleysCentredOnWhereThePlayerWasWhenItStopped
   // Every volley centres on the angle held from counter 48 on.
   const int a = g.angle;
   EXPECT_LE(std::abs(AngleDifference(a, AimAngle(692 - 0, 200, aimX, aimY))), 200);
-  std::vector<Shot> expected = {{2, 0, 4.4}, {0, 0, 3.6}, {0, 0, 3.2}};
+  std::vector<GunshipShot> expected = {{2, 0, 4.4}, {0, 0, 3.6}, {0, 0, 3.2}};
   for (const int s : {32, 80, 128, 176}) {
-    for (const Shot& side : {Shot{2, 1, 4.4}, Shot{0, 1, 3.6}, Shot{0, 1, 3.2}, Shot{2, -1, 4.0},
-                             Shot{0, -1, 3.6}, Shot{0, -1, 3.2}}) {
+    for (const GunshipShot& side :
+         {GunshipShot{2, 1, 4.4}, GunshipShot{0, 1, 3.6}, GunshipShot{0, 1, 3.2},
+          GunshipShot{2, -1, 4.0}, GunshipShot{0, -1, 3.6}, GunshipShot{0, -1, 3.2}}) {
       expected.push_back({side.type, static_cast<int16_t>(side.angle * s), side.speed});
     }
   }
@@ -215,8 +216,8 @@ TEST(Stage2WingOpener, StopsByItsBandAndLeavesAtOncePastItsLeaveLine) {
   const int16_t slot = bench.Spawn1(kWingOpener, ScreenToWorldX(400), 200, 0);
   bench.Pass1();
   EXPECT_EQ(EnemyPool1[slot].intWork0, 1000);
-  const std::vector<std::vector<Shot>> run = RunShots(bench, 200);
-  for (const std::vector<Shot>& f : run) EXPECT_TRUE(f.empty());
+  const std::vector<std::vector<GunshipShot>> run = RunShots(bench, 200);
+  for (const std::vector<GunshipShot>& f : run) EXPECT_TRUE(f.empty());
 }
 
 TEST(Stage2WingOpener, BrakesPastItsBandsStopLineThenSwingsBy64EitherWay) {

@@ -39,8 +39,6 @@ std::vector<ShotFrame> RunShot(Stage2Bench& bench, double x, double y, int16_t a
   return run;
 }
 
-bool Has(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
-
 }  // namespace
 
 TEST(Stage2RetargetShot, FliesSpinningBrakesAimsAndRelaunchesOnFrame161) {
@@ -50,7 +48,7 @@ TEST(Stage2RetargetShot, FliesSpinningBrakesAimsAndRelaunchesOnFrame161) {
   const double launch = 3.2;
   const std::vector<ShotFrame> run = RunShot(bench, 150, 200, 0, launch, 170);
   ASSERT_EQ(run.size(), 170u);
-  EXPECT_TRUE(Has(run[0].sounds, 33));
+  EXPECT_TRUE(RequestsOf(33, run[0].sounds) > 0);
   for (int f = 0; f < 23; ++f) {  // frames 1..23
     EXPECT_EQ(run[f].speed, launch) << f;
     EXPECT_EQ(run[f].motionAngle, 0) << f;
@@ -97,8 +95,8 @@ TEST(Stage2RetargetShot, SpawnedFarOffTheScreenIsFreedWithoutASound) {
   const std::vector<ShotFrame> run = RunShot(bench, -61, 200, 0, 3.2, 1);
   ASSERT_EQ(run.size(), 1u);
   EXPECT_EQ(run[0].state, 0);
-  EXPECT_FALSE(Has(run[0].sounds, 33));
+  EXPECT_FALSE(RequestsOf(33, run[0].sounds) > 0);
   const std::vector<ShotFrame> near = RunShot(bench, -59, 200, 0, 3.2, 1);
   EXPECT_EQ(near[0].state, 2);
-  EXPECT_TRUE(Has(near[0].sounds, 33));
+  EXPECT_TRUE(RequestsOf(33, near[0].sounds) > 0);
 }

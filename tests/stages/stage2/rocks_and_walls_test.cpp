@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int16_t kLargeRock = 12, kMediumRock = 13, kIon = 18, kWall = 19;
+constexpr int16_t kStage2LargeRock = 12, kStage2MediumRock = 13, kStage2Ion = 18, kStage2Wall = 19;
 
 struct Live {
   int32_t type;
@@ -50,8 +50,8 @@ TEST(Stage2Rocks, BreakIntoTheirPiecesAtTheListedPointsAndAngles) {
     std::vector<int> turns;
   };
   const Case cases[] = {
-      {kLargeRock, {13, 14, 15}, {-8, 16, 0}, {-8, 0, 16}, {640, 0, 256}},
-      {kMediumRock, {16, 17}, {8, -8}, {-8, 8}, {896, 384}},
+      {kStage2LargeRock, {13, 14, 15}, {-8, 16, 0}, {-8, 0, 16}, {640, 0, 256}},
+      {kStage2MediumRock, {16, 17}, {8, -8}, {-8, 8}, {896, 384}},
       {14, {}, {}, {}, {}},
   };
   for (const Case& c : cases) {
@@ -80,7 +80,7 @@ TEST(Stage2Rocks, BreakIntoTheirPiecesAtTheListedPointsAndAngles) {
 TEST(Stage2Rocks, AStageClearBreaksThemToo) {
   Stage2Bench bench;
   PlayerX = -500;  // the ship out of the way
-  bench.Spawn1(kLargeRock, 300, 200, 0, 512);
+  bench.Spawn1(kStage2LargeRock, 300, 200, 0, 512);
   StageClearTimer = 50;
   const std::vector<int> sounds = bench.Pass1();
   StageClearTimer = 0;
@@ -169,9 +169,9 @@ TEST(Stage2Rocks, BounceOffEachOtherOnlyWhenClosingInAndOlderThan32Frames) {
 
 TEST(Stage2Rocks, ARockCoveringTheWallsCentreBouncesOffIt) {
   Stage2Bench bench;
-  PlayerX = -500;                                      // the ship out of the way
-  const int16_t wall = bench.Spawn1(kWall, 300, 180);  // centre at (360, 200)
-  const int16_t rock = bench.Spawn1(kMediumRock, 350, 200, 0, 0);
+  PlayerX = -500;                                            // the ship out of the way
+  const int16_t wall = bench.Spawn1(kStage2Wall, 300, 180);  // centre at (360, 200)
+  const int16_t rock = bench.Spawn1(kStage2MediumRock, 350, 200, 0, 0);
   EnemyPool1[rock].frame = 40;
   SolidEnemyTimer = 8;
   bench.Pass1();
@@ -182,7 +182,7 @@ TEST(Stage2Rocks, ARockCoveringTheWallsCentreBouncesOffIt) {
 TEST(Stage2Ions, FadeInBecomeHarmfulAndFadeOutWithoutABlast) {
   Stage2Bench bench;
   PlayerX = -500;  // the ship out of the way
-  const int16_t slot = bench.Spawn1(kIon, 300, 200, 0, 512);
+  const int16_t slot = bench.Spawn1(kStage2Ion, 300, 200, 0, 512);
   const EnemyObject& ion = EnemyPool1[slot];
   EXPECT_EQ(ion.hitMode, 0);
   EXPECT_EQ(ion.blend, 511);
@@ -202,9 +202,9 @@ TEST(Stage2Ions, FadeInBecomeHarmfulAndFadeOutWithoutABlast) {
 TEST(Stage2Ions, NoneDuringABossFightAndFlyingOnesFadeWhenItStarts) {
   Stage2Bench bench;
   PlayerX = -500;  // the ship out of the way
-  const int16_t flying = bench.Spawn1(kIon, 300, 200, 0, 512);
+  const int16_t flying = bench.Spawn1(kStage2Ion, 300, 200, 0, 512);
   BossState = 1;
-  const int16_t late = bench.Spawn1(kIon, 300, 300, 0, 512);
+  const int16_t late = bench.Spawn1(kStage2Ion, 300, 300, 0, 512);
   EXPECT_EQ(EnemyPool1[late].state, 0);
   EXPECT_EQ(EnemyPool1[flying].state, 3);  // fading out from the next frame
   BossState = 0;
@@ -216,7 +216,7 @@ namespace {
 std::vector<double> MassOffsets(int difficulty, int16_t variant, int frames) {
   Stage2Bench bench(difficulty);
   PlayerX = -500;  // the ship out of the way
-  const int16_t slot = bench.Spawn1(kWall, 300, 180, variant);
+  const int16_t slot = bench.Spawn1(kStage2Wall, 300, 180, variant);
   std::vector<double> offsets;
   for (int f = 0; f < frames; ++f) {
     bench.Pass1();
@@ -244,8 +244,8 @@ TEST(Stage2RockWall, MassesMoveByVariantAndDifficulty) {
 
 TEST(Stage2RockWall, ADestroyedCoreRegrowsTwoFramesAfterItsMassWrapsAndScoresAgain) {
   Stage2Bench bench(1);
-  PlayerX = -500;                                         // the ship out of the way
-  const int16_t slot = bench.Spawn1(kWall, 300, 180, 0);  // masses move up by 0.8
+  PlayerX = -500;                                               // the ship out of the way
+  const int16_t slot = bench.Spawn1(kStage2Wall, 300, 180, 0);  // masses move up by 0.8
   EnemyObject& wall = EnemyPool1[slot];
   const EnemyPart& core = wall.partsB[2];    // on the upper mass
   const EnemyPart& cannon = wall.partsB[6];  // on that core
@@ -277,14 +277,14 @@ TEST(Stage2RockWall, ADestroyedCoreRegrowsTwoFramesAfterItsMassWrapsAndScoresAga
 
 TEST(Stage2RockWall, CannonsFireFiveIonPairsOneDrawAnIonTheUpperFirst) {
   Stage2Bench bench(1);
-  PlayerX = -500;                                         // the ship out of the way
-  const int16_t slot = bench.Spawn1(kWall, 300, 180, 4);  // masses standing
+  PlayerX = -500;                                               // the ship out of the way
+  const int16_t slot = bench.Spawn1(kStage2Wall, 300, 180, 4);  // masses standing
   std::vector<int16_t> left, right;
   for (int f = 0; f < ComputeFireInterval(220, 0) + 60; ++f) {
     bench.Pass1();
     for (int s = 0; s < kEnemyPool1Size; ++s) {
       const EnemyObject& o = EnemyPool1[s];
-      if (o.type != kIon || o.state != 2 || o.frame != 0) continue;
+      if (o.type != kStage2Ion || o.state != 2 || o.frame != 0) continue;
       (o.x < EnemyPool1[slot].x ? left : right).push_back(o.heading);
     }
   }

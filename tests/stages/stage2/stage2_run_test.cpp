@@ -13,24 +13,20 @@
 
 namespace {
 
-constexpr const char* kKit = "common,weapons,stage2";
+constexpr const char* kStage2Kit = "common,weapons,stage2";
 
 StageRunOptions Stage2Run(int16_t difficulty, int frames) {
   StageRunOptions options;
   options.start = {0, difficulty, 2, 0};
   options.frames = frames;
   options.immuneShip = true;
-  options.kit = kKit;
+  options.kit = kStage2Kit;
   options.script = [](int frame) {
     FrameInput in;
     if (frame % 8 < 4) in.padBits = kPadShot;
     return in;
   };
   return options;
-}
-
-bool Visited(const StageRunSummary& run, int32_t scene) {
-  return std::ranges::find(run.scenes, scene) != run.scenes.end();
 }
 
 // The deepest phase cycle seen: rams completed by the boss on screen.

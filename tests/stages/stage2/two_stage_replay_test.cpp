@@ -21,17 +21,17 @@
 #include "stg_src/stages/stage2/stage2_boss.h"
 #include "tests/game_support/game_driver.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 
 namespace {
 
-constexpr int kBossType = 10;
 constexpr int16_t kStage1LastCheckpoint = 4;  // the one before stage 1's boss
 constexpr int16_t kStage2LastCheckpoint = 2;  // the one before stage 2's boss
 constexpr int kMostFrames = 12000;
 constexpr const char* kReplayPath = "replay/normal/two_stages.rpy";
 // The run's digest is taken every 16th frame and at the end (every frame would sum the enemy
 // pools some ten thousand times); a run that strays stays apart.
-constexpr int kDigestEvery = 16;
+constexpr int kTwoStageDigestEvery = 16;
 
 uint64_t RunDigest() { return DigestGameState(DigestScope::Run).value; }
 
@@ -52,7 +52,7 @@ FrameInput TwoStageInput(int frame) {
   in.padBits |= frame % 240 < 120 ? kPadUp : kPadDown;
   for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
     const EnemyObject& o = EnemyPool0[slot];
-    if (o.state != 2 || o.type != kBossType) continue;
+    if (o.state != 2 || o.type != kStageBossType) continue;
     const EnemyPart& core = o.partsB[0];
     const bool open = CurrentStage == 1 ? o.phase == 3 : core.imageFrame == 0;
     if (open && core.life > 0)
@@ -63,7 +63,7 @@ FrameInput TwoStageInput(int frame) {
 
 bool StageTwoCleared() { return CurrentStage == 2 && CurrentScene == kSceneStageClear; }
 
-struct Flight {
+struct TwoStageFlight {
   std::vector<uint64_t> digests;  // after every 16th play frame, and at the end
   int playFrames = 0;
   bool reachedStage2 = false, cleared = false;
@@ -73,8 +73,8 @@ struct Flight {
 // Steps the started run until stage 2's clear (or kMostFrames steps). The scenes between the
 // stages may take their frames differently in playback (the stream picks the weapons), so the
 // digests are counted by play frames.
-Flight Fly(GameDriver& driver) {
-  Flight r;
+TwoStageFlight FlyTwoStages(GameDriver& driver) {
+  TwoStageFlight r;
   int32_t lastFrame = GameFrame;
   for (int step = 0; step < kMostFrames && !StageTwoCleared(); ++step) {
     // The stage start restarts at CheckpointIndex when it is above 0.
@@ -84,7 +84,7 @@ Flight Fly(GameDriver& driver) {
     if (CurrentScene != kScenePlay || GameFrame == lastFrame) continue;
     lastFrame = GameFrame;
     r.playFrames += 1;
-    if (r.playFrames % kDigestEvery == 0) r.digests.push_back(RunDigest());
+    if (r.playFrames % kTwoStageDigestEvery == 0) r.digests.push_back(RunDigest());
     if (CurrentStage == 2 && !r.reachedStage2) r.stage2Checkpoint = CheckpointIndex;
     r.reachedStage2 = r.reachedStage2 || CurrentStage == 2;
   }
@@ -96,7 +96,7 @@ Flight Fly(GameDriver& driver) {
 }  // namespace
 
 TEST(TwoStageReplay, ARunOverStages1And2PlaysBackWithItsDigests) {
-  Flight recorded;
+  TwoStageFlight recorded;
   std::string file;
   {
     GameDriver driver(TwoStageOptions());
@@ -104,7 +104,7 @@ TEST(TwoStageReplay, ARunOverStages1And2PlaysBackWithItsDigests) {
     ASSERT_EQ(driver.Start(), 0);
     driver.Run(2);
     ASSERT_TRUE(driver.StartGame({0, 1, 1, kStage1LastCheckpoint}));
-    recorded = Fly(driver);
+    recorded = FlyTwoStages(driver);
     Score = 12345;
     ASSERT_TRUE(SaveReplayFile());
     file = driver.folder().ReadFile("replay/normal/normal_000012345.rpy");
@@ -122,7 +122,7 @@ TEST(TwoStageReplay, ARunOverStages1And2PlaysBackWithItsDigests) {
   driver.Run(2);
   LoadReplayFile(kReplayPath);
   ASSERT_TRUE(driver.StartGame({1, 1, 1, kStage1LastCheckpoint}));
-  const Flight played = Fly(driver);
+  const TwoStageFlight played = FlyTwoStages(driver);
   EXPECT_TRUE(played.cleared);
   EXPECT_EQ(played.stage2Checkpoint, kStage2LastCheckpoint);
   EXPECT_EQ(played.playFrames, recorded.playFrames);

@@ -14,17 +14,12 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/field/test_hooks.h"
 #include "stg_src/game/shared_state.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/stages/stage3/boss_fight.h"
 
 namespace {
 
 TestDamageTarget Core(int k) { return {0, 0, kTestPartsB, static_cast<int16_t>(k)}; }
-
-int CapsuleItems() {
-  int n = 0;
-  for (const Item& it : Items) n += it.state != 0 && it.kind == 7 ? 1 : 0;
-  return n;
-}
 
 // Passes in which the boss's destruction step ran: its frame restarted at 0 (a core may have
 // set the dying boss back to state 3 after it in the same pass).

@@ -70,7 +70,7 @@ TEST(Stage3Lives, EveryDestructibleKindTakesItsLifeAndPaysItsScore) {
 }
 
 // Every stage-3 code, each in its own cell of the first window, on a map with a floor.
-std::string MapWithEveryCode(int upper) {
+std::string MapWithEveryStage3Code(int upper) {
   std::string content = "rect 2 0 11 40 1 1\nrect 2 0 0 40 1 1\ncell 2 2 5 16\ncell 3 2 6 144\n";
   int k = 0;
   for (int code = 11; code <= 83; ++code) {
@@ -92,7 +92,7 @@ TEST(Stage3BadMapValues, EveryCodeWithAnEmptyOrFullUpperLayerRunsSafely) {
   for (int upper : {-1, 63}) {
     SCOPED_TRACE(upper);
     FieldFixture field(2);
-    field.WriteStageMaps(3, PlainBackgroundDescription(), MapWithEveryCode(upper));
+    field.WriteStageMaps(3, PlainBackgroundDescription(), MapWithEveryStage3Code(upper));
     LogCapture log;
     ASSERT_EQ(field.StartStage(3), 1);
     field.SetShipImmune(true);

@@ -17,6 +17,7 @@
 #include "stg_src/game/image_tables.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
@@ -25,17 +26,10 @@ constexpr int kStage3BossType = 10;
 constexpr int kSerpentType = 13;
 constexpr int16_t kSerpentHead = 15;
 
-int LiveSlot(int type) {
-  for (int slot = 0; slot < kEnemyPool0Size; ++slot) {
-    if (EnemyPool0[slot].state != 0 && EnemyPool0[slot].type == type) return slot;
-  }
-  return -1;
-}
-
-int BossSlot() { return LiveSlot(kStage3BossType); }
+int BossSlot() { return SlotInUse(EnemyPool0, kEnemyPool0Size, kStage3BossType); }
 
 // What a run saw of the boss, frame numbers counted from the first play frame.
-struct BossWatch {
+struct Stage3BossWatch {
   int arrivedAt = -1;  // first frame with the boss set up and fighting
   int coresCuedAt = -1;
   int16_t bossStateAtArrival = 0;
@@ -51,7 +45,7 @@ struct BossWatch {
 // The ship weaves a little up and down, firing all the way when it is to kill; then, killAfter
 // frames after the boss arrived, damage goes to core 0 and 60 frames later to core 1.
 StageRunOptions Play(int16_t difficulty, int16_t checkpoint, int killAfter, int frames,
-                     BossWatch& watch) {
+                     Stage3BossWatch& watch) {
   StageRunOptions o;
   o.start = {0, difficulty, 3, checkpoint};
   o.frames = frames;
@@ -63,7 +57,7 @@ StageRunOptions Play(int16_t difficulty, int16_t checkpoint, int killAfter, int 
     const int phase = frame % 240;
     if (phase >= 80 && phase < 100) in.padBits |= kPadUp;
     if (phase >= 200 && phase < 220) in.padBits |= kPadDown;
-    const int serpent = LiveSlot(kSerpentType);
+    const int serpent = SlotInUse(EnemyPool0, kEnemyPool0Size, kSerpentType);
     if (serpent >= 0 && EnemyPool0[serpent].state == 2 && ScrollSpeed == 0) {
       ++watch.serpentFramesHeld;
       watch.heldAtRightEdge = ScreenToWorldX(640);
@@ -101,7 +95,7 @@ StageRunOptions Play(int16_t difficulty, int16_t checkpoint, int killAfter, int 
 TEST(Stage3Game, TheBossArrivesAtTheEndOfTheStageAndFallsToItsCoresOnNormalAndHard) {
   for (int16_t difficulty : {int16_t{1}, int16_t{2}}) {
     SCOPED_TRACE(difficulty);
-    BossWatch watch;
+    Stage3BossWatch watch;
     const StageRunSummary run = RunStage(Play(difficulty, 0, 400, 9000, watch));
     EXPECT_EQ(run.end, StageEnd::Clear) << StageEndName(run.end);
     EXPECT_EQ(run.census.FromMap(0, kStage3BossType), 1);
@@ -129,7 +123,7 @@ TEST(Stage3Game, TheBossArrivesAtTheEndOfTheStageAndFallsToItsCoresOnNormalAndHa
 }
 
 TEST(Stage3Game, LeftAloneTheBossEndsByItsCoresTimeOut) {
-  BossWatch watch;
+  Stage3BossWatch watch;
   const StageRunSummary run = RunStage(Play(1, 3, -1, 7000, watch));
   EXPECT_EQ(run.end, StageEnd::Clear) << StageEndName(run.end);
   ASSERT_GT(watch.arrivedAt, 0);
@@ -142,7 +136,7 @@ TEST(Stage3Game, LeftAloneTheBossEndsByItsCoresTimeOut) {
 
 TEST(Stage3Game, AFastRunAndARunDrawnEveryFrameGiveTheSameDigests) {
   auto play = [](bool drawn) {
-    BossWatch watch;
+    Stage3BossWatch watch;
     StageRunOptions o = Play(1, 3, 60, 900, watch);
     o.kit = "common,enemies,effects,stage3";
     o.drawEveryFrame = drawn;
@@ -172,7 +166,7 @@ TEST(Stage3Game, AFastRunAndARunDrawnEveryFrameGiveTheSameDigests) {
 // sliding rock and the serpent itself, played fast and drawn every frame, to the same digests.
 TEST(Stage3Game, TheUpperRunGivesTheSameDigestsFastAndDrawnEveryFrame) {
   auto play = [](bool drawn) {
-    BossWatch watch;
+    Stage3BossWatch watch;
     StageRunOptions o = Play(1, 1, 0, 1300, watch);
     o.kit = "common,enemies,effects,stage3";
     o.drawEveryFrame = drawn;
@@ -181,7 +175,7 @@ TEST(Stage3Game, TheUpperRunGivesTheSameDigestsFastAndDrawnEveryFrame) {
     o.afterFrame = [&serpentDrawn] {
       // The serpent's pictures were read: the joint, the head's six frames, the body's six
       // and the tail; and the walkers' bodies and legs.
-      if (LiveSlot(kSerpentType) < 0 || serpentDrawn) return;
+      if (SlotInUse(EnemyPool0, kEnemyPool0Size, kSerpentType) < 0 || serpentDrawn) return;
       serpentDrawn = PartImages[18][0] >= 0 && PartImages[19][12] >= 0 &&
                      EnemyImages1[16][3] >= 0 && EnemyImages1[17][3] >= 0 &&
                      PartImages[16][11] >= 0 && PartImages[17][11] >= 0;

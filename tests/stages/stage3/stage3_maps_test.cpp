@@ -14,11 +14,9 @@
 
 namespace {
 
-constexpr int kBossCode = 11;
 constexpr int kSerpentCode = 14;
 constexpr int kCurtainCode = 19;
-constexpr int kJumpCode = 162;       // map command 33: the view jumps to this row, objects with it
-constexpr int kViewRangeCode = 163;  // map command 34: the view from this row's y, 400 px high
+constexpr int kJumpCode = 162;  // map command 33: the view jumps to this row, objects with it
 
 StageMapRules Stage3Rules() {
   StageMapRules rules;
@@ -39,7 +37,7 @@ StageMapRules Stage3Rules() {
       for (int row = 0; row < MapHeight; ++row) {
         const int code = EventLayer[row][column] % 1000;
         codes.insert(code);
-        if (code == kBossCode) bossRow = row;
+        if (code == kBossCellCode) bossRow = row;
         if (code == kJumpCode) jumpColumn = column, jumpRow = row;
         if (code == kViewRangeCode && jumpColumn < 0) rangeRow = row;
       }

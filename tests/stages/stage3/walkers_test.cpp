@@ -19,8 +19,8 @@ namespace {
 
 constexpr int16_t kFloorWalker = 16;
 constexpr int16_t kCeilingWalker = 17;
-constexpr double kFloorY = 360;   // row 9's top
-constexpr double kCeilingY = 40;  // row 0's bottom
+constexpr double kWalkerFloorY = 360;  // row 9's top
+constexpr double kCeilingY = 40;       // row 0's bottom
 
 class Stage3WalkersTest : public testing::Test {
  protected:
@@ -68,7 +68,7 @@ TEST_F(Stage3WalkersTest, TheyEnterAtTheirEdgesOnTheirSurfacesAndWalkTowardTheOt
   const EnemyObject& f = EnemyPool1[floor];
   const EnemyObject& c = EnemyPool1[ceiling];
   EXPECT_EQ(f.x, 900);
-  EXPECT_EQ(f.y, kFloorY - 45);
+  EXPECT_EQ(f.y, kWalkerFloorY - 45);
   EXPECT_EQ(c.x, 140);
   EXPECT_EQ(c.y, kCeilingY + 45);
   EXPECT_EQ(f.partCountA, 7);
@@ -78,7 +78,7 @@ TEST_F(Stage3WalkersTest, TheyEnterAtTheirEdgesOnTheirSurfacesAndWalkTowardTheOt
   for (int k = 0; k < 30; ++k) bench.PassPool1();
   EXPECT_LT(f.x, 860);
   EXPECT_GT(c.x, 180);
-  EXPECT_NEAR(f.y, kFloorY - 45, 1);
+  EXPECT_NEAR(f.y, kWalkerFloorY - 45, 1);
   EXPECT_NEAR(c.y, kCeilingY + 45, 1);
 }
 
@@ -161,7 +161,7 @@ TEST_F(Stage3WalkersTest, AWalkerKilledInTheAirDropsOrRisesOntoTheNearestSurface
     double killedAtY;
     double landsAtY;
     double gravity;
-  } rows[] = {{kFloorWalker, 100, kFloorY, 0.075}, {kCeilingWalker, 300, kCeilingY, -0.075}};
+  } rows[] = {{kFloorWalker, 100, kWalkerFloorY, 0.075}, {kCeilingWalker, 300, kCeilingY, -0.075}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type);
     ClearAllObjects();

@@ -24,11 +24,10 @@
 
 namespace {
 
-constexpr int16_t kStage4BossType = 10;
 constexpr int kUpperCannon = kStage4BossCannon;
 constexpr int kLowerInnerArm = 2;
 
-struct BossFrame {
+struct Stage4BossFrame {
   int state = 0, phase = 0, frame = 0;
   double y = 0;
   int32_t timer = 0, cycles = 0;
@@ -58,9 +57,9 @@ class Stage4BossTest : public testing::Test {
   }
 
   // One frame of pools 0 to 2; the shots and shells it spawned are counted and cleared.
-  BossFrame Frame() {
+  Stage4BossFrame Frame() {
     EnemyObject& o = EnemyPool0[slot];
-    BossFrame b;
+    Stage4BossFrame b;
     UpdateEnemyPool(EnemyPool0, 0, kEnemyPool0Size);
     UpdateEnemyPool(EnemyPool1, 1, kEnemyPool1Size);
     const EnemyPart& upperLaser = o.partsB[kStage4BossArmLaser];
@@ -97,9 +96,9 @@ class Stage4BossTest : public testing::Test {
   }
 
   // Until the boss is freed or frames have run; before(f, boss) runs ahead of frame f.
-  std::vector<BossFrame> Run(int frames,
-                             const std::function<void(int, EnemyObject&)>& before = {}) {
-    std::vector<BossFrame> run;
+  std::vector<Stage4BossFrame> Run(int frames,
+                                   const std::function<void(int, EnemyObject&)>& before = {}) {
+    std::vector<Stage4BossFrame> run;
     for (int f = 0; f < frames && EnemyPool0[slot].state != 0; ++f) {
       if (before) before(f, EnemyPool0[slot]);
       run.push_back(Frame());
@@ -111,11 +110,11 @@ class Stage4BossTest : public testing::Test {
   int16_t slot = -1;
 };
 
-struct PhaseRun {
+struct Stage4PhaseRun {
   int phase, first, length;
 };
-std::vector<PhaseRun> PhaseRuns(const std::vector<BossFrame>& run) {
-  std::vector<PhaseRun> runs;
+std::vector<Stage4PhaseRun> Stage4PhaseRuns(const std::vector<Stage4BossFrame>& run) {
+  std::vector<Stage4PhaseRun> runs;
   for (int f = 0; f < static_cast<int>(run.size()); ++f) {
     if (run[f].state != 2) break;
     if (runs.empty() || runs.back().phase != run[f].phase) runs.push_back({run[f].phase, f, 0});
@@ -129,16 +128,16 @@ TEST_F(Stage4BossTest, PartsMoveThePhaseCycleOnAndTheSeventhFoldedPhaseClosesThe
   SpawnBoss();
   StageUnlockId = 0;
   const int32_t scoreBefore = Score;
-  const std::vector<BossFrame> run = Run(9000, [](int, EnemyObject& o) { PlayerY = o.y; });
-  const std::vector<PhaseRun> phases = PhaseRuns(run);
+  const std::vector<Stage4BossFrame> run = Run(9000, [](int, EnemyObject& o) { PlayerY = o.y; });
+  const std::vector<Stage4PhaseRun> phases = Stage4PhaseRuns(run);
   ASSERT_GE(phases.size(), 2u + 6 * 6);
   EXPECT_EQ(phases[0].phase, kStage4BossEntry);
   const int cycle[] = {kStage4BossFolded, kStage4BossCannonsOut, kStage4BossUnfold,
                        kStage4BossOpen,   kStage4BossCannonsIn,  kStage4BossFold};
   for (size_t k = 1; k < phases.size(); ++k) {
     ASSERT_EQ(phases[k].phase, cycle[(k - 1) % 6]) << "phase run " << k;
-    const BossFrame& last = run[phases[k].first - 1];
-    const BossFrame& first = run[phases[k].first];
+    const Stage4BossFrame& last = run[phases[k].first - 1];
+    const Stage4BossFrame& first = run[phases[k].first];
     switch (phases[k].phase) {
       case kStage4BossCannonsOut:
       case kStage4BossCannonsIn:
@@ -164,18 +163,18 @@ TEST_F(Stage4BossTest, PartsMoveThePhaseCycleOnAndTheSeventhFoldedPhaseClosesThe
   }
   // Some fight phase waited past its time for a gun to go idle.
   bool waited = false;
-  for (const BossFrame& b : run)
+  for (const Stage4BossFrame& b : run)
     waited = waited || (b.state == 2 && b.timer > 402 && (b.laserCue || b.cannonCue));
   EXPECT_TRUE(waited);
 
   // The final close comes in the seventh folded phase, after six completed cycles.
   const auto closeAt =
-      std::find_if(run.begin(), run.end(), [](const BossFrame& b) { return b.coreCue > 0; });
+      std::find_if(run.begin(), run.end(), [](const Stage4BossFrame& b) { return b.coreCue > 0; });
   ASSERT_NE(closeAt, run.end());
   EXPECT_EQ(closeAt->phase, kStage4BossFolded);
   EXPECT_EQ(closeAt->cycles, 6);
   const auto deathAt =
-      std::find_if(run.begin(), run.end(), [](const BossFrame& b) { return b.state >= 3; });
+      std::find_if(run.begin(), run.end(), [](const Stage4BossFrame& b) { return b.state >= 3; });
   ASSERT_NE(deathAt, run.end());
   EXPECT_GE(deathAt - closeAt, 180);
   EXPECT_LE(deathAt - closeAt, 183);
@@ -191,7 +190,7 @@ TEST_F(Stage4BossTest, TheDasherOpensTheCoreWhichThenFallsToDamageAndClearsTheSt
   const int16_t d = SpawnPool1Enemy(20, 240, kDasherType, 0, -1, 0);
   ASSERT_GE(d, 0);
   StageUnlockId = -1;
-  std::vector<BossFrame> run = Run(60);
+  std::vector<Stage4BossFrame> run = Run(60);
   const EnemyPart& core = boss.partsB[kStage4BossCore];
   // Shut and unhurt: damage does not count, and the core publishes its x.
   EXPECT_EQ(core.imageFrame, 6);
@@ -212,7 +211,7 @@ TEST_F(Stage4BossTest, TheDasherOpensTheCoreWhichThenFallsToDamageAndClearsTheSt
   // It opens over 20 frames; until then its life is written again every frame.
   int openedAt = -1;
   for (int f = 1; f <= 30 && openedAt < 0; ++f) {
-    const BossFrame b = Frame();
+    const Stage4BossFrame b = Frame();
     ASSERT_EQ(b.coreLife, ScaleLifeByRank(4900)) << f;
     if (f == 10) { ASSERT_TRUE(field.DamageEnemy({0, slot, kTestPartsB, kStage4BossCore}, 100)); }
     if (StageWork[kStage4CoreOpenWord] == 0) openedAt = f;
@@ -232,7 +231,7 @@ TEST_F(Stage4BossTest, TheDasherOpensTheCoreWhichThenFallsToDamageAndClearsTheSt
   EXPECT_EQ(EnemyPool0[slot].state, 0);
   // The core going sets the boss's death step, its guns and flames going set it once more.
   int deathStepsSet = 0;
-  for (const BossFrame& b : run) deathStepsSet += b.state == 3;
+  for (const Stage4BossFrame& b : run) deathStepsSet += b.state == 3;
   EXPECT_EQ(deathStepsSet, 2);
   EXPECT_EQ(StageClearTimer, 2);
   EXPECT_EQ(BossState, -1);
@@ -246,7 +245,7 @@ TEST_F(Stage4BossTest, HullPairsVolleysAndTheLaunchersSilenceKeepTheirRules) {
   const int16_t rank = EnemyPool0[slot].rank;
   const auto I = [rank](int16_t v) { return ComputeFireInterval(v, rank); };
   // In the open fight the launchers are made to run too: its hull pairs go on regardless.
-  const std::vector<BossFrame> run = Run(2600, [](int, EnemyObject& o) {
+  const std::vector<Stage4BossFrame> run = Run(2600, [](int, EnemyObject& o) {
     PlayerY = o.y;
     if (o.phase == kStage4BossOpen && o.intWork0 == 100) o.partsB[kStage4BossLauncher].cue = 1;
   });
@@ -254,7 +253,7 @@ TEST_F(Stage4BossTest, HullPairsVolleysAndTheLaunchersSilenceKeepTheirRules) {
   int lastVolleyShot = -1000;
   int openVolleys = 0, foldedVolleys = 0, silentFrames = 0, openRunFrames = 0, shells = 0;
   for (int f = 0; f < static_cast<int>(run.size()); ++f) {
-    const BossFrame& b = run[f];
+    const Stage4BossFrame& b = run[f];
     const bool fight = b.phase == kStage4BossOpen || b.phase == kStage4BossFolded;
     if (f == 0 || !fight || b.timer > 400) continue;
     if (b.hullShots > 0) {
@@ -262,7 +261,7 @@ TEST_F(Stage4BossTest, HullPairsVolleysAndTheLaunchersSilenceKeepTheirRules) {
       const int m = b.frame % I(60);
       EXPECT_TRUE(m == I(20) || m == I(40)) << f;
     }
-    const BossFrame& prev = run[f - 1];
+    const Stage4BossFrame& prev = run[f - 1];
     if (prev.launcherCue != 0 && b.launcherCue != 0) {
       shells += b.shells;
       if (b.phase == kStage4BossFolded) {

@@ -12,20 +12,13 @@
 #include "stg_src/field/screen_tests.h"
 #include "stg_src/field/stage_state.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 #include "tests/stages/stage4/stage4_play.h"
 
 namespace {
 
-constexpr int kMidBossType = 11;  // pool 0
-constexpr int kFireWallType = 16;
 constexpr int kBossCore = 0;  // partsB
-
-int16_t FindLive(EnemyObject* pool, int count, int type) {
-  for (int16_t s = 0; s < count; ++s)
-    if (pool[s].state >= 1 && pool[s].type == type) return s;
-  return -1;
-}
 
 struct FlowWatch {
   int frame = 0;
@@ -58,7 +51,7 @@ StageRunOptions FlowRun(FlowWatch& w) {
   options.script = [&w](int frame) {
     FrameInput in;
     if (frame % 16 < 8) in.padBits = kPadShot;
-    const int16_t m = FindLive(EnemyPool0, kEnemyPool0Size, kMidBossType);
+    const int16_t m = SlotInUse(EnemyPool0, kEnemyPool0Size, kMidBossType);
     if (m >= 0 && w.coreOpenAt >= 0 && w.killedAt < 0 && frame > w.coreOpenAt + 30) {
       w.killedAt = frame;
       in.damage.push_back({{0, m, kTestPartsB, kBossCore}, 1000000});
@@ -67,7 +60,7 @@ StageRunOptions FlowRun(FlowWatch& w) {
   };
   options.afterFrame = [&w] {
     const int f = w.frame++;
-    const int16_t m = FindLive(EnemyPool0, kEnemyPool0Size, kMidBossType);
+    const int16_t m = SlotInUse(EnemyPool0, kEnemyPool0Size, kMidBossType);
     if (m >= 0) {
       const EnemyObject& o = EnemyPool0[m];
       w.lastHulkScreenX = WorldToScreenX(o.x);
@@ -84,11 +77,11 @@ StageRunOptions FlowRun(FlowWatch& w) {
       w.goAt = f;
       w.targetAtGo = ScrollTargetSpeed;
     }
-    if (w.fireWallAt < 0 && FindLive(EnemyPool0, kEnemyPool0Size, kFireWallType) >= 0) {
+    if (w.fireWallAt < 0 && SlotInUse(EnemyPool0, kEnemyPool0Size, kFireWallType) >= 0) {
       w.fireWallAt = f;
       w.hulkScreenXAtWall = w.lastHulkScreenX;
     }
-    const int16_t d = FindLive(EnemyPool1, kEnemyPool1Size, kDasherType);
+    const int16_t d = SlotInUse(EnemyPool1, kEnemyPool1Size, kDasherType);
     if (d >= 0) {
       if (w.dasherSeenAt < 0) {
         w.dasherSeenAt = f;

@@ -13,13 +13,12 @@
 #include "stg_src/game_state.h"
 #include "tests/game_support/game_driver.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 
 namespace {
 
-constexpr int kBossType = 10;
 constexpr int kMostSteps = 40000;
-constexpr int kDigestEvery = 16;
-constexpr int32_t kDeadly = 10000000;
+constexpr int kFourStageDigestEvery = 16;
 
 struct Hits {
   int serpentHeld = 0;  // frames stage 3's serpent held the scroll
@@ -30,7 +29,7 @@ bool Hurtable(const EnemyPart& p) { return p.state == 2 && p.life > 0; }
 
 void Hit(FrameInput& in, int pool, int slot, int16_t array, int16_t part) {
   in.damage.push_back(
-      {{static_cast<int16_t>(pool), static_cast<int16_t>(slot), array, part}, kDeadly});
+      {{static_cast<int16_t>(pool), static_cast<int16_t>(slot), array, part}, kDeadlyDamage});
 }
 
 // The hits of one frame: each stage's cores as each can be hurt.
@@ -39,7 +38,7 @@ void AddHits(Hits& h, FrameInput& in) {
     const EnemyObject& o = EnemyPool0[s];
     if (o.state != 2) continue;
     const EnemyPart* b = o.partsB;
-    if (o.type == kBossType) {
+    if (o.type == kStageBossType) {
       if (CurrentStage == 1 && o.phase == 3 && Hurtable(b[0])) Hit(in, 0, s, kTestPartsB, 0);
       if (CurrentStage == 2 && b[0].imageFrame == 0 && Hurtable(b[0]))
         Hit(in, 0, s, kTestPartsB, 0);
@@ -62,13 +61,13 @@ void AddHits(Hits& h, FrameInput& in) {
   }
 }
 
-struct Flight {
+struct FourStageFlight {
   std::vector<uint64_t> digests;  // after every 16th play frame, and at the end
   std::vector<int> stagesCleared;
   int playFrames = 0;
 };
 
-Flight Fly() {
+FourStageFlight FlyFourStages() {
   GameDriver::Options options;
   options.kit = "common,weapons,enemies,effects,stage1,stage2,stage3,stage4";
   options.fast = true;
@@ -76,7 +75,7 @@ Flight Fly() {
   options.immuneShip = true;
   GameDriver driver(options);
   driver.digestFrames = false;
-  Flight r;
+  FourStageFlight r;
   EXPECT_EQ(driver.Start(), 0);
   driver.Run(2);
   if (!driver.StartGame({0, 1, 1, 0})) return r;
@@ -96,7 +95,7 @@ Flight Fly() {
     if (CurrentScene != kScenePlay || GameFrame == lastFrame) continue;
     lastFrame = GameFrame;
     r.playFrames += 1;
-    if (r.playFrames % kDigestEvery == 0)
+    if (r.playFrames % kFourStageDigestEvery == 0)
       r.digests.push_back(DigestGameState(DigestScope::Run).value);
   }
   r.digests.push_back(DigestGameState(DigestScope::Run).value);
@@ -104,9 +103,9 @@ Flight Fly() {
 }
 
 TEST(FourStages, StagesOneToFourPlayCompleteInOneGameTwiceAlike) {
-  const Flight first = Fly();
+  const FourStageFlight first = FlyFourStages();
   EXPECT_EQ(first.stagesCleared, (std::vector<int>{1, 2, 3, 4}));
-  const Flight second = Fly();
+  const FourStageFlight second = FlyFourStages();
   EXPECT_EQ(second.stagesCleared, first.stagesCleared);
   EXPECT_EQ(second.playFrames, first.playFrames);
   ASSERT_GT(first.digests.size(), 100u);

@@ -10,11 +10,10 @@
 #include "stg_src/field/shots/enemy_shots.h"
 #include "tests/game_support/field_fixture.h"
 #include "tests/game_support/stage_bench.h"
+#include "tests/stages/stage4/stage4_play.h"
 #include "tests/stages/stage4/still_map.h"
 
 namespace {
-
-constexpr int kHatchFlierType = 12;  // pool 1
 
 TEST(Stage4HatchFlier, FiresOnlyWhileStoppedAndAfter32FramesOnScreen) {
   FieldFixture field;

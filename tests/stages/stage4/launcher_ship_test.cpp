@@ -9,12 +9,12 @@
 #include "stg_src/field/enemies/enemy_pools.h"
 #include "stg_src/field/screen_tests.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/stages/stage4/stage4_play.h"
 #include "tests/stages/stage4/still_map.h"
 
 namespace {
 
 constexpr int kLauncherShipType = 13;  // pool 0
-constexpr int kHatchFlierType = 12;    // pool 1
 
 int CountHatchFliers() {
   int n = 0;

@@ -29,8 +29,6 @@ cell 3 275 8 144
 cell 3 277 5 133
 )";
 
-constexpr int kMidBossType = 11;
-constexpr int kFireWallType = 16;
 constexpr int kMidBossCore = 0;  // partsB
 constexpr int kUpperHull = 1;
 constexpr int kTurrets[] = {0, 1, 2, 3};  // partsA

@@ -9,9 +9,7 @@
 
 namespace {
 
-constexpr int kMidBossCode = 12;     // pool 0 type 11
-constexpr int kViewRangeCode = 163;  // map command 34: the view from this row's y, 400 px high
-constexpr int kTile = 40;
+constexpr int kMidBossCode = 12;  // pool 0 type 11
 // The mid-boss stands 20 px below its cell's centre, its gun arms reaching 160 px above and
 // below that (at 140, their pictures 40 high).
 constexpr int kMidBossShiftY = 20;
@@ -48,14 +46,14 @@ TEST(Stage4Maps, PassTheCheckWithCheckpointsBeforeTheMidBossAndItsMachineBetween
     }
     // The view when the mid-boss comes, however the stage was entered: the last checkpoint's,
     // or a view range laid between it and the mid-boss.
-    int viewTop = CheckpointRow[last] * kTile + kTile / 2 - kHalfView;
+    int viewTop = CheckpointRow[last] * kTileSize + kTileSize / 2 - kHalfView;
     int midBossRow = -1;
     for (int c = CheckpointColumn[last]; c <= midBoss; ++c)
       for (int r = 0; r < MapHeight; ++r) {
-        if (EventLayer[r][c] % 1000 == kViewRangeCode) viewTop = r * kTile;
+        if (EventLayer[r][c] % 1000 == kViewRangeCode) viewTop = r * kTileSize;
         if (c == midBoss && EventLayer[r][c] % 1000 == kMidBossCode) midBossRow = r;
       }
-    const int centre = midBossRow * kTile + kTile / 2 + kMidBossShiftY;
+    const int centre = midBossRow * kTileSize + kTileSize / 2 + kMidBossShiftY;
     if (centre - kGunArmReach < viewTop + kBarTop || centre + kGunArmReach > viewTop + kBarBottom)
       problems.push_back("map " + std::to_string(difficulty) + ": the mid-boss's machine (y " +
                          std::to_string(centre - kGunArmReach) + "-" +

@@ -1,5 +1,6 @@
 #include "tests/stages/stage4/stage4_play.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 
 #include <algorithm>
 
@@ -10,19 +11,10 @@
 
 namespace {
 
-constexpr int kMidBossType = 11;
-constexpr int kFireWallType = 16;
-constexpr int32_t kDeadly = 10000000;
 // Long enough for the launcher ship to cross during the mid-boss's stop.
 constexpr int kMidBossOpenFor = 240;
 constexpr int kBossOpenFor = 60;
-constexpr int kShellType = 4;  // pool 2
-
-int16_t LiveSlot(EnemyObject* pool, int count, int type) {
-  for (int16_t s = 0; s < count; ++s)
-    if (pool[s].state == 2 && pool[s].type == type) return s;
-  return -1;
-}
+constexpr int kLauncherShellType = 4;  // pool 2
 
 }  // namespace
 
@@ -49,22 +41,22 @@ StageRunOptions Stage4Play(int16_t difficulty, int16_t checkpoint, int frames, S
     if (carrier >= 0 && ScrollTargetSpeed == 0 && ScrollDeltaX == 0) w.carrierStoodFor += 1;
     if (carrier >= 0 && w.carrierKilledAt < 0 && w.carrierStoodFor > 60) {
       w.carrierKilledAt = w.frame;
-      in.damage.push_back({{1, carrier, kTestPartsA, 0}, kDeadly});
+      in.damage.push_back({{1, carrier, kTestPartsA, 0}, kDeadlyDamage});
     }
     if (mid >= 0 && EnemyPool0[mid].partsB[0].life > 0) w.midBossOpenFor += 1;
     if (mid >= 0 && w.midBossKilledAt < 0 && w.midBossOpenFor > kMidBossOpenFor) {
       w.midBossKilledAt = w.frame;
-      in.damage.push_back({{0, mid, kTestPartsB, 0}, kDeadly});
+      in.damage.push_back({{0, mid, kTestPartsB, 0}, kDeadlyDamage});
     }
     const int16_t boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kStage4BossType);
     if (boss >= 0 && w.bossKilledAt < 0) {
-      if (w.firstShellAt < 0 && LiveSlot(EnemyPool2, kEnemyPool2Size, kShellType) >= 0)
+      if (w.firstShellAt < 0 && LiveSlot(EnemyPool2, kEnemyPool2Size, kLauncherShellType) >= 0)
         w.firstShellAt = w.frame;
       const bool waited = w.waitForShells ? w.firstShellAt >= 0 && w.frame > w.firstShellAt + 120
                                           : w.frame > w.coreOpenAt + kBossOpenFor;
       if (w.coreOpenAt >= 0 && waited) {
         w.bossKilledAt = w.frame;
-        in.damage.push_back({{0, boss, kTestPartsB, kStage4BossCore}, kDeadly});
+        in.damage.push_back({{0, boss, kTestPartsB, kStage4BossCore}, kDeadlyDamage});
       }
     }
     return in;

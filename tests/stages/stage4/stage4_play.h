@@ -1,6 +1,7 @@
 // Stage 4 played through the game's own loop by a ship that weaves and fires while deadly hits
 // go to the three cores the stage's flow turns on: the carrier's once it has stood a second, the
 // mid-boss's and the boss's a while after each opened. A watch records the flow's milestones.
+// Also the stage-4 enemy types the tests name.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,9 @@
 #include "tests/game_support/stage_run.h"
 
 constexpr int kStage4BossType = 10;  // pool 0
+constexpr int kMidBossType = 11;     // pool 0
+constexpr int kFireWallType = 16;    // pool 0
+constexpr int kHatchFlierType = 12;  // pool 1
 constexpr int kCarrierType = 13;     // pool 1
 constexpr int kDasherType = 17;      // pool 1
 

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kFrames = 1900;
 // Past the stop, the kill and the scroll's restart: the drawn run is the costly one.
-constexpr int kDrawnFrames = 1400;
+constexpr int kStage4DrawnFrames = 1400;
 
 struct CarrierWatch {
   double stopRightEdge = -1;  // the view's right edge on the first frame the scroll stood still
@@ -81,7 +81,7 @@ TEST(Stage4Run, TheCarrierStopsTheScrollFallsWithItsCoreAndTheScrollRunsOn) {
   // Drawn on every frame: the same play, and the carrier's and its shots' images were there.
   CarrierWatch drawn;
   StageRunOptions options = CarrierRun(1, true, drawn);
-  options.frames = kDrawnFrames;
+  options.frames = kStage4DrawnFrames;
   // Read on the last frame: the stage's list loaded the carrier's parts and the stage's shots.
   bool imagesRead = false;
   options.afterFrame = [&, watch = options.afterFrame] {
@@ -99,7 +99,7 @@ TEST(Stage4Run, TheCarrierStopsTheScrollFallsWithItsCoreAndTheScrollRunsOn) {
   EXPECT_EQ(drawn.stoppedAt, fast.stoppedAt);
   EXPECT_EQ(drawn.resumedAt, fast.resumedAt);
   ASSERT_GE(run.digests.size(), again.digests.size());
-  ASSERT_GT(again.digests.size(), size_t{kDrawnFrames - 10});
+  ASSERT_GT(again.digests.size(), size_t{kStage4DrawnFrames - 10});
   for (size_t i = 0; i < again.digests.size(); ++i)
     ASSERT_EQ(again.digests[i], run.digests[i]) << "play frame " << i;
 }

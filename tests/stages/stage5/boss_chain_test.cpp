@@ -18,6 +18,7 @@
 #include "stg_src/field/test_hooks.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/field_fixture.h"
+#include "tests/game_support/stage_bench.h"
 
 namespace {
 
@@ -79,12 +80,6 @@ int16_t CoreSlot(const EnemyObject& o) {
 
 TestDamageTarget CoreOf(const EnemyObject& o, int16_t part) {
   return {0, static_cast<int16_t>(&o - EnemyPool0), kTestPartsB, part};
-}
-
-int CapsuleItems() {
-  int n = 0;
-  for (const Item& it : Items) n += it.state != 0 && it.kind == 7 ? 1 : 0;
-  return n;
 }
 
 TEST(Stage5BossChainTest, AFormEntersAtSpeedThenBrakesFor32FramesAndRestartsItsFrame) {

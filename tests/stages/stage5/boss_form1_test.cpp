@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kSideCore = 5;
-constexpr int kCannon = 10;
+constexpr int kCannonPart = 10;
 constexpr int kCannonCore = 11;
 constexpr int kEmitter = 12;
 
@@ -31,7 +31,7 @@ TEST(Stage5BossFormOneTest, BothCoresAliveAlternatePatrolAndAttackWithTheCannons
   ASSERT_TRUE(f.RunUntil(
       [&] {
         const EnemyObject& o = f.form();
-        const EnemyPart& cannon = f.part(kCannon);
+        const EnemyPart& cannon = f.part(kCannonPart);
         if (o.phase != phases.back()) phases.push_back(o.phase);
         if (phases.size() == 1) ++patrolFrames;
         if (o.phase == 3) {
@@ -69,7 +69,7 @@ TEST(Stage5BossFormOneTest, WithoutTheCannonsCoreTheSideAssemblyFightsOnInThePat
   const EnemyObject& o = f.form();
   EXPECT_EQ(o.phase, -3);
   EXPECT_EQ(o.state, 2);
-  for (int slot : {6, 7, 8, 9, kCannon, kEmitter}) EXPECT_EQ(f.part(slot).state, 0) << slot;
+  for (int slot : {6, 7, 8, 9, kCannonPart, kEmitter}) EXPECT_EQ(f.part(slot).state, 0) << slot;
   EXPECT_EQ(f.part(kCannonCore).state, 4);  // kept, unseen, until the form ends
   for (int slot : {0, 1, 2, 3, 4, kSideCore}) EXPECT_EQ(f.part(slot).state, 2) << slot;
   EXPECT_EQ(f.part(4).offsetX, 80);
@@ -110,8 +110,8 @@ TEST(Stage5BossFormOneTest, WithoutTheSideCoreTheCannonAssemblyFightsOnInThePatr
       EXPECT_EQ(s.linkPart, kEmitter);
       EXPECT_EQ(s.linkOffset1, 154);
       EXPECT_EQ(f.part(kEmitter).angle, 512);
-      EXPECT_EQ(f.part(kEmitter).x, f.part(kCannon).x);
-      EXPECT_EQ(f.part(kEmitter).y, f.part(kCannon).y);
+      EXPECT_EQ(f.part(kEmitter).x, f.part(kCannonPart).x);
+      EXPECT_EQ(f.part(kEmitter).y, f.part(kCannonPart).y);
     }
   }
   EXPECT_EQ(f.form().phase, -3);

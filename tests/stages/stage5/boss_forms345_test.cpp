@@ -24,7 +24,7 @@
 
 namespace {
 
-struct Shot {
+struct FormShot {
   int32_t type;
   int16_t angle;
   double speed, x, y;
@@ -51,11 +51,11 @@ class FormField {
     EXPECT_EQ(SpawnPool0Enemy(640, 200, type, 0, -1, 0), 0);
   }
   EnemyObject& form() { return EnemyPool0[0]; }
-  std::vector<Shot> Step() {
+  std::vector<FormShot> Step() {
     ClearEnemyShots();
     UpdateEnemyPool(EnemyPool0, 0, kEnemyPool0Size);
     UpdateEffects();
-    std::vector<Shot> shots;
+    std::vector<FormShot> shots;
     for (const EnemyShot& s : EnemyShots)
       if (s.state != 0) shots.push_back({s.type, s.motionAngle, s.speed, s.x, s.y});
     return shots;
@@ -79,9 +79,9 @@ class FormField {
   FieldFixture field_;
 };
 
-std::vector<Shot> OfType(const std::vector<Shot>& shots, int32_t type) {
-  std::vector<Shot> out;
-  for (const Shot& s : shots)
+std::vector<FormShot> OfType(const std::vector<FormShot>& shots, int32_t type) {
+  std::vector<FormShot> out;
+  for (const FormShot& s : shots)
     if (s.type == type) out.push_back(s);
   return out;
 }
@@ -178,7 +178,7 @@ TEST(Stage5BossFormThreeTest, SeekerBurstsCarryTheirSpeedCycleAndLaunchersWaitFo
   double launcherX = 0;
   for (int i = 0; i < 560 && upper.size() < 8; ++i) {
     launcherX = o.partsA[4].x;
-    for (const Shot& s : OfType(f.Step(), 19)) {
+    for (const FormShot& s : OfType(f.Step(), 19)) {
       EXPECT_EQ(s.angle, 512);
       if (s.y < o.y) upper.push_back(s.speed);
     }
@@ -211,7 +211,7 @@ TEST(Stage5BossFormThreeTest, ABurstCutByThePhaseResumesWithFourMoreSeekers) {
   int seekers = 0;
   ASSERT_TRUE(f.RunUntil([&] { return o.phase == -3; }, 100));
   for (int i = 0; i < 200 && cannon.cue != 0; ++i) {
-    for (const Shot& s : OfType(f.Step(), 19)) seekers += s.y < o.y ? 1 : 0;
+    for (const FormShot& s : OfType(f.Step(), 19)) seekers += s.y < o.y ? 1 : 0;
   }
   EXPECT_EQ(seekers, 4);
 }
@@ -232,9 +232,9 @@ using ShotSet = std::set<BodyShot>;
 
 // The body's shots of one step: the plain ones left of the body (the arms' ports lie right of
 // it, the beams are other types).
-ShotSet BodyShots(const std::vector<Shot>& shots, double x, double y) {
+ShotSet BodyShots(const std::vector<FormShot>& shots, double x, double y) {
   ShotSet out;
-  for (const Shot& s : shots) {
+  for (const FormShot& s : shots) {
     if (s.x > x - 50 || (s.type != 1 && s.type != 3)) continue;
     EXPECT_EQ(s.angle, 512);
     out.insert({s.type, s.speed, std::round(s.x - x), std::round(s.y - y)});
@@ -280,7 +280,7 @@ TEST(Stage5BossFormFourTest, BodyPatternsFollowTheirTablesStepByStep) {
       o.intWork0 = 0;  // held in the phase for two rounds of the table
       const double x = o.x, y = o.y;
       const int32_t step = o.intWork3;
-      const std::vector<Shot> shots = f.Step();
+      const std::vector<FormShot> shots = f.Step();
       if (o.frame % every != at) {
         EXPECT_EQ(o.intWork3, step);
         EXPECT_TRUE(BodyShots(shots, x, y).empty());
@@ -316,7 +316,7 @@ TEST(Stage5BossFormFourTest, PodsOpenOnlyInThePatrolAndVolleysKeepTheirWindow) {
     const int16_t phase = o.phase;
     const int16_t armCue = o.partsA[0].cue;
     const double x = o.x;
-    const std::vector<Shot> shots = f.Step();
+    const std::vector<FormShot> shots = f.Step();
     const int now = Pool2OfType(6);
     if (phase == 1 || phase == 3) missilesInAttack += now - missiles;
     missiles = now;
@@ -327,7 +327,7 @@ TEST(Stage5BossFormFourTest, PodsOpenOnlyInThePatrolAndVolleysKeepTheirWindow) {
         attackEndCue = armCue;
       }
     }
-    for (const Shot& s : shots) {
+    for (const FormShot& s : shots) {
       if (s.x > x + 40 && phase == 3) {
         volleyMin = std::min(volleyMin, o.intWork0);
         volleyMax = std::max(volleyMax, o.intWork0);
@@ -492,7 +492,7 @@ TEST(Stage5BossFormFiveTest, CyclesEndWithTheSlowClawAndThePlatesHoldWhileTheBod
     const int16_t fastCue = o.partsA[phase == 2 ? 9 : 8].cue;
     const int16_t count = o.groundSlope;
     const double x = o.x, y = o.y;
-    const std::vector<Shot> shots = f.Step();
+    const std::vector<FormShot> shots = f.Step();
     if (o.phase > 0) {
       EXPECT_NEAR(o.partsA[4].y, 80, 1e-9);
       EXPECT_NEAR(o.partsA[5].y, 320, 1e-9);
@@ -500,7 +500,7 @@ TEST(Stage5BossFormFiveTest, CyclesEndWithTheSlowClawAndThePlatesHoldWhileTheBod
       high = std::max(high, o.y);
     }
     if (count > 0 && o.phase > 0 && phase > 0) { EXPECT_EQ(o.vy, 0); }
-    for (const Shot& s : OfType(shots, 21)) {
+    for (const FormShot& s : OfType(shots, 21)) {
       EXPECT_EQ(count, 4);
       EXPECT_NEAR(s.x, x - 77, 1e-9);
       EXPECT_NEAR(s.y, y, 1e-9);

@@ -26,7 +26,7 @@ constexpr int16_t kLauncher = 14;
 constexpr int16_t kLaunchedFlier = 15;
 constexpr int16_t kJet = 16;
 constexpr int16_t kRing = 17;
-constexpr int16_t kWaypoint = 18;
+constexpr int16_t kStage5WaypointType = 18;
 constexpr int16_t kBlock = 19;
 
 int CountPool(const EnemyObject* pool, int size, int32_t type) {
@@ -220,7 +220,7 @@ TEST(Stage5Group1, AWaypointMarkSteersTheJetFor8FramesAtVariantTimes256Plus768) 
     PlayerX = 600;
     PlayerY = 380;
     const int16_t jet = bench.SpawnPool1(kJet, 364, 200, 0);
-    const int16_t mark = bench.SpawnPool1(kWaypoint, 300, 200, 0, r.variant);
+    const int16_t mark = bench.SpawnPool1(kStage5WaypointType, 300, 200, 0, r.variant);
     EnemyObject& o = EnemyPool1[jet];
     // The marker turns the solid-object tests on from its first live frame, after the jet's turn.
     for (int f = 0; f < 3 && o.intWork3 < 0; ++f) bench.PassPool1();

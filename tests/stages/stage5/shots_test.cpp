@@ -12,17 +12,17 @@
 
 namespace {
 
-constexpr int kCannon = 17;
+constexpr int kStage5CannonShot = 17;
 constexpr int kCurve = 18;
 constexpr int kSeeker = 19;
-constexpr int kTurning = 21;
+constexpr int kStage5TurningShot = 21;
 constexpr int kTrailDot = 22;
 
 TEST(Stage5Shots, TheCannonShotKeepsAStraightWorldCourseWhileTheViewScrolls) {
   Stage5Bench bench;
   ScrollDeltaX = 3;
   ScrollDeltaY = 1;
-  const int16_t slot = SpawnEnemyShot(kCannon, 512, 4, 300, 200, 1);
+  const int16_t slot = SpawnEnemyShot(kStage5CannonShot, 512, 4, 300, 200, 1);
   const EnemyShot& s = EnemyShots[slot];
   EXPECT_EQ(bench.PassShots(), std::vector<int>{34});
   for (int i = 2; i <= 20; ++i) bench.PassShots();
@@ -120,7 +120,7 @@ TEST(Stage5Shots, TheTurningShotTurnsAtThePlayersColumnLeavingADotEverySecondFra
   Stage5Bench bench;
   PlayerX = 300;
   PlayerY = 320;
-  const int16_t slot = SpawnEnemyShot(kTurning, 512, 4, 500, 100, 1);
+  const int16_t slot = SpawnEnemyShot(kStage5TurningShot, 512, 4, 500, 100, 1);
   const EnemyShot& s = EnemyShots[slot];
   EXPECT_EQ(bench.PassShots(), std::vector<int>{41});
   EXPECT_EQ(s.additive, 1);
@@ -149,7 +149,7 @@ TEST(Stage5Shots, ATurningShotThatNeverReachesThePlayersColumnKeepsFlyingLeft) {
   Stage5Bench bench;
   PlayerX = -2000;
   PlayerY = 320;
-  const int16_t slot = SpawnEnemyShot(kTurning, 512, 4, 600, 100, 1);
+  const int16_t slot = SpawnEnemyShot(kStage5TurningShot, 512, 4, 600, 100, 1);
   const EnemyShot& s = EnemyShots[slot];
   for (int f = 1; f <= 140; ++f) {
     bench.PassShots();

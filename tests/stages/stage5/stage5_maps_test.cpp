@@ -17,7 +17,7 @@ constexpr int kMostFileRows = 70;
 constexpr int kTurretCode = 18;
 constexpr int kShutterCode = 77;
 constexpr int kJetCode = 81;
-constexpr int kWaypointCode = 83;
+constexpr int kStage5WaypointCode = 83;
 constexpr int kLoopTopCommand = 165;
 constexpr int kLoopBottomCommand = 181;
 
@@ -49,7 +49,7 @@ StageMapRules Stage5MapRules() {
         jets += 1;
         bool marked = false;
         for (int c = column + 1; c <= column + 4 && c < MapWidth; ++c)
-          if (EventLayer[row][c] % kVariantStep == kWaypointCode) marked = true;
+          if (EventLayer[row][c] % kVariantStep == kStage5WaypointCode) marked = true;
         if (!marked) problems.push_back(map + "jet without a waypoint in its path" + at);
       }
     }

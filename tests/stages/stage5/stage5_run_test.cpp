@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr const char* kKit = "common,enemies,effects,stage5";
+constexpr const char* kStage5Kit = "common,enemies,effects,stage5";
 constexpr double kBossCellX = 228 * 40;
 constexpr int kToTheBoss = 3000;
-constexpr int kDrawnFrames = 240;  // the first hatches, turrets and fliers in view
+constexpr int kStage5DrawnFrames = 240;  // the first hatches, turrets and fliers in view
 
 // Objects still in their set-up state after a pass of their pool (a behaviour that never leaves
 // it), and how far right the view has come.
@@ -48,7 +48,7 @@ StageRunOptions Stage5Run(int difficulty, int frames, SetUpWatch* watch) {
   options.start = {0, static_cast<int16_t>(difficulty), 5, 0};
   options.frames = frames;
   options.immuneShip = true;
-  options.kit = kKit;
+  options.kit = kStage5Kit;
   options.script = Weave;
   if (watch != nullptr) options.afterFrame = [watch] { watch->Watch(); };
   return options;
@@ -75,7 +75,7 @@ TEST(Stage5Run, EasyAndHardBringTheWholeRosterToTheBossCell) {
 }
 
 TEST(Stage5Run, ADrawnRunGivesTheDigestsOfAFastOne) {
-  StageRunOptions fast = Stage5Run(2, kDrawnFrames, nullptr);
+  StageRunOptions fast = Stage5Run(2, kStage5DrawnFrames, nullptr);
   StageRunOptions drawn = fast;
   drawn.drawEveryFrame = true;
   const StageRunSummary a = RunStage(fast);

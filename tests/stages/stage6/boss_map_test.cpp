@@ -14,10 +14,8 @@
 
 namespace {
 
-constexpr int kTile = 40;
-constexpr int kBossCode = 11;
 constexpr double kStopEdge = 14800;
-constexpr double kHullLeftOfBossCell = kTile / 2 + 162 - 33;  // set-up shift, then the piece
+constexpr double kHullLeftOfBossCell = kTileSize / 2 + 162 - 33;  // set-up shift, then the piece
 constexpr double kHullReach = 560;
 constexpr int kViewWidth = 640;
 
@@ -30,19 +28,20 @@ TEST(Stage6BossMap, TheBossStandsInViewWithItsHullsInReachWhereItStopsTheScroll)
     int bosses = 0;
     for (int column = 0; column < MapWidth; ++column) {
       for (int row = 0; row < MapHeight; ++row) {
-        if (EventLayer[row][column] % 1000 != kBossCode) continue;
+        if (EventLayer[row][column] % 1000 != kBossCellCode) continue;
         ++bosses;
         const std::string at = " at column " + std::to_string(column);
         // Spawned as its column meets the view's right edge.
-        if (column * kTile > kStopEdge)
+        if (column * kTileSize > kStopEdge)
           problems.push_back(map + "boss comes after the scroll stop" + at);
-        const double hullScreenX = column * kTile + kHullLeftOfBossCell - (kStopEdge - kViewWidth);
+        const double hullScreenX =
+            column * kTileSize + kHullLeftOfBossCell - (kStopEdge - kViewWidth);
         if (hullScreenX >= kHullReach)
           problems.push_back(map + "hull pieces out of reach at the stop" + at);
       }
     }
     if (bosses != 1) problems.push_back(map + std::to_string(bosses) + " boss cells");
-    if (MapWidth * kTile < kStopEdge + kViewWidth)
+    if (MapWidth * kTileSize < kStopEdge + kViewWidth)
       problems.push_back(map + "less than a screen of map after the scroll stop");
   };
   EXPECT_THAT(CheckStageMaps(rules), testing::IsEmpty());

@@ -13,12 +13,12 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
-constexpr int kBossType = 10;
-constexpr int kRoboType = 11;
+constexpr int kRoboWalkerType = 11;
 constexpr int kLinger = 700;  // frames each stage of the fight is left to run before the next blow
 // The closed jaws longer: on easy their emitters' first long shot comes after some 920 frames.
 constexpr int kJawsLinger = 1200;
@@ -34,12 +34,6 @@ enum Stage : int {
   kFreeBoss,
   kDeath,
 };
-
-int16_t FindPool0(int type) {
-  for (int16_t s = 0; s < kEnemyPool0Size; ++s)
-    if (EnemyPool0[s].state == 2 && EnemyPool0[s].type == type) return s;
-  return -1;
-}
 
 struct FightWatch {
   std::vector<int> stages;  // in the order entered
@@ -71,7 +65,7 @@ StageRunOptions BossRun(int difficulty, FightWatch& w) {
   options.script = [&w, difficulty](int frame) {
     FrameInput in;
     if (frame % 16 < 8) in.padBits = kPadShot;
-    const int16_t robo = FindPool0(kRoboType);
+    const int16_t robo = LiveSlot(EnemyPool0, kEnemyPool0Size, kRoboWalkerType);
     if (robo >= 0 && EnemyPool0[robo].frame == 200)
       in.damage.push_back({{0, robo, kTestBody, 0}, 1000000});
     if (w.boss < 0) return in;
@@ -101,10 +95,10 @@ StageRunOptions BossRun(int difficulty, FightWatch& w) {
     ++w.frame;
     for (const EnemyShot& s : EnemyShots)
       w.downTurningShots += s.state != 0 && s.type == 26 && s.frame == 1 && s.spawnAngle == 256;
-    if (w.boss < 0) w.boss = FindPool0(kBossType);
+    if (w.boss < 0) w.boss = LiveSlot(EnemyPool0, kEnemyPool0Size, kStageBossType);
     if (w.boss < 0) return;
     const EnemyObject& o = EnemyPool0[w.boss];
-    if (o.type != kBossType || o.state == 0) return;
+    if (o.type != kStageBossType || o.state == 0) return;
     w.Enter(kApproach);
     if (o.partsB[2].cue == 0 && o.partsB[3].cue == 0 && o.partsB[2].state == 2) w.Enter(kHullsOpen);
     if (w.In(kApproach) && StageWork[0] == 0) w.Enter(kOuterShellGone);
@@ -124,7 +118,7 @@ TEST(Stage6BossRun, EasyRunsTheFightInOrderToTheClearTheSameEachTime) {
   ASSERT_EQ(run.end, StageEnd::Clear) << StageEndName(run.end);
   EXPECT_EQ(w.stages, (std::vector<int>{kApproach, kHullsOpen, kOuterShellGone, kCoreArmed,
                                         kInnerShellBroken, kJawsClosed, kDeath}));
-  EXPECT_EQ(run.census.FromMap(0, kBossType), 1);
+  EXPECT_EQ(run.census.FromMap(0, kStageBossType), 1);
   for (int type : {14, 15, 16}) EXPECT_EQ(run.census.FromCode(0, type), 1) << type;
   for (int type : {21, 22, 25, 26}) EXPECT_GT(run.census.EnemyShots(type), 0) << type;
   // The ceiling gunner rests at its height on the map's fractional view offset, and fires.

@@ -22,10 +22,6 @@
 
 namespace {
 
-bool Has(const std::vector<int>& sounds, int s) {
-  return std::find(sounds.begin(), sounds.end(), s) != sounds.end();
-}
-
 TEST(Stage6Boss, SetsUpItsPartsAndFlagsOnceAndASecondBossLeavesTheFlags) {
   for (int difficulty : {1, 2}) {
     SCOPED_TRACE(difficulty);
@@ -323,7 +319,7 @@ TEST(Stage6Boss, UntouchedOnEasyItRunsEveryStageOfTheFightToTheClear) {
     }
     if (u.jawsClosedAt < 0 && f.B(kUpperJaw).work1 == 1) {
       u.jawsClosedAt = lastFrame;
-      u.jawSoundAndShake = Has(r.sounds, 54) && ScreenShake.active == 1;
+      u.jawSoundAndShake = RequestsOf(54, r.sounds) > 0 && ScreenShake.active == 1;
     }
     if (u.coreCuedAt < 0 && f.core().cue > 0) u.coreCuedAt = lastFrame;
     if (coreGoneFrame < 0 && o.state == 4) {
@@ -332,7 +328,7 @@ TEST(Stage6Boss, UntouchedOnEasyItRunsEveryStageOfTheFightToTheClear) {
     }
     if (o.state == 0) {
       u.clearAfter = step - coreGoneFrame;
-      EXPECT_TRUE(Has(r.sounds, 27));
+      EXPECT_TRUE(RequestsOf(27, r.sounds) > 0);
       EXPECT_EQ(r.liveItems, 0);  // this boss leaves no capsule
     }
   }

@@ -19,7 +19,7 @@
 namespace {
 
 constexpr int kBig = 17;
-constexpr int kCannon = 18;
+constexpr int kStage6CannonShot = 18;
 constexpr int kBouncing = 19;
 constexpr int kBounceDot = 20;
 constexpr int kLong = 21;
@@ -27,7 +27,7 @@ constexpr int kHeavy = 22;
 constexpr int kPortalBlue = 23;
 constexpr int kPortalRed = 24;
 constexpr int kTurnDot = 25;
-constexpr int kTurning = 26;
+constexpr int kStage6TurningShot = 26;
 
 int NewShotsOfType(int type) {
   int n = 0;
@@ -82,7 +82,7 @@ TEST(Stage6Shots, TheBigShotDrawsOncePosesAtRandomAndEndsByAnimationOnlyWhenSlow
 
 TEST(Stage6Shots, TheCannonShotHasThreeCirclesAndNoSound) {
   Stage5Bench bench(1, 6);
-  const int16_t slot = SpawnEnemyShot(kCannon, 0, 4, 300, 200, 1);
+  const int16_t slot = SpawnEnemyShot(kStage6CannonShot, 0, 4, 300, 200, 1);
   EXPECT_TRUE(bench.PassShots().empty());
   const EnemyShot& s = EnemyShots[slot];
   EXPECT_EQ(s.hitSize[0], 3);
@@ -281,7 +281,7 @@ TEST(Stage6Shots, TheTurningShotTurnsLevelTowardThePlayersSideAtThePlayersHeight
     Stage5Bench bench(1, 6);
     PlayerX = r.playerX;
     PlayerY = 200;
-    const int16_t slot = SpawnEnemyShot(kTurning, r.launch, 3, 300, r.startY, 1);
+    const int16_t slot = SpawnEnemyShot(kStage6TurningShot, r.launch, 3, 300, r.startY, 1);
     const EnemyShot& s = EnemyShots[slot];
     EXPECT_EQ(bench.PassShots(), std::vector<int>{41});
     int turned = 0, dots = 0;

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kTile = 40;
 constexpr int kRoboCode = 12;
 constexpr int kClubCode = 13;
 constexpr int kRoboHoldEdge = 2480;
@@ -54,7 +53,7 @@ StageMapRules Stage6MapRules() {
         kinds.insert(code);
         if (kVariantTableCodes.count(code) != 0 && (variant < 0 || variant > 3))
           problems.push_back(map + "no table row for variant " + std::to_string(variant) + at);
-        if (code == kRoboCode && column * kTile >= kRoboHoldEdge - 8 * kTile)
+        if (code == kRoboCode && column * kTileSize >= kRoboHoldEdge - 8 * kTileSize)
           problems.push_back(map + "robo too late to stand in view before its hold ends" + at);
         if (code >= kLevelScrollCode && code <= kLastDirectionCode)
           tilted = code != kLevelScrollCode;

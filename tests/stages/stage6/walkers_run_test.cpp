@@ -12,26 +12,20 @@
 #include "stg_src/field/stage_state.h"
 #include "stg_src/game/shared_state.h"
 #include "tests/game_support/scene_driving.h"
+#include "tests/game_support/stage_bench.h"
 #include "tests/game_support/stage_run.h"
 
 namespace {
 
 constexpr int kRoboType = 11;  // pool 0
 constexpr int kClubType = 12;
-constexpr int kBossType = 10;      // pool 0, brought by the map's boss cell
-constexpr int kLegsType = 0;       // pool 3
-constexpr int kWindmillType = 16;  // pool 1
-constexpr int kShellType = 7;      // pool 2
+constexpr int kLegsType = 0;         // pool 3
+constexpr int kWindmillType = 16;    // pool 1
+constexpr int kStage6ShellType = 7;  // pool 2
 constexpr int kBouncingShot = 19;
-constexpr int kLeftEmitter = 8;  // the club's partsB
-constexpr int kCore = 18;
+constexpr int kClubLeftEmitter = 8;  // the club's partsB
+constexpr int kClubCore = 18;
 constexpr int kRoboHead = 3;  // the robo's partsB
-
-int16_t FindLive(EnemyObject* pool, int count, int type) {
-  for (int16_t s = 0; s < count; ++s)
-    if (pool[s].state >= 1 && pool[s].type == type) return s;
-  return -1;
-}
 
 // One walker followed through a run.
 struct WalkerWatch {
@@ -47,17 +41,18 @@ struct WalkerWatch {
   bool hipsOnBody = false;  // at the landing
 
   void Follow(int f, double landingSpeed) {
-    if (slot < 0) slot = FindLive(EnemyPool0, kEnemyPool0Size, type);
+    if (slot < 0) slot = SlotInUse(EnemyPool0, kEnemyPool0Size, type);
     if (slot < 0) return;
     const EnemyObject& o = EnemyPool0[slot];
     if (o.type != type || o.state == 0) return;
     if (o.state == 2) {
-      const int16_t cue = type == kClubType ? o.partsB[kLeftEmitter].cue : o.partsB[kRoboHead].cue;
+      const int16_t cue =
+          type == kClubType ? o.partsB[kClubLeftEmitter].cue : o.partsB[kRoboHead].cue;
       const bool started = type == kClubType ? cue < 0 : cue > 0;
       if (started && lastCue == 0) ++beams;
       lastCue = cue;
       lastLiveFrame = o.frame;
-      const int32_t life = type == kClubType ? o.partsB[kCore].life : o.life;
+      const int32_t life = type == kClubType ? o.partsB[kClubCore].life : o.life;
       closed = closed || life == -1;
     }
     if (o.state == 4 && landedAt < 0 && ScrollTargetSpeed == landingSpeed) {
@@ -72,7 +67,7 @@ struct WalkerWatch {
   bool Ready() const {
     if (slot < 0 || killed || EnemyPool0[slot].state != 2) return false;
     if (type == kRoboType) return EnemyPool0[slot].frame > 300;
-    return beams >= 1 && EnemyPool0[slot].partsB[kLeftEmitter].cue == 0;
+    return beams >= 1 && EnemyPool0[slot].partsB[kClubLeftEmitter].cue == 0;
   }
 };
 
@@ -100,9 +95,9 @@ StageRunOptions WalkersRun(RunWatch& w, int difficulty, int checkpoint, int fram
     for (WalkerWatch* walker : {&w.robo, &w.club}) {
       if (!walker->Ready()) continue;
       walker->killed = true;
-      const TestDamageTarget target = walker->type == kClubType
-                                          ? TestDamageTarget{0, walker->slot, kTestPartsB, kCore}
-                                          : TestDamageTarget{0, walker->slot, kTestBody, 0};
+      const TestDamageTarget target =
+          walker->type == kClubType ? TestDamageTarget{0, walker->slot, kTestPartsB, kClubCore}
+                                    : TestDamageTarget{0, walker->slot, kTestBody, 0};
       in.damage.push_back({target, 1000000});
     }
     return in;
@@ -130,7 +125,7 @@ void ExpectClubLandedAndWentOn(const RunWatch& w, const StageRunSummary& run) {
   ASSERT_GE(w.club.landedAt, 0);
   ASSERT_GE(w.legsGoneAt, 0);
   EXPECT_LE(w.legsGoneAt - w.club.landedAt, 3);
-  EXPECT_EQ(run.census.FromMap(0, kBossType), 1);  // the run reached the boss cell
+  EXPECT_EQ(run.census.FromMap(0, kStageBossType), 1);  // the run reached the boss cell
 }
 
 TEST(Stage6WalkersRun, OnHardBothAreShotDownTheStageShowsItsKindsAndTheRunIsTheSameTwice) {
@@ -151,7 +146,7 @@ TEST(Stage6WalkersRun, OnHardBothAreShotDownTheStageShowsItsKindsAndTheRunIsTheS
     EXPECT_GT(c.FromMap(0, type) + c.FromCode(0, type), 0) << "pool 0 type " << type;
   for (int type = 10; type <= 17; ++type)
     EXPECT_GT(c.FromMap(1, type) + c.FromCode(1, type), 0) << "pool 1 type " << type;
-  EXPECT_GT(c.FromCode(2, kShellType), 0);
+  EXPECT_GT(c.FromCode(2, kStage6ShellType), 0);
   for (int type : {17, kBouncingShot, 20, 23, 24}) EXPECT_GT(c.EnemyShots(type), 0) << type;
 
   RunWatch again;
