@@ -424,6 +424,18 @@ ByteString WithJpegLastScanRepeated(const ByteString& jpeg, int times) {
   return out;
 }
 
+std::vector<ByteString> CostlyJpegFiles() {
+  std::vector<ByteString> files = {MakeJpegClaimingSize(1, true, 4096, 4049, 4096),
+                                   MakeJpegClaimingSize(3, true, 4096, 4049, 4096),
+                                   MakeJpegClaimingSize(3, false, 8192, 4096, 8192),
+                                   MakeJpegClaimingSize(1, true, 8192, 8192, 16384)};
+  ByteString samples(64 * 48, 0x40);
+  JpegFileOptions options;
+  options.progressive = true;
+  files.push_back(WithJpegLastScanRepeated(MakeJpegFile(64, 48, 1, samples, options), 100));
+  return files;
+}
+
 ByteString WithPngChunk(const ByteString& png, const char* type, const ByteString& data,
                         bool afterImage) {
   size_t at = 8;

@@ -98,6 +98,10 @@ ByteString MakeJpegClaimingSize(int components, bool progressive, int width, int
                                 size_t size);
 // The JPEG file with its last scan given `times` times more before its end marker.
 ByteString WithJpegLastScanRepeated(const ByteString& jpeg, int times);
+// Small JPEG files that cost far more to read than they hold: a few kilobytes claiming 4096 x
+// 4049 or 8192 x 8192 pixels, and a progressive file whose last scan comes a hundred times more.
+// Each is refused; they seed the fuzz targets and their smoke tests.
+std::vector<ByteString> CostlyJpegFiles();
 
 // Small files of every variant each loader takes: the seeds of the fuzz smoke tests and of
 // the libFuzzer corpus.
