@@ -467,12 +467,28 @@ TEST(JpegReader, AFewBytesClaimingAHugeImageAreRefusedBeforeItsRows) {
 
 // Pictures larger than 256 x 256, which the file-size bound applies to: one flat colour, the
 // cheapest picture an encoder writes, or a gentle gradient.
+const uint8_t kSolidColour[] = {200, 40, 90};
+const uint8_t kSolidGrey = 128;
+
 ByteString SolidSamples(int width, int height, int components) {
-  static const uint8_t kColour[] = {200, 40, 90};
-  ByteString s;
-  for (int p = 0; p < width * height; ++p)
-    for (int c = 0; c < components; ++c) s.push_back(components == 1 ? 128 : kColour[c]);
+  ByteString s(static_cast<size_t>(width) * height * components, kSolidGrey);
+  if (components == 3)
+    for (size_t i = 0; i < s.size(); ++i) s[i] = kSolidColour[i % 3];
   return s;
+}
+
+// The largest difference of a sample of the image from the flat colour, read from its bytes
+// (B, G, R in memory) rather than pixel by pixel: the solid pictures are large.
+int MaxDifferenceFromSolid(const GraphImage* image, int components) {
+  int worst = 0;
+  for (int y = 0; y < image->Height; ++y) {
+    const uint8_t* row = image->Pixels + static_cast<size_t>(y) * image->Pitch;
+    for (int i = 0; i < image->Width * components; ++i) {
+      const int want = components == 1 ? kSolidGrey : kSolidColour[2 - i % 3];
+      worst = std::max(worst, std::abs(row[i] - want));
+    }
+  }
+  return worst;
 }
 
 ByteString GentleSamples(int width, int height, int components) {
@@ -546,9 +562,9 @@ TEST(JpegReader, TheLibrarysBuffersAreOnTheTrackedHeap) {
 
 // What common encoders write reads, the cheapest kinds too: a flat picture costs them two bits
 // a block (a DC and an end-of-block code, or a DC scan and its refinement), twice the least a
-// Huffman-coded file can spend.
+// Huffman-coded file can spend. The flat pictures are large enough for their headers to count
+// for little beside their blocks.
 TEST(JpegReader, WhatCommonEncodersWriteReads) {
-  constexpr int kWidth = 512, kHeight = 384;
   const struct {
     const char* name;
     int components;
@@ -565,21 +581,26 @@ TEST(JpegReader, WhatCommonEncodersWriteReads) {
   for (const auto& kind : kinds) {
     for (bool solid : {true, false}) {
       SCOPED_TRACE(testing::Message() << kind.name << (solid ? ", solid" : ", gradient"));
+      const int width = solid ? 1024 : 384, height = solid ? 768 : 256;
       JpegFileOptions options = kind.options;
       options.quality = solid ? 75 : 90;
-      const ByteString samples = solid ? SolidSamples(kWidth, kHeight, kind.components)
-                                       : GentleSamples(kWidth, kHeight, kind.components);
-      const ByteString file = MakeJpegFile(kWidth, kHeight, kind.components, samples, options);
-      const int64_t blocks = JpegBlockCount(kWidth, kHeight, kind.components, options.fullChroma);
+      const ByteString samples = solid ? SolidSamples(width, height, kind.components)
+                                       : GentleSamples(width, height, kind.components);
+      const ByteString file = MakeJpegFile(width, height, kind.components, samples, options);
+      const int64_t blocks = JpegBlockCount(width, height, kind.components, options.fullChroma);
       if (solid && (options.optimizeCoding || options.progressive)) {
         ASSERT_LT(static_cast<int64_t>(file.size()), blocks / 4 + 1024)
             << "two bits a block, besides a kilobyte of headers and tables";
       }
       GraphImage image{};
       ASSERT_EQ(LoadImageBytes(LoadJpegImage, file, &image), 0);
-      EXPECT_EQ(image.Width, kWidth);
-      EXPECT_EQ(image.Height, kHeight);
-      EXPECT_LE(MaxDifference(&image, samples, kind.components, kHeight), solid ? 2 : 8);
+      EXPECT_EQ(image.Width, width);
+      EXPECT_EQ(image.Height, height);
+      if (solid) {
+        EXPECT_LE(MaxDifferenceFromSolid(&image, kind.components), 2);
+      } else {
+        EXPECT_LE(MaxDifference(&image, samples, kind.components, height), 8);
+      }
       FreeGraphImage(&image);
     }
   }
