@@ -15,12 +15,12 @@ int main(int argc, char** argv) {
   struct Set {
     const char* name;
     std::vector<ByteString> (*samples)();
-    std::vector<ByteString> (*refused)();  // files that claim more than they hold, or null
+    std::vector<ByteString> (*refused)();  // files that cost more than they hold, or null
   };
   const Set sets[] = {
       {"bmp", SampleBmpFiles, nullptr},          {"tga", SampleTgaFiles, nullptr},
       {"dds", SampleDdsFiles, nullptr},          {"bgra", SampleBgraFiles, nullptr},
-      {"png", SamplePngFiles, ClaimingPngFiles}, {"jpeg", SampleJpegFiles, nullptr}};
+      {"png", SamplePngFiles, ClaimingPngFiles}, {"jpeg", SampleJpegFiles, CostlyJpegFiles}};
   const std::filesystem::path root = argv[1];
   size_t written = 0;
   for (const Set& set : sets) {

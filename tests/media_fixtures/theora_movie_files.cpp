@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 
 #include "tests/media_fixtures/sound_signals.h"
@@ -114,7 +115,7 @@ TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
   info.pic_y = 0;
   info.colorspace = TH_CS_UNSPECIFIED;
   info.pixel_fmt = o.PixelFormat;
-  info.quality = 63;
+  info.quality = o.Quality;
   info.keyframe_granule_shift = 6;
   info.fps_numerator = static_cast<uint32_t>(o.FpsNumerator);
   info.fps_denominator = static_cast<uint32_t>(o.FpsDenominator);
@@ -151,7 +152,7 @@ TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
   std::vector<uint8_t> v(u.size());
   const int bandTop = o.Height - o.NoiseRows;
   for (int frame = 0; frame < o.Frames; ++frame) {
-    const MovieFrameColor c = MovieFrameYuv(frame);
+    const MovieFrameColor c = o.Black ? MovieFrameColor{16, 128, 128} : MovieFrameYuv(frame);
     std::fill(y.begin(), y.end(), static_cast<uint8_t>(c.Y));
     std::fill(u.begin(), u.end(), static_cast<uint8_t>(c.U));
     std::fill(v.begin(), v.end(), static_cast<uint8_t>(c.V));
@@ -206,5 +207,40 @@ TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
   std::stable_sort(data.begin(), data.end(),
                    [](const TimedPage& a, const TimedPage& b) { return a.time < b.time; });
   for (const TimedPage& page : data) append(page.bytes);
+  return movie;
+}
+
+TheoraMovie EncodeBlack1080pMovie(int frames) {
+  return EncodeTheoraMovie({.Frames = frames,
+                            .Width = 1920,
+                            .Height = 1080,
+                            .NoiseRows = 0,
+                            .WithAudio = false,
+                            .Quality = 0,
+                            .Black = true});
+}
+
+Bytes WithTheoraFrameClaimed(Bytes movie, int widthInBlocks, int heightInBlocks) {
+  static const uint8_t kIdentification[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
+  const auto header = std::search(movie.begin(), movie.end(), std::begin(kIdentification),
+                                  std::end(kIdentification));
+  if (header == movie.end()) throw std::invalid_argument("no Theora identification header");
+  // Behind the version: the frame in blocks (16 bits each), the picture (24 bits each) and its
+  // offset.
+  const int width = widthInBlocks * 16, height = heightInBlocks * 16;
+  const uint8_t fields[] = {static_cast<uint8_t>(widthInBlocks >> 8),
+                            static_cast<uint8_t>(widthInBlocks),
+                            static_cast<uint8_t>(heightInBlocks >> 8),
+                            static_cast<uint8_t>(heightInBlocks),
+                            static_cast<uint8_t>(width >> 16),
+                            static_cast<uint8_t>(width >> 8),
+                            static_cast<uint8_t>(width),
+                            static_cast<uint8_t>(height >> 16),
+                            static_cast<uint8_t>(height >> 8),
+                            static_cast<uint8_t>(height),
+                            0,
+                            0};
+  std::copy(std::begin(fields), std::end(fields), header + 10);
+  MendOggChecksums(&movie);
   return movie;
 }

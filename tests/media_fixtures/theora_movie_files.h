@@ -24,6 +24,8 @@ struct TheoraMovieOptions {
   bool WithAudio = true;  // 44,100 Hz mono, as long as the video
   int FpsNumerator = 10;
   int FpsDenominator = 1;
+  int Quality = 63;    // the encoder's 0 to 63
+  bool Black = false;  // every frame black (Y 16, U and V 128) rather than its number's colour
 };
 
 struct TheoraMovie {
@@ -33,6 +35,12 @@ struct TheoraMovie {
 };
 
 TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& options);
+// A silent 1080p movie of black frames at the encoder's lowest quality: its frames cost next
+// to nothing, as a black opening or ending does.
+TheoraMovie EncodeBlack1080pMovie(int frames);
+// The movie with its identification header made to claim a frame (and picture) of the given
+// size in 16 x 16 blocks, its page checksums mended.
+Bytes WithTheoraFrameClaimed(Bytes movie, int widthInBlocks, int heightInBlocks);
 
 // The flat colour of a frame, in Y, Cb (U) and Cr (V).
 struct MovieFrameColor {

@@ -234,7 +234,7 @@ void JpegFixtureExit(j_common_ptr info) {
 }
 
 bool WriteJpeg(jpeg_compress_struct* info, int width, int height, int components,
-               const ByteString& samples, int quality, unsigned char** buffer,
+               const ByteString& samples, const JpegFileOptions& options, unsigned char** buffer,
                unsigned long* size) {
   if (setjmp(reinterpret_cast<JpegFixtureError*>(info->err)->jump)) return false;
   jpeg_create_compress(info);
@@ -244,7 +244,10 @@ bool WriteJpeg(jpeg_compress_struct* info, int width, int height, int components
   info->input_components = components;
   info->in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
   jpeg_set_defaults(info);
-  jpeg_set_quality(info, quality, TRUE);
+  jpeg_set_quality(info, options.quality, TRUE);
+  info->optimize_coding = options.optimizeCoding ? TRUE : FALSE;
+  if (options.fullChroma) info->comp_info[0].h_samp_factor = info->comp_info[0].v_samp_factor = 1;
+  if (options.progressive) jpeg_simple_progression(info);
   jpeg_start_compress(info, TRUE);
   while (info->next_scanline < info->image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(
@@ -358,6 +361,13 @@ ByteString MakePngFile(const PngFileLayout& layout, const std::vector<ByteString
 
 ByteString MakeJpegFile(int width, int height, int components, const ByteString& samples,
                         int quality) {
+  JpegFileOptions options;
+  options.quality = quality;
+  return MakeJpegFile(width, height, components, samples, options);
+}
+
+ByteString MakeJpegFile(int width, int height, int components, const ByteString& samples,
+                        const JpegFileOptions& options) {
   jpeg_compress_struct info;
   std::memset(&info, 0, sizeof info);
   JpegFixtureError errors;
@@ -365,13 +375,65 @@ ByteString MakeJpegFile(int width, int height, int components, const ByteString&
   errors.manager.error_exit = &JpegFixtureExit;
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
-  const bool ok = WriteJpeg(&info, width, height, components, samples, quality, &buffer, &size);
+  const bool ok = WriteJpeg(&info, width, height, components, samples, options, &buffer, &size);
   jpeg_destroy_compress(&info);
   ByteString out;
   if (ok) out.assign(buffer, buffer + size);
   std::free(buffer);
   if (!ok) throw std::runtime_error("JPEG fixture could not be written");
   return out;
+}
+
+ByteString MakeJpegClaimingSize(int components, bool progressive, int width, int height,
+                                size_t size) {
+  ByteString samples;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      for (int c = 0; c < components; ++c)
+        samples.push_back(static_cast<uint8_t>(30 + x + y + c * 40));
+  JpegFileOptions options;
+  options.progressive = progressive;
+  ByteString file = MakeJpegFile(64, 64, components, samples, options);
+  // The frame header's height and width, behind its marker, length and sample precision.
+  const uint8_t marker[] = {0xFF, static_cast<uint8_t>(progressive ? 0xC2 : 0xC0)};
+  const size_t frame =
+      static_cast<size_t>(std::search(file.begin(), file.end(), marker, marker + 2) - file.begin());
+  if (frame + 9 > file.size()) throw std::runtime_error("JPEG fixture frame header");
+  const uint8_t fields[] = {static_cast<uint8_t>(height >> 8), static_cast<uint8_t>(height),
+                            static_cast<uint8_t>(width >> 8), static_cast<uint8_t>(width)};
+  std::copy(fields, fields + 4, file.begin() + static_cast<ptrdiff_t>(frame + 5));
+  if (size < file.size() + 4 || size > file.size() + 65537)
+    throw std::invalid_argument("JPEG fixture size");
+  const size_t length = size - file.size();
+  ByteString comment = {0xFF, 0xFE, static_cast<uint8_t>((length - 2) >> 8),
+                        static_cast<uint8_t>(length - 2)};
+  comment.resize(length, 'x');
+  file.insert(file.begin() + 2, comment.begin(), comment.end());
+  return file;
+}
+
+ByteString WithJpegLastScanRepeated(const ByteString& jpeg, int times) {
+  static const uint8_t kScan[] = {0xFF, 0xDA}, kEnd[] = {0xFF, 0xD9};
+  const auto scan = std::find_end(jpeg.begin(), jpeg.end(), kScan, kScan + 2);
+  const auto end = std::find_end(jpeg.begin(), jpeg.end(), kEnd, kEnd + 2);
+  if (scan == jpeg.end() || end == jpeg.end() || end < scan)
+    throw std::invalid_argument("JPEG fixture without a scan");
+  ByteString out(jpeg.begin(), end);
+  for (int i = 0; i < times; ++i) out.insert(out.end(), scan, end);
+  out.insert(out.end(), end, jpeg.end());
+  return out;
+}
+
+std::vector<ByteString> CostlyJpegFiles() {
+  std::vector<ByteString> files = {MakeJpegClaimingSize(1, true, 4096, 4049, 4096),
+                                   MakeJpegClaimingSize(3, true, 4096, 4049, 4096),
+                                   MakeJpegClaimingSize(3, false, 8192, 4096, 8192),
+                                   MakeJpegClaimingSize(1, true, 8192, 8192, 16384)};
+  ByteString samples(64 * 48, 0x40);
+  JpegFileOptions options;
+  options.progressive = true;
+  files.push_back(WithJpegLastScanRepeated(MakeJpegFile(64, 48, 1, samples, options), 100));
+  return files;
 }
 
 ByteString WithPngChunk(const ByteString& png, const char* type, const ByteString& data,

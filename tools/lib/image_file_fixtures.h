@@ -79,9 +79,29 @@ struct PngFileLayout {
 // samples MSB first), no filter byte.
 ByteString MakePngFile(const PngFileLayout& layout, const std::vector<ByteString>& rows);
 
+// How the encoder writes: libjpeg's defaults (baseline, its standard Huffman tables, colour at
+// 2 x 2 chroma sampling) unless asked otherwise.
+struct JpegFileOptions {
+  int quality = 75;
+  bool progressive = false;     // the library's standard progression of scans
+  bool optimizeCoding = false;  // Huffman tables made for the image
+  bool fullChroma = false;      // colour at 1 x 1 chroma sampling
+};
 // components 1 (grey), 3 (RGB) or 4 (CMYK); samples interleaved row by row.
 ByteString MakeJpegFile(int width, int height, int components, const ByteString& samples,
+                        const JpegFileOptions& options);
+ByteString MakeJpegFile(int width, int height, int components, const ByteString& samples,
                         int quality);
+// A 64 x 64 JPEG file (grey or colour, baseline or progressive) whose frame header claims
+// width x height pixels, brought to `size` bytes by a comment segment.
+ByteString MakeJpegClaimingSize(int components, bool progressive, int width, int height,
+                                size_t size);
+// The JPEG file with its last scan given `times` times more before its end marker.
+ByteString WithJpegLastScanRepeated(const ByteString& jpeg, int times);
+// Small JPEG files that cost far more to read than they hold: a few kilobytes claiming 4096 x
+// 4049 or 8192 x 8192 pixels, and a progressive file whose last scan comes a hundred times more.
+// Each is refused; they seed the fuzz targets and their smoke tests.
+std::vector<ByteString> CostlyJpegFiles();
 
 // Small files of every variant each loader takes: the seeds of the fuzz smoke tests and of
 // the libFuzzer corpus.

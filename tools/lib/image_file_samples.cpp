@@ -211,6 +211,9 @@ std::vector<ByteString> SampleJpegFiles() {
         for (int c = 0; c < components; ++c)
           samples.push_back(static_cast<uint8_t>(x * 20 + y * 5 + c * 60));
     files.push_back(MakeJpegFile(10, 12, components, samples, 75));
+    JpegFileOptions progressive;
+    progressive.progressive = true;
+    files.push_back(MakeJpegFile(10, 12, components, samples, progressive));
   }
   return files;
 }

@@ -155,23 +155,29 @@ void FillTileDraw(const GraphEntry& entry, GraphTextureTile* tile, GraphTileDraw
 }  // namespace
 
 int SplitTextureLength(int length, int* sizes, int single) {
+  // The last two pieces merge when they are equal, so each piece is written only once the next
+  // one comes, or at the end: never past the count returned.
   int count = 0, last = 0, previous = 0;
   auto emit = [&](int size) {
-    if (sizes != nullptr) sizes[count] = size;
+    if (sizes != nullptr && count > 0) sizes[count - 1] = last;
     ++count;
     previous = last;
     last = size;
   };
+  auto finish = [&]() {
+    if (sizes != nullptr) sizes[count - 1] = last;
+    return count;
+  };
   if (length <= 8) {
     emit(8);
-    return 1;
+    return finish();
   }
   const int maxSize = MaxTextureSize < 8 ? 8 : MaxTextureSize;
   int s = maxSize;
   while (s > 8 && s > length) s /= 2;
   if ((single || length < ScreenMode.width) && 2 * s <= maxSize) {
     emit(s < length ? 2 * s : s);
-    return 1;
+    return finish();
   }
   int rest = length;
   for (;;) {
@@ -180,16 +186,15 @@ int SplitTextureLength(int length, int* sizes, int single) {
     if (rest <= 0) break;
     if (rest > 3 * s / 4 && s < maxSize) {
       last = 2 * s;
-      if (sizes != nullptr) sizes[count - 1] = last;
       break;
     }
     while (s > rest && s > 8) s /= 2;
   }
   if (count >= 2 && last == previous && 2 * last <= maxSize) {
     --count;
-    if (sizes != nullptr) sizes[count - 1] = 2 * last;
+    last *= 2;
   }
-  return count;
+  return finish();
 }
 
 int GetTextureFormatIndex(const GraphCreationRecord* record) {

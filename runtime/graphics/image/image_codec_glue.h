@@ -42,6 +42,11 @@ jpeg_error_mgr* SetupJpegErrorManager(JpegErrorManager* errors);
 // Calls the manager's output_message, then jumps back to its jump buffer.
 [[noreturn]] void JpegErrorExit(j_common_ptr info);
 
+// From now on every block libjpeg allocates is a tracked block (so that what a decode holds
+// shows in the heap's totals and leak dump), its whole-image arrays held in memory whole. Call
+// it right after jpeg_create_decompress, inside the error jump; jpeg_destroy frees it all.
+void UseTrackedJpegMemory(j_common_ptr info);
+
 // Installs a source manager over the stream (from the decompressor's permanent pool, with a
 // 4096-byte buffer) that completes a stream ending early with an end-of-image marker.
 void SetJpegSourceStream(j_decompress_ptr info, DataStream* stream);

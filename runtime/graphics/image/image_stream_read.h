@@ -20,9 +20,8 @@ constexpr int64_t kMaxImageBytes = 0x7FFFFFFF;
 bool ImageSizeAllowed(int64_t width, int64_t height, int64_t pitch);
 
 // Compressed data may describe far more pixels than they have bytes (blank rows of run-length
-// records, flat blocks of JPEG), but not without bound: more pixels than this to a byte of
-// data is taken for damage, unless the image is small enough for its size not to matter.
-// Every 8 x 8 block of a Huffman-coded JPEG scan costs at least one bit, 512 pixels to a byte.
+// records), but not without bound: more pixels than this to a byte of data is taken for damage,
+// unless the image is small enough for its size not to matter.
 constexpr int64_t kMaxPixelsPerCompressedByte = 4096;
 constexpr int64_t kSmallImagePixels = 256 * 256;
 // Whether `pixels` can come from dataBytes bytes of compressed data.

@@ -8,17 +8,70 @@
 
 namespace {
 
+// Each scan of a progressive file passes over every block of its components, and a scan of
+// nothing but runs of empty blocks costs a few bytes: a small file of many such scans would keep
+// the decoder busy for minutes. Common encoders' scans pass over the image fewer than ten times
+// in all.
+constexpr int64_t kMostJpegPasses = 32;
+
+struct JpegScanBudget {
+  jpeg_progress_mgr Monitor;  // first: the library calls it with the record
+  int64_t BlocksLeft;
+  int CountedScan;
+};
+
 // Everything that must outlive a jump back out of libjpeg, kept out of the frame that sets
 // the jump buffer.
 struct JpegDecode {
   jpeg_decompress_struct info;
   JpegErrorManager errors;
+  JpegScanBudget scans;
   uint8_t* pixels;
 };
+
+int64_t ComponentBlocks(const jpeg_component_info* component) {
+  return int64_t{component->width_in_blocks} * component->height_in_blocks;
+}
+
+int64_t ImageBlocks(const jpeg_decompress_struct* info) {
+  int64_t blocks = 0;
+  for (int i = 0; i < info->num_components; ++i) blocks += ComponentBlocks(&info->comp_info[i]);
+  return blocks;
+}
+
+// Every block of every component costs a Huffman-coded file at least one bit, the code of its
+// DC difference in the first scan that holds the component (common encoders spend two at
+// least: an end-of-block code too, or a DC refinement scan). Data that end early decode as far
+// as they go, so a header claiming more blocks than the file has bits would size the rows, and
+// in a progressive file 128 bytes of coefficients a block, from a few bytes.
+bool JpegBlocksPlausible(const jpeg_decompress_struct* info, int64_t dataBytes) {
+  return int64_t{info->image_width} * info->image_height <= kSmallImagePixels ||
+         ImageBlocks(info) <= dataBytes * 8;
+}
+
+// The progress monitor, called before each row of input: each new scan is charged the blocks
+// it passes over, and the file is refused when the budget runs out.
+void ChargeJpegScan(j_common_ptr common) {
+  auto* info = reinterpret_cast<j_decompress_ptr>(common);
+  auto* budget = reinterpret_cast<JpegScanBudget*>(info->progress);
+  if (info->input_scan_number == budget->CountedScan) return;
+  budget->CountedScan = info->input_scan_number;
+  for (int i = 0; i < info->comps_in_scan; ++i)
+    budget->BlocksLeft -= ComponentBlocks(info->cur_comp_info[i]);
+  if (budget->BlocksLeft < 0) JpegErrorExit(common);
+}
+
+void SetJpegScanBudget(JpegScanBudget* budget, j_decompress_ptr info) {
+  budget->Monitor.progress_monitor = &ChargeJpegScan;
+  budget->BlocksLeft = ImageBlocks(info) * kMostJpegPasses;
+  budget->CountedScan = 0;
+  info->progress = &budget->Monitor;
+}
 
 int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
   j_decompress_ptr info = &d->info;
   jpeg_create_decompress(info);
+  UseTrackedJpegMemory(reinterpret_cast<j_common_ptr>(info));
   const int start = StreamTell(stream);
   const int length = StreamLength(stream);
   const int64_t dataBytes = start >= 0 && length >= start ? length - start : 0;
@@ -26,10 +79,8 @@ int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
   jpeg_read_header(info, TRUE);
   if (!ImageSizeAllowed(info->image_width, info->image_height, int64_t{info->image_width} * 3))
     return -1;
-  // Data that end early decode as far as they go, so the size alone would let a few bytes
-  // allocate the rows of the largest image (and the library its coefficients).
-  if (!CompressedImageSizePlausible(int64_t{info->image_width} * info->image_height, dataBytes))
-    return -1;
+  if (!JpegBlocksPlausible(info, dataBytes)) return -1;
+  SetJpegScanBudget(&d->scans, info);
   jpeg_start_decompress(info);
   // Grey and colour only: four-component (CMYK) images are refused.
   const int components = info->output_components;

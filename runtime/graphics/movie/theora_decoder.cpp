@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kReadPiece = 4096;
 constexpr int kIndexGrowth = 1000;
+// A frame costs about 30 bytes a pixel to hold: libtheora's reference frames and token buffers,
+// the RGB picture and the stock of decoded frames. A black frame costs its packet next to
+// nothing, so the frames' bytes cannot bound it; the largest frame taken is one of 4096 x 2304
+// pixels (a 2160p or DCI 4K picture fits), a few hundred megabytes.
+constexpr int64_t kMostTheoraFramePixels = int64_t{4096} * 2304;
 
 // Finds the video stream among the streams' first pages and reads its three header packets.
 // False for a file without a Theora stream or with broken headers.
@@ -108,7 +113,6 @@ int IndexTheoraPages(TheoraDecoder* d) {
       }
       if (!GrowTable(&d->KeyFlags, &d->KeyFlagCapacity, static_cast<int>(d->FrameCount)))
         return WriteLogText("Theora キーフレーム情報格納用メモリの確保に失敗しました\n");
-      d->FrameBytes += d->Packet.bytes;
       const bool key = th_packet_iskeyframe(&d->Packet) == 1;
       d->KeyFlags[d->FrameCount] = key ? 1 : 0;
       TheoraPageEntry& last = d->Pages[d->PageCount - 1];
@@ -195,9 +199,11 @@ TheoraDecoder* OpenTheoraMovie(const FileFunctionTable* fileFunctions, FileHandl
     return nullptr;
   };
   if (!ReadTheoraHeaders(d)) return fail();
-  // The size comes from the file: a frame larger than any image the loaders take is damage.
+  // The size comes from the file and sizes everything below: a frame larger than a movie may
+  // hold is refused before any of it is allocated.
   if (!ImageSizeAllowed(d->Info.frame_width, d->Info.frame_height,
-                        int64_t{4} * d->Info.frame_width))
+                        int64_t{4} * d->Info.frame_width) ||
+      int64_t{d->Info.frame_width} * d->Info.frame_height > kMostTheoraFramePixels)
     return fail();
 
   // The thread starts held and touches nothing until the first seek releases it.
@@ -211,12 +217,6 @@ TheoraDecoder* OpenTheoraMovie(const FileFunctionTable* fileFunctions, FileHandl
   if (IndexTheoraFile(d) != 0) return fail();
   // Headers and no frame: nothing could ever be shown, and a seek would find no page.
   if (d->FrameCount == 0) return fail();
-  // The decoder's frames and the pictures made from them are sized by the header alone: the
-  // frame packets must be able to hold a frame of that size (flat frames compress far, but
-  // not without bound) before any of them is allocated.
-  if (!CompressedImageSizePlausible(int64_t{d->Info.frame_width} * d->Info.frame_height,
-                                    d->FrameBytes))
-    return fail();
   d->Decoder = th_decode_alloc(&d->Info, d->Setup);
   if (!d->Decoder) return fail();
 

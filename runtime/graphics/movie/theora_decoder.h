@@ -83,7 +83,6 @@ struct TheoraDecoder {
   uint8_t* KeyFlags;  // one per frame, 1 = key frame
   int KeyFlagCapacity;
   int64_t FrameCount;
-  int64_t FrameBytes;  // of every frame packet indexed
 
   std::atomic<int> DisplayIndex;  // the frame to be shown
   int DecodedIndex;               // the frame the Theora decoder holds now

@@ -43,10 +43,10 @@ TEST_F(GraphStorage, LengthsAreCutIntoPowerOfTwoTextures) {
   const int savedMax = MaxTextureSize;
   for (const Case& c : cases) {
     MaxTextureSize = c.maxSize;
-    std::vector<int> sizes(16, -1);
-    const int count = SplitTextureLength(c.length, sizes.data(), c.single);
-    EXPECT_EQ(count, SplitTextureLength(c.length, nullptr, c.single));
-    sizes.resize(static_cast<size_t>(count));
+    // Exactly as many sizes as the count gives, as the tile layout allocates them: the
+    // sanitizers see a piece written past them.
+    std::vector<int> sizes(static_cast<size_t>(SplitTextureLength(c.length, nullptr, c.single)));
+    EXPECT_EQ(SplitTextureLength(c.length, sizes.data(), c.single), static_cast<int>(sizes.size()));
     EXPECT_EQ(sizes, c.sizes) << "length " << c.length << ", limit " << c.maxSize;
   }
   MaxTextureSize = savedMax;

@@ -15,7 +15,7 @@ struct LoaderSamples {
   ImageLoaderFunction loader;
   std::vector<ByteString> (*samples)();
   void (*repair)(ByteString*);
-  std::vector<ByteString> (*refused)();  // files claiming more than they hold, or null
+  std::vector<ByteString> (*refused)();  // files costing more than they hold, or null
 };
 
 class LoaderSmoke : public ::testing::TestWithParam<LoaderSamples> {};
@@ -32,26 +32,26 @@ TEST_P(LoaderSmoke, MutatedFilesAreRefusedOrDecodedInsideTheirBuffers) {
   const int taken = RunImageLoaderSmoke(p.loader, samples, kLoaderSmokeCases, 20240601u, p.repair);
   // The mutations must leave some files decodable, or the decoders were never reached.
   EXPECT_GT(taken, kLoaderSmokeCases / 50);
-  // Files whose claims are refused, and their mutations, which are rarely taken.
+  // Files that would cost more than they hold are refused; their mutations are rarely taken.
   if (!p.refused) return;
   const std::vector<ByteString> refused = p.refused();
   for (size_t i = 0; i < refused.size(); ++i) {
     GraphImage image{};
-    EXPECT_EQ(LoadImageBytes(p.loader, refused[i], &image), -1) << "claiming file " << i;
+    EXPECT_EQ(LoadImageBytes(p.loader, refused[i], &image), -1) << "costly file " << i;
   }
   RunImageLoaderSmoke(p.loader, refused, kLoaderSmokeCases / 4, 20240602u, p.repair);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     ImageFiles, LoaderSmoke,
-    ::testing::Values(LoaderSamples{"Bmp", LoadBmpImage, SampleBmpFiles, nullptr, nullptr},
-                      LoaderSamples{"Tga", LoadTgaImage, SampleTgaFiles, nullptr, nullptr},
-                      LoaderSamples{"Dds", LoadDdsImage, SampleDdsFiles, nullptr, nullptr},
-                      LoaderSamples{"Bgra", LoadBgraImage, SampleBgraFiles, nullptr, nullptr},
-                      // Mutated chunks get their checksums mended, so the decoder sees them.
-                      LoaderSamples{"Png", LoadPngImage, SamplePngFiles, RepairPngChunkCrcs,
-                                    ClaimingPngFiles},
-                      LoaderSamples{"Jpeg", LoadJpegImage, SampleJpegFiles, nullptr, nullptr}),
+    ::testing::Values(
+        LoaderSamples{"Bmp", LoadBmpImage, SampleBmpFiles, nullptr, nullptr},
+        LoaderSamples{"Tga", LoadTgaImage, SampleTgaFiles, nullptr, nullptr},
+        LoaderSamples{"Dds", LoadDdsImage, SampleDdsFiles, nullptr, nullptr},
+        LoaderSamples{"Bgra", LoadBgraImage, SampleBgraFiles, nullptr, nullptr},
+        // Mutated chunks get their checksums mended, so the decoder sees them.
+        LoaderSamples{"Png", LoadPngImage, SamplePngFiles, RepairPngChunkCrcs, ClaimingPngFiles},
+        LoaderSamples{"Jpeg", LoadJpegImage, SampleJpegFiles, nullptr, CostlyJpegFiles}),
     [](const ::testing::TestParamInfo<LoaderSamples>& info) {
       return std::string(info.param.name);
     });

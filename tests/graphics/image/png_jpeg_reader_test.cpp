@@ -465,6 +465,168 @@ TEST(JpegReader, AFewBytesClaimingAHugeImageAreRefusedBeforeItsRows) {
   }
 }
 
+// Pictures larger than 256 x 256, which the file-size bound applies to: one flat colour, the
+// cheapest picture an encoder writes, or a gentle gradient.
+const uint8_t kSolidColour[] = {200, 40, 90};
+const uint8_t kSolidGrey = 128;
+
+ByteString SolidSamples(int width, int height, int components) {
+  ByteString s(static_cast<size_t>(width) * height * components, kSolidGrey);
+  if (components == 3)
+    for (size_t i = 0; i < s.size(); ++i) s[i] = kSolidColour[i % 3];
+  return s;
+}
+
+// The largest difference of a sample of the image from the flat colour, read from its bytes
+// (B, G, R in memory) rather than pixel by pixel: the solid pictures are large.
+int MaxDifferenceFromSolid(const GraphImage* image, int components) {
+  int worst = 0;
+  for (int y = 0; y < image->Height; ++y) {
+    const uint8_t* row = image->Pixels + static_cast<size_t>(y) * image->Pitch;
+    for (int i = 0; i < image->Width * components; ++i) {
+      const int want = components == 1 ? kSolidGrey : kSolidColour[2 - i % 3];
+      worst = std::max(worst, std::abs(row[i] - want));
+    }
+  }
+  return worst;
+}
+
+ByteString GentleSamples(int width, int height, int components) {
+  ByteString s;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < components; ++c)
+        s.push_back(static_cast<uint8_t>(x / 8 + y / 16 + c * 20));
+  return s;
+}
+
+// The 8 x 8 blocks of the components, colour at 2 x 2 chroma sampling unless full.
+int64_t JpegBlockCount(int width, int height, int components, bool fullChroma) {
+  const int64_t luma = int64_t{(width + 7) / 8} * ((height + 7) / 8);
+  if (components == 1) return luma;
+  return fullChroma ? 3 * luma : luma + 2 * int64_t{(width + 15) / 16} * ((height + 15) / 16);
+}
+
+// Data that end early decode as far as they go, so a frame header could size the rows and,
+// for a progressive file, 128 bytes of coefficients a block from the few bytes of a small
+// picture's scans. Each file here has a byte for every 4096 pixels it claims, yet far fewer
+// bits than blocks: it is refused before either is allocated.
+TEST(JpegReader, AFewKilobytesClaimingALargeImageAreRefusedBeforeItsBuffers) {
+  const struct {
+    const char* name;
+    int components;
+    bool progressive;
+    int width, height;
+    size_t size;
+  } cases[] = {
+      {"progressive grey, 4 KB", 1, true, 4096, 4049, 4096},
+      {"progressive colour, 4 KB", 3, true, 4096, 4049, 4096},
+      {"baseline colour, 8 KB", 3, false, 8192, 4096, 8192},
+      {"progressive grey, 16 KB", 1, true, 8192, 8192, 16384},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.name << " claiming " << c.width << " x " << c.height);
+    const ByteString file =
+        MakeJpegClaimingSize(c.components, c.progressive, c.width, c.height, c.size);
+    ASSERT_GE(static_cast<int64_t>(file.size()) * 4096, int64_t{c.width} * c.height);
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+    FreeGraphImage(&image);
+  }
+}
+
+// libjpeg's own blocks are tracked: a progressive file holds every block's coefficients (64
+// of 16 bits) until its last scan, a baseline one a row of blocks at a time.
+TEST(JpegReader, TheLibrarysBuffersAreOnTheTrackedHeap) {
+  constexpr int kSide = 1024;
+  constexpr int64_t kRows = int64_t{kSide} * kSide;  // the grey image the read returns
+  const int blocks = GetTrackedHeapTotals().blocks;
+  for (bool progressive : {true, false}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    JpegFileOptions options;
+    options.progressive = progressive;
+    const ByteString file = MakeJpegFile(kSide, kSide, 1, GentleSamples(kSide, kSide, 1), options);
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
+    ASSERT_EQ(load.result, 0);
+    const int64_t coefficients = progressive ? 2 * kRows : 0;
+    EXPECT_GE(load.peakBytes, kRows + coefficients);
+    EXPECT_LT(load.peakBytes, kRows + coefficients + kSmallLoadCost);
+    FreeGraphImage(&image);
+  }
+  EXPECT_EQ(GetTrackedHeapTotals().blocks, blocks);
+}
+
+// What common encoders write reads, the cheapest kinds too: a flat picture costs them two bits
+// a block (a DC and an end-of-block code, or a DC scan and its refinement), twice the least a
+// Huffman-coded file can spend. The flat pictures are large enough for their headers to count
+// for little beside their blocks.
+TEST(JpegReader, WhatCommonEncodersWriteReads) {
+  const struct {
+    const char* name;
+    int components;
+    JpegFileOptions options;
+  } kinds[] = {
+      {"baseline", 3, {}},
+      {"optimized", 3, {75, false, true, false}},
+      {"progressive", 3, {75, true, false, false}},
+      {"progressive 4:4:4", 3, {75, true, false, true}},
+      {"grey", 1, {}},
+      {"grey optimized", 1, {75, false, true, false}},
+      {"grey progressive", 1, {75, true, false, false}},
+  };
+  for (const auto& kind : kinds) {
+    for (bool solid : {true, false}) {
+      SCOPED_TRACE(testing::Message() << kind.name << (solid ? ", solid" : ", gradient"));
+      const int width = solid ? 1024 : 384, height = solid ? 768 : 256;
+      JpegFileOptions options = kind.options;
+      options.quality = solid ? 75 : 90;
+      const ByteString samples = solid ? SolidSamples(width, height, kind.components)
+                                       : GentleSamples(width, height, kind.components);
+      const ByteString file = MakeJpegFile(width, height, kind.components, samples, options);
+      const int64_t blocks = JpegBlockCount(width, height, kind.components, options.fullChroma);
+      if (solid && (options.optimizeCoding || options.progressive)) {
+        ASSERT_LT(static_cast<int64_t>(file.size()), blocks / 4 + 1024)
+            << "two bits a block, besides a kilobyte of headers and tables";
+      }
+      GraphImage image{};
+      ASSERT_EQ(LoadImageBytes(LoadJpegImage, file, &image), 0);
+      EXPECT_EQ(image.Width, width);
+      EXPECT_EQ(image.Height, height);
+      if (solid) {
+        EXPECT_LE(MaxDifferenceFromSolid(&image, kind.components), 2);
+      } else {
+        EXPECT_LE(MaxDifference(&image, samples, kind.components, height), 8);
+      }
+      FreeGraphImage(&image);
+    }
+  }
+}
+
+// Each scan of a progressive file passes over all the blocks of its components, and a scan of
+// runs of empty blocks costs a few bytes: the same refinement scan repeated makes a small file
+// that keeps the decoder busy in proportion to its scans. A file is read while its scans pass
+// over the picture up to 32 times in all, and refused past that.
+TEST(JpegReader, ScansPassingOverThePictureTooOftenAreRefused) {
+  constexpr int kWidth = 512, kHeight = 384;
+  JpegFileOptions options;
+  options.progressive = true;
+  const ByteString file =
+      MakeJpegFile(kWidth, kHeight, 1, GentleSamples(kWidth, kHeight, 1), options);
+  // The library's grey progression has six scans, each over the whole picture; the last is a
+  // refinement of every AC coefficient.
+  for (const auto& [repeats, result] : {std::pair{0, 0}, {26, 0}, {27, -1}, {500, -1}}) {
+    SCOPED_TRACE(testing::Message() << "the last scan " << repeats << " times more");
+    GraphImage image{};
+    EXPECT_EQ(LoadImageBytes(LoadJpegImage, WithJpegLastScanRepeated(file, repeats), &image),
+              result);
+    FreeGraphImage(&image);
+  }
+}
+
 TEST(JpegReader, EmptyForeignAndCmykStreamsAreRefused) {
   static const uint8_t kSof0[] = {0xFF, 0xC0};
   const ByteString grey = MakeJpegFile(8, 8, 1, SmoothSamples(8, 8, 1), 80);

@@ -227,23 +227,20 @@ TEST(TheoraConversion, TablesAndFloatingPointOnSyntheticPlanes) {
   }
 }
 
-// The frames of a 64 x 48 movie under a header claiming 8192 x 8192 pixels: a few kilobytes of
-// frames that could never fill frames of that size.
-Bytes MovieClaimingAVastFrame() {
-  TheoraMovieOptions options;
-  options.WithAudio = false;
-  Bytes file = EncodeTheoraMovie(options).File;
-  static const uint8_t kIdentification[] = {0x80, 't', 'h', 'e', 'o', 'r', 'a'};
-  const auto header =
-      std::search(file.begin(), file.end(), std::begin(kIdentification), std::end(kIdentification));
-  EXPECT_NE(header, file.end());
-  if (header == file.end()) return file;
-  // Behind the version: the frame in macroblocks (16 bits each), the picture (24 bits each) and
-  // its offset.
-  const uint8_t fields[] = {0x02, 0x00, 0x02, 0x00, 0x00, 0x20, 0x00, 0x00, 0x20, 0x00, 0, 0};
-  std::copy(std::begin(fields), std::end(fields), header + 10);
-  MendOggChecksums(&file);
-  return file;
+// A black frame costs its packet next to nothing (a second of 1080p at the lowest quality is
+// 3.6 KB with its headers), and a black opening or ending is common: a large black movie opens,
+// showing black.
+TEST_F(MovieFolder, ALargeBlackMovieOpensShowingBlack) {
+  TheoraDecoder* d = Open(Write("black.ogv", EncodeBlack1080pMovie(2).File));
+  ASSERT_NE(d, nullptr);
+  TheoraMovieInfo info;
+  GetTheoraInfo(d, &info);
+  EXPECT_EQ(info.Width, 1920);
+  EXPECT_EQ(info.Height, 1080);
+  EXPECT_EQ(info.FrameCount, 2);
+  const GraphImage* image = GetTheoraRgbImage(d);
+  for (const auto& [x, y] : {std::pair{0, 0}, {960, 540}, {1919, 1079}})
+    EXPECT_TRUE(Near(ImageRgb(image, x, y), Rgb{0, 0, 0}, 2)) << "(" << x << ", " << y << ")";
 }
 
 // Nothing is shown, nothing is logged, and nothing is allocated for the size a header claims.
@@ -262,7 +259,10 @@ TEST_F(MovieFolder, RefusesFilesWithoutFramesToShowSilentlyAndCheaply) {
       {"cut.ogv", Bytes(movie.begin(), movie.begin() + 200)},
       {"plain.bin", Bytes(4096, 'x')},
       {"short.bin", Bytes{'O', 'g'}},
-      {"vast.ogv", MovieClaimingAVastFrame()},
+      // The frames of a 64 x 48 movie under headers claiming 8192 x 8192 pixels, and one row
+      // of blocks more than the largest frame a movie may hold, 4096 x 2304.
+      {"vast.ogv", WithTheoraFrameClaimed(movie, 512, 512)},
+      {"large.ogv", WithTheoraFrameClaimed(movie, 256, 145)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
