@@ -73,6 +73,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
   UINT buttons = type & 0xF;
   int negative = buttons == MB_YESNO ? IDNO : buttons == MB_OKCANCEL ? IDCANCEL : IDOK;
   if (!HaveDisplay()) return negative;
+  // A display that refuses the game is not asked: the box's process would have Xlib write the
+  // refusal on standard error, and the start tells it in its own line.
+  if (PortDisplayRefusesTheGame()) return negative;
 
   SDL_MessageBoxButtonData data[2];
   int count = 0;

@@ -1,6 +1,7 @@
 // SDL video's start: on the driver asked for, or on the first of SDL's own that shows windows,
 // with one line on standard error where there is no display to show them on, and the reason
-// kept for the windows not made where the driver asked for does not start.
+// kept for the windows not made where the driver asked for does not start or the X display
+// refused the game.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,12 +37,16 @@ bool WaylandUnreachable() {
 
 // Starts SDL video on the first of SDL's drivers that starts, in SDL's own order, passing over
 // a Wayland driver that cannot connect, so that a machine without a display hears only the
-// port's one line about it.
-bool StartSdlVideo() {
-  if (VideoDriverAsked() || !WaylandUnreachable()) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+// port's one line about it, and the X11 driver where the X display refused the port.
+bool StartSdlVideo(bool passOverX11) {
+  const bool passOverWayland = WaylandUnreachable();
+  if (VideoDriverAsked() || (!passOverWayland && !passOverX11))
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const char* name = SDL_GetVideoDriver(i);
-    if (!name || SDL_strcasecmp(name, "wayland") == 0) continue;
+    if (!name || (passOverWayland && SDL_strcasecmp(name, "wayland") == 0) ||
+        (passOverX11 && SDL_strcasecmp(name, "x11") == 0))
+      continue;
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name, SDL_HINT_OVERRIDE);
     const bool up = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
@@ -87,17 +92,40 @@ std::string AskedDriverFailure() {
 
 }  // namespace
 
+bool PortDisplayRefusesTheGame() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return false;
+  return PortX11ConnectOwn() == PortX11Answer::kRefused;
+}
+
 bool PortEnsureVideo() {
   std::lock_guard lock(PortWindowMutex());
   if (gVideoUp) return true;
   if (gVideoFailed) return false;
+  // The port's own connection to the X display (made before the start question, or here before
+  // SDL's) has kept a server that resets from resetting until now; from here SDL's does, or
+  // there is none to keep.
+  struct LetGoOfOwn {
+    ~LetGoOfOwn() { PortX11LetGoOfOwn(); }
+  } letGo;
   // A display lost before video started (its server went while a message box was up) is not
   // tried again: PortLostDisplay names it, where SayNoDisplay would blame a display that was
   // there.
   if (PortLostDisplay()) return false;
-  if (!StartSdlVideo()) {
+  // A display that refused the port refuses SDL alike: Xlib would write the server's reason on
+  // standard error, and SDL fall back on a driver that shows nothing. The refusal is the
+  // reason, unless SDL can show windows on Wayland instead.
+  const bool refused = PortDisplayRefusesTheGame();
+  if (refused && (VideoDriverAsked() || WaylandUnreachable())) {
+    gVideoFailure = PortX11Refusal();
+    gVideoFailed = true;
+    return false;
+  }
+  if (!StartSdlVideo(refused)) {
     if (VideoDriverAsked())
       gVideoFailure = AskedDriverFailure();
+    else if (refused)
+      gVideoFailure = PortX11Refusal();
     else
       SayNoDisplay(SDL_GetError());
     gVideoFailed = true;
@@ -108,7 +136,10 @@ bool PortEnsureVideo() {
       driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
   if (hidden && !VideoDriverAsked()) {
     const std::string why = std::string("SDL found only its \"") + driver + "\" video driver";
-    SayNoDisplay(why.c_str());
+    if (refused)
+      gVideoFailure = PortX11Refusal();
+    else
+      SayNoDisplay(why.c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     gVideoFailed = true;
     return false;

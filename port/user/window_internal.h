@@ -15,9 +15,15 @@
 // SDL_VIDEODRIVER unset), which it says on standard error once.
 bool PortEnsureVideo();
 // Why PortEnsureVideo failed, for the windows it could not make: SDL's reason where the driver
-// asked for did not start (with whether the X display opens, for the X11 driver); empty where it
-// said why itself, and while video has not failed.
+// asked for did not start (with what the X display answered the port, for the X11 driver), the
+// X display's refusal; empty where it said why itself, and while video has not failed.
 std::string PortVideoStartFailure();
+// Before SDL first connects to the display (a message box's process, SDL's video start), where
+// SDL would show on X11 (its X11 driver asked for, or none asked for): the port's own
+// connection to the X display, kept until video has started (PortX11ConnectOwn). True when
+// the display refused it; nothing of SDL's is then pointed at it, since Xlib would only write
+// the refusal on standard error.
+bool PortDisplayRefusesTheGame();
 
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.
 SDL_Window* PortGetSdlWindow(HWND window);

@@ -127,14 +127,40 @@ void PortX11NoteEvent(const SDL_SysWMmsg* message);
 // How many round trips to the X server the port's own calls have made, the atoms they look up
 // included.
 int PortX11RoundTrips();
-// Whether the X display that DISPLAY names opens to a connection of the port's own, as a
-// reason for SDL's X11 driver not starting: "could not open the X display ":N"", or that it
-// opened on this second try. Empty where the port has no X11.
-std::string PortX11DisplayAnswer();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);
 void PortInvalidateWholeClient(PortWindow* w);
+
+// What an X display answered a connection of the port's own (x11_connection.cpp).
+struct PortX11Answer {
+  enum Kind {
+    kAccepted,  // set up: `connection` is the open socket
+    kRefused,   // the server answered and refused, for `reason` (its own words)
+    kNoAnswer,  // nothing there, or nothing said within the bound
+    kUntold,    // an authorization the port does not compute: left to SDL
+  } kind = kNoAnswer;
+  int connection = -1;
+  std::string reason;
+};
+// One connection to the display `name` names, as Xlib would make it (its socket, its
+// Xauthority entry), given up at `boundMs`.
+PortX11Answer PortX11Connect(const std::string& name, int boundMs);
+// The port's own connection to the display DISPLAY names, made at the first call (a bounded
+// wait) and kept until PortX11LetGoOfOwn: while it is kept the server has a client, and one that
+// resets when its last client leaves does not reset under SDL's. Later calls give the first's
+// answer.
+PortX11Answer::Kind PortX11ConnectOwn();
+void PortX11LetGoOfOwn();
+// "the X display ":N" refused the connection: <the server's reason>" where the port's own
+// connection was refused; empty otherwise.
+std::string PortX11Refusal();
+// What the X display that DISPLAY names answered the port's own connection, as a reason for
+// SDL's X11 driver not starting: "could not open the X display ":N"", its refusal, or that it
+// took the port's connection ("DISPLAY names no X display" where none is named; empty before
+// that connection was made). No connection is tried again for it: a display on a host that
+// drops the packets would keep the caller waiting for the system's time-out.
+std::string PortX11DisplayAnswer();
 
 // Message queue.
 void PortPostToOwner(PortWindow* w, UINT message, WPARAM wParam, LPARAM lParam);

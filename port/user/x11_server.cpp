@@ -2,8 +2,8 @@
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
 // loss, which Xlib would otherwise answer by ending the process, both on SDL's connection and
-// on that of a message box's child, and where SDL's X11 driver does not start, tries the
-// display on a connection of its own to say why.
+// on that of a message box's child. (The port's own connection, made before SDL's, is
+// x11_connection.cpp's.)
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -275,19 +275,5 @@ const char* PortLostDisplay() {
   return gConnectionLost ? gWatchedName : nullptr;
 #else
   return nullptr;
-#endif
-}
-
-std::string PortX11DisplayAnswer() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-  const char* name = XDisplayName(nullptr);
-  if (!name || !*name) return "DISPLAY names no X display";
-  const std::string display = std::string("the X display \"") + name + "\"";
-  Display* connection = XOpenDisplay(nullptr);
-  if (!connection) return "could not open " + display;
-  XCloseDisplay(connection);
-  return display + " opened on a second try";
-#else
-  return "";
 #endif
 }

@@ -34,7 +34,8 @@
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/kit_build.h"
 
-#include <X11/Xlib.h>  // last: Xlib's macros
+#include <X11/Xatom.h>  // last: Xlib's macros
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -582,6 +583,135 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
   EXPECT_EQ(folder.ReadFile("stderr.txt"), "KELVANOR: stopped: the connection to the X display \"" +
                                                display +
                                                "\" was lost (its server ended or dropped it)\n");
+}
+
+// Waits up to a minute for standard error (stderr.txt) to hold a line that begins with `line`.
+// Empty once it does; otherwise what went wrong (a game still running then is killed and
+// reaped).
+std::string WaitForLineBeginning(pid_t game, const TempFolder& folder, const std::string& line) {
+  for (int i = 0; i < 600; ++i) {
+    const std::string said = "\n" + folder.ReadFile("stderr.txt");
+    if (said.find("\n" + line) != std::string::npos) return "";
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game)
+      return "the game ended by itself, status " + std::to_string(status);
+    usleep(100 * 1000);
+  }
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  return "no line beginning \"" + line + "\" within a minute";
+}
+
+// A mark on the display's root window, which the server clears when it resets.
+constexpr const char* kResetMark = "KELVANOR_TEST_NOT_RESET";
+void MarkRootWindow(Display* display) {
+  const unsigned char value[] = "mark";
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, kResetMark, False),
+                  XA_STRING, 8, PropModeReplace, value, 4);
+  XSync(display, False);
+}
+bool RootWindowMarked(Display* display) {
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const bool marked =
+      XGetWindowProperty(display, DefaultRootWindow(display),
+                         XInternAtom(display, kResetMark, False), 0, 1, False, XA_STRING, &type,
+                         &format, &count, &left, &data) == Success &&
+      type == XA_STRING && count == 4;
+  if (data) XFree(data);
+  return marked;
+}
+
+// An X server run by hand, by xvfb-run or as a kiosk session starts over when its last client
+// leaves. The game holds a connection of its own from before its start question until its
+// window is up, so once the test has left the server to the game, the question's process
+// leaving does not leave it empty: the server does not reset (its root window keeps a mark
+// made during the question) and the window comes up. The game has a data folder and nothing
+// in it: it says so for each file it reads, which it does once its window is made.
+TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutAReset) {
+  XvfbDisplay server;
+  server.resets = true;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  TempFolder folder;
+  folder.MakeDirectory("data");
+  folder.WriteFile("data/kit-manifest", "");
+  Display* watch = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(watch, nullptr);
+  const pid_t game = StartGameWithItsQuestion(folder, server);
+  ASSERT_GE(game, 0);
+  const std::string notAsked = WaitForTheStartQuestion(game, watch);
+  if (notAsked.empty()) MarkRootWindow(watch);
+  XCloseDisplay(watch);
+  ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+  AnswerStartQuestion(server.name());
+  const std::string notRunning =
+      WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
+  ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
+
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  EXPECT_TRUE(RootWindowMarked(display)) << "the server reset";
+  bool shown = false;
+  for (int i = 0; i < 600 && !shown; ++i) {
+    shown = std::ranges::any_of(ShownWindows(display),
+                                [](const auto& w) { return IsGameWindow(w.second); });
+    if (!shown) usleep(100 * 1000);
+  }
+  EXPECT_TRUE(shown) << "the game's window did not come up";
+  XCloseDisplay(display);
+  ASSERT_EQ(kill(game, SIGINT), 0);
+  EXPECT_EQ(HowChildEnded(game), "status 0");
+}
+
+// A display that answers and refuses the game: it has no cookie for it (the game started from
+// su or sudo, or from another account, on a desktop's display), or the server is at its client
+// limit. The game ends at once with status 255 and one line that names the refusal and gives
+// the server's reason, and nothing else on standard error: no question is shown on it, and
+// nothing of SDL's is pointed at it, whose Xlib would write the reason itself.
+TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
+  TempFolder authorities;
+  XvfbDisplay desktop, full;
+  desktop.authority = authorities.path() + "/server";
+  ASSERT_TRUE(WriteXAuthority(desktop.authority, "", "0123456789abcdef"));
+  full.maxClients = 64;
+  for (XvfbDisplay* server : {&desktop, &full})
+    if (!server->Start()) GTEST_SKIP() << "no real-window test: " << server->why();
+  std::vector<Display*> crowd;  // 63 of the full server's 64 slots (it keeps one)
+  for (Display* d; crowd.size() < 63 && (d = XOpenDisplay(full.name().c_str()));)
+    crowd.push_back(d);
+  ASSERT_EQ(crowd.size(), 63u);
+
+  struct Case {
+    const char* what;
+    const XvfbDisplay& server;
+    std::string driver;  // SDL_VIDEODRIVER, unset when empty
+    std::string reason;
+  };
+  const std::string noCookie = "Authorization required, but no authorization protocol specified";
+  const Case cases[] = {
+      {"no cookie", desktop, "", noCookie},
+      {"no cookie, SDL's X11 driver asked for", desktop, "x11", noCookie},
+      {"at the client limit", full, "", "Maximum number of clients reached"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    folder.MakeDirectory("data");
+    folder.WriteFile("data/kit-manifest", "");
+    const pid_t game = StartGame(folder, {{"DISPLAY", c.server.name()},
+                                          {"XAUTHORITY", authorities.path() + "/none"},
+                                          {"SDL_VIDEODRIVER", c.driver},
+                                          {"WAYLAND_DISPLAY", ""},
+                                          {"XDG_RUNTIME_DIR", ""}});
+    ASSERT_GE(game, 0);
+    EXPECT_EQ(HowChildEnded(game), "status 255");
+    EXPECT_EQ(folder.ReadFile("stderr.txt"),
+              "KELVANOR: could not start: the window could not be created (the X display \"" +
+                  c.server.name() + "\" refused the connection: " + c.reason + ")\n");
+  }
+  for (Display* d : crowd) XCloseDisplay(d);
 }
 
 // With the X11 driver asked for, a display that does not open ends the game at once too, in

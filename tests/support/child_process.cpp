@@ -140,15 +140,19 @@ bool XvfbDisplay::Start(const std::string& screen) {
   // A display number of our own: the first whose lock file does not exist. Another test's
   // server may start on the same number at the same moment; the server takes the number by
   // writing its lock file at once, so the number is ours only when the lock names our server.
-  // The server never resets: one that resets when its last client leaves drops a connection it
-  // has taken but not yet set up, and a test's own connections come and go beside the
-  // program's (a game whose connection was dropped so had no window).
+  // The server never resets unless asked: one that resets when its last client leaves drops a
+  // connection it has taken but not yet set up, and a test's own connections come and go beside
+  // the program's (a game whose connection was dropped so had no window).
   for (int n = 90 + getpid() % 50; n < 400; ++n) {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
     std::string display = ":" + std::to_string(n);
-    pid_ =
-        Spawn(program, {display, "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, true);
+    std::vector<std::string> arguments = {display, "-screen", "0", screen, "-nolisten", "tcp"};
+    if (!resets) arguments.push_back("-noreset");
+    if (!authority.empty()) arguments.insert(arguments.end(), {"-auth", authority});
+    if (maxClients > 0)
+      arguments.insert(arguments.end(), {"-maxclients", std::to_string(maxClients)});
+    pid_ = Spawn(program, arguments, {}, true);
     if (pid_ < 0) break;
     std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);
     for (int i = 0; i < 100; ++i) {  // up to 10 s
@@ -172,4 +176,28 @@ bool XvfbDisplay::Start(const std::string& screen) {
   }
   why_ = "Xvfb did not start";
   return false;
+}
+
+bool WriteXAuthority(const std::string& path, const std::string& display,
+                     const std::string& cookie) {
+  // Each field a 16-bit length (most significant byte first) and its bytes; the family first.
+  std::string entry;
+  const auto field = [&](const std::string& bytes) {
+    entry += static_cast<char>(bytes.size() >> 8);
+    entry += static_cast<char>(bytes.size() & 0xFF);
+    entry += bytes;
+  };
+  char host[256] = "";
+  if (!display.empty() && gethostname(host, sizeof(host) - 1) != 0) return false;
+  const unsigned family = display.empty() ? 0xFFFF : 256;  // every address, or this machine
+  entry += static_cast<char>(family >> 8);
+  entry += static_cast<char>(family & 0xFF);
+  field(display.empty() ? "" : host);
+  field(display.empty() ? "" : display.substr(1));
+  field("MIT-MAGIC-COOKIE-1");
+  field(cookie);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
+  return std::fclose(f) == 0 && written;
 }

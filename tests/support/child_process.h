@@ -34,6 +34,14 @@ class XvfbDisplay {
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
   ~XvfbDisplay();
   bool Start(const std::string& screen = "1024x768x24");
+
+  // Set before Start. The tests' servers never reset unless `resets` is set: a server run by
+  // hand, xvfb-run or a kiosk session starts over when its last client leaves.
+  bool resets = false;
+  // An Xauthority file whose cookies alone admit a client (-auth), as a desktop's server runs.
+  std::string authority;
+  // At most this many client slots, the server's own counted (-maxclients 64, 128, ...).
+  int maxClients = 0;
   // Ends the server at once, as a server that crashes or is killed ends (SIGKILL), reaps it and
   // removes what it leaves.
   void Kill();
@@ -45,3 +53,9 @@ class XvfbDisplay {
   std::string name_;
   std::string why_;
 };
+
+// Writes an Xauthority file of one MIT-MAGIC-COOKIE-1 entry (16 bytes of `cookie`), as
+// `xauth add DISPLAY . COOKIE` writes it: for the display number `display` (":N") on this
+// machine, or, with `display` empty, for every display (as a server's -auth file may hold it).
+bool WriteXAuthority(const std::string& path, const std::string& display,
+                     const std::string& cookie);
