@@ -242,19 +242,37 @@ int StepVorbis(SoundConverter* c) {
   return c->BlockFill > 0 ? 0 : -1;
 }
 
-// The reader's link of a sample position, as its own seek chooses it: the last link that
-// begins at or before it. Its first sample goes to `linkStart`.
-int LinkOfSample(OggVorbis_File* vf, ogg_int64_t sample, ogg_int64_t* linkStart) {
-  const int links = static_cast<int>(ov_streams(vf));
+// A link's length in the sound: what its pages tell it plays.
+ogg_int64_t LinkFrames(const SoundConverter* c, int link) { return c->Vorbis.Links[link].frames; }
+
+// The link of a frame of the sound, the last that begins at or before it among those that
+// play. Its first frame goes to `linkStart`.
+int LinkOfFrame(const SoundConverter* c, ogg_int64_t frame, ogg_int64_t* linkStart) {
   int link = 0;
   ogg_int64_t at = 0;
   *linkStart = 0;
-  for (int i = 0; i < links && at <= sample; ++i) {
+  for (int i = 0; i < c->Vorbis.PlayedLinks && at <= frame; ++i) {
     link = i;
     *linkStart = at;
-    at = AddFrames(at, LinkLength(vf, i));
+    at = AddFrames(at, LinkFrames(c, i));
   }
   return link;
+}
+
+// Where a link begins in the reader's count. Its links' lengths there come from their granule
+// positions, and may not be what they play.
+ogg_int64_t ReaderLinkStart(OggVorbis_File* vf, int link) {
+  ogg_int64_t at = 0;
+  for (int i = 0; i < link; ++i) at = AddFrames(at, LinkLength(vf, i));
+  return at;
+}
+
+// The frame of the sound that a position of the reader in a link stands for.
+ogg_int64_t SoundFrameOf(const SoundConverter* c, int link, ogg_int64_t readerAt) {
+  ogg_int64_t start = 0;
+  for (int i = 0; i < link; ++i) start = AddFrames(start, LinkFrames(c, i));
+  const ogg_int64_t into = readerAt - ReaderLinkStart(c->Vorbis.File, link);
+  return AddFrames(start, std::clamp<ogg_int64_t>(into, 0, LinkFrames(c, link)));
 }
 
 // Starts the reader on a page. A reader still in the page's link takes the link's last page
@@ -287,12 +305,12 @@ int DecodeUpTo(SoundConverter* c, ogg_int64_t at, ogg_int64_t frame, bool fillHo
   return 0;
 }
 
-// Starts the reader on a page and decodes up to the target.
-int MoveByDecoding(SoundConverter* c, long long pageAt, ogg_int64_t frame) {
+// Starts the reader on a page of a link and decodes up to the target.
+int MoveByDecoding(SoundConverter* c, int link, long long pageAt, ogg_int64_t frame) {
   if (StartOnPage(c->Vorbis.File, pageAt) != 0) return -1;
   const ogg_int64_t at = ov_pcm_tell(c->Vorbis.File);
   if (at < 0) return -1;
-  return DecodeUpTo(c, at, frame, true);
+  return DecodeUpTo(c, SoundFrameOf(c, link, at), frame, true);
 }
 
 // Puts the reader at a frame of a hole's span: in the silence up to where the page after the
@@ -311,8 +329,9 @@ int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame) {
     s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
     return decoded;
   }
-  const ogg_int64_t resume = ov_pcm_tell(vf);
-  if (resume < 0) return -1;
+  const ogg_int64_t readerAt = ov_pcm_tell(vf);
+  if (readerAt < 0) return -1;
+  const ogg_int64_t resume = SoundFrameOf(c, hole.link, readerAt);
   if (frame < resume) {
     c->Vorbis.SilenceLeft = resume - frame;
     return 0;
@@ -331,58 +350,79 @@ int MoveVorbis(SoundConverter* c, int target) {
   const ogg_int64_t frame = target / c->OutputFormat.nBlockAlign;
   if (!c->Vorbis.Seekable) return ov_pcm_seek(vf, frame) == 0 ? 0 : -1;
   ogg_int64_t linkStart = 0;
-  const int link = LinkOfSample(vf, frame, &linkStart);
+  const int link = LinkOfFrame(c, frame, &linkStart);
+  const ogg_int64_t into = frame - linkStart;
   const LinkPlace place = FindLinkPlace(c->Stream, vf, link, c->Vorbis.StreamEnd);
-  if (place.soundPageAt >= 0 && frame - linkStart <= place.lateUpTo)
-    return MoveByDecoding(c, place.soundPageAt, frame);
+  if (place.soundPageAt >= 0 && into <= place.lateUpTo)
+    return MoveByDecoding(c, link, place.soundPageAt, frame);
   // The reader's own seek starts on the last page before the target and would decode on
   // through a gap as if nothing were lost there.
   if (const VorbisHole* hole = HoleAt(c, frame)) return MoveIntoHole(c, *hole, frame);
-  if (ov_pcm_seek(vf, frame) == 0) return 0;
+  if (ov_pcm_seek(vf, ReaderLinkStart(vf, link) + into) == 0) return 0;
   // The reader's own seek fails in some damaged links (one whose pages after the headers are
   // lost, say): decoding from the link's start gets there all the same.
-  return MoveByDecoding(c, place.linkAt, frame);
-}
-
-// The links the sound plays: from the first that holds samples on, up to one of another
-// channel count that holds samples (a link without samples plays nothing, whatever its
-// format).
-int FirstSoundLink(OggVorbis_File* vf) {
-  const long links = ov_streams(vf);
-  for (long i = 0; i < links; ++i)
-    if (ov_pcm_total(vf, static_cast<int>(i)) > 0) return static_cast<int>(i);
-  return 0;
+  return MoveByDecoding(c, link, place.linkAt, frame);
 }
 
 int SizeVorbis(SoundConverter* c) { return c->DataSize; }
 
-// The link after the last that plays: a link of another channel count that holds samples
-// ends them.
-int PlayedLinksEnd(OggVorbis_File* vf, int firstLink, int channels) {
-  const int links = static_cast<int>(ov_streams(vf));
-  for (int i = firstLink; i < links; ++i) {
-    const ogg_int64_t n = ov_pcm_total(vf, i);
-    if (n < 0) return i;
-    if (n == 0) continue;
-    const vorbis_info* info = ov_info(vf, i);
-    if (!info || info->channels != channels) return i;
+// The links the sound plays, by what their pages tell: from the first that holds sound (a link
+// without sound plays nothing, whatever its format) up to a link of another channel count that
+// holds sound, or a damaged link. -1 when the first is damaged.
+int FindPlayedLinks(SoundConverter* c, int* end) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  const VorbisLinkPages* links = c->Vorbis.Links;
+  const int count = static_cast<int>(ov_streams(vf));
+  int first = 0;
+  while (first < count && links[first].frames <= 0) ++first;
+  if (first == count) first = 0;
+  const vorbis_info* firstInfo = count > 0 ? ov_info(vf, first) : nullptr;
+  if (!firstInfo || links[first].damaged) return -1;
+  const int channels = firstInfo->channels;
+  for (*end = first + 1; *end < count; ++*end) {
+    const VorbisLinkPages& link = links[*end];
+    const vorbis_info* info = ov_info(vf, *end);
+    if (link.frames > 0 && (!info || info->channels != channels)) break;
+    if (link.damaged) {
+      c->Vorbis.EndsAtDamagedLink = 1;
+      break;
+    }
   }
-  return links;
+  return first;
 }
 
 // The bytes of the links from `firstLink` up to `end`.
 int CountVorbisBytes(SoundConverter* c, int firstLink, int end) {
-  OggVorbis_File* vf = c->Vorbis.File;
-  if (!c->Vorbis.Seekable) return 0;
   ogg_int64_t samples = 0;
-  for (int i = firstLink; i < end; ++i) samples = AddFrames(samples, LinkLength(vf, i));
+  for (int i = firstLink; i < end; ++i) samples = AddFrames(samples, LinkFrames(c, i));
   const int align = c->OutputFormat.nBlockAlign;
   return samples > INT_MAX / align ? INT_MAX / align * align : static_cast<int>(samples * align);
+}
+
+// Reads the pages of the reader's links; the holes of those that play are kept. -1 when the
+// first link that holds sound is damaged, or the table cannot be made.
+int ReadLinkPages(SoundConverter* c, int* firstLink) {
+  OggVorbis_File* vf = c->Vorbis.File;
+  const size_t count = static_cast<size_t>(ov_streams(vf));
+  c->Vorbis.Links = static_cast<VorbisLinkPages*>(
+      AllocTracked(sizeof(VorbisLinkPages) * std::max<size_t>(count, 1), __FILE__, __LINE__));
+  if (!c->Vorbis.Links) return -1;
+  HoleList holes;
+  FindVorbisLinks(c->Stream, vf, c->Vorbis.StreamEnd, c->Vorbis.Links, &holes);
+  c->Vorbis.Holes = holes.holes;
+  int end = 0;
+  *firstLink = FindPlayedLinks(c, &end);
+  if (*firstLink < 0) return -1;
+  c->Vorbis.PlayedLinks = end;
+  while (holes.count > 0 && holes.holes[holes.count - 1].link >= end) --holes.count;
+  c->Vorbis.HoleCount = holes.count;
+  return 0;
 }
 
 void ReleaseVorbis(SoundConverter* c) {
   if (c->Vorbis.Opened) ov_clear(c->Vorbis.File);
   FreeTracked(c->Vorbis.File);
+  FreeTracked(c->Vorbis.Links);
   FreeTracked(c->Vorbis.Holes);
   FreeTracked(c->Vorbis.Tail);
   std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
@@ -423,7 +463,13 @@ int OpenVorbisDecoder(SoundConverter* c) {
   OggVorbis_File* vf = c->Vorbis.File;
   c->Vorbis.Seekable = ov_seekable(vf) ? 1 : 0;
 
-  const int firstLink = c->Vorbis.Seekable ? FirstSoundLink(vf) : -1;
+  // Granule positions that the packets disagree with make the link damaged: the sound ends
+  // before it, and a file whose first link that holds sound is so is refused.
+  int firstLink = -1;
+  if (c->Vorbis.Seekable && ReadLinkPages(c, &firstLink) != 0) {
+    ReleaseVorbis(c);
+    return -1;
+  }
   const vorbis_info* info = ov_info(vf, firstLink);
   // Bytes per sample: 2 unless start-up chose 1 (it is 0 before sound starts).
   const int width = gSoundSystem.vorbisSampleWidth == 1 ? 1 : 2;
@@ -443,21 +489,7 @@ int OpenVorbisDecoder(SoundConverter* c) {
   f.cbSize = 0;
   c->BlockSize = kVorbisBlockSize;
   c->DataSize = 0;
-  if (c->Vorbis.Seekable) {
-    const int end = PlayedLinksEnd(vf, firstLink, f.nChannels);
-    // Granule positions that the packets disagree with make the link damaged: the sound ends
-    // before it, and a file whose first link that plays is so is refused.
-    HoleList holes;
-    const int agreed = FindHoles(c->Stream, vf, c->Vorbis.StreamEnd, firstLink, end, &holes);
-    c->Vorbis.Holes = holes.holes;
-    c->Vorbis.HoleCount = holes.count;
-    if (agreed == firstLink) {
-      ReleaseVorbis(c);
-      return -1;
-    }
-    if (agreed < end) c->Vorbis.EndsAtDamagedLink = 1;
-    c->DataSize = CountVorbisBytes(c, firstLink, agreed);
-  }
+  if (c->Vorbis.Seekable) c->DataSize = CountVorbisBytes(c, firstLink, c->Vorbis.PlayedLinks);
   // The reader may stand in a later link after the open (a chained file whose first link is
   // one page), and its own seeks pass over sound on a header page: the move to frame 0 goes
   // past both. A file that cannot go there plays from where it stands.

@@ -11,7 +11,9 @@ bool GranuleDistance(ogg_int64_t a, ogg_int64_t b, ogg_int64_t* out) {
   return true;
 }
 
-ogg_int64_t AddFrames(ogg_int64_t a, ogg_int64_t b) { return a > LLONG_MAX - b ? LLONG_MAX : a + b; }
+ogg_int64_t AddFrames(ogg_int64_t a, ogg_int64_t b) {
+  return a > LLONG_MAX - b ? LLONG_MAX : a + b;
+}
 
 namespace {
 
@@ -49,21 +51,27 @@ ogg_int64_t TailBeforeEnd(const PacketsAfterGap& p, ogg_int64_t before, ogg_int6
   return p.after;
 }
 
-// Whether a granule position agrees with the packets counted since the one before it
-// (`reference`): the frames they yield (`since`), exactly, or up to them on the link's last page,
-// whose end may be cut. Across a gap any more is what the lost pages held (`*lost`), which the
-// caller bounds. Positions that do not would give the sound a length and moves its packets do
-// not give.
-bool GranuleAgrees(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, bool lastPage, bool gap,
-                   ogg_int64_t* lost) {
+// Whether a granule position agrees with the packets: the frames they yielded since the anchor
+// (`since`), within `tolerance` either way, or on the link's last page, whose end may be cut, up
+// to that. Measured from the anchor, an error in each position does not build up; positions
+// that lie further off would give the sound a length and moves its packets do not give.
+bool GranuleAgrees(ogg_int64_t anchor, ogg_int64_t g, ogg_int64_t since, bool lastPage,
+                   ogg_int64_t tolerance) {
+  ogg_int64_t span = 0;
+  if (!GranuleDistance(anchor, g, &span) || span < 0) return false;
+  const ogg_int64_t off = span - since;
+  return off <= tolerance && (lastPage || off >= -tolerance);
+}
+
+// Across a gap a granule position may pass the packets' count since the one before it
+// (`reference`) by what the lost pages held (`*lost`), which the caller bounds; it may not go
+// back.
+bool LostAcrossGap(ogg_int64_t reference, ogg_int64_t g, ogg_int64_t since, ogg_int64_t* lost) {
   ogg_int64_t span = 0;
   *lost = 0;
   if (!GranuleDistance(reference, g, &span) || span < 0) return false;
-  if (gap) {
-    *lost = std::max<ogg_int64_t>(span - since, 0);
-    return true;
-  }
-  return lastPage ? span <= since : span == since;
+  *lost = std::max<ogg_int64_t>(span - since, 0);
+  return true;
 }
 
 // A link's page numbers may jump by up to 2^32 and a page may hold 255 packets of the longest
@@ -89,6 +97,7 @@ void NoteGap(LinkRules* r, const LinkPage& page, HoleList* list) {
       r->waiting = AddHole(list, {r->granule, page.at, -1, false, 0, r->linkEnd, r->link});
     r->counted = {-1, 0, 0};
     r->reference.gapSince = true;
+    r->gaps = true;
     const ogg_int64_t lost = page.number > r->nextNumber ? page.number - r->nextNumber : 0;
     r->tally.lostPages = AddFrames(r->tally.lostPages, lost);
   }
@@ -105,6 +114,9 @@ ogg_int64_t CountPageSound(LinkRules* r, const LinkPage& page) {
     const ogg_int64_t frames = r->lastBlock ? (r->lastBlock + block) / 4 : 0;
     r->lastBlock = block;
     r->reference.since += frames;
+    r->reference.sinceAnchor += frames;
+    r->decoded.since += frames;
+    r->decoded.lastFrames = frames;
     pageFrames += frames;
     if (!r->waiting) continue;
     if (r->counted.first < 0)
@@ -116,18 +128,44 @@ ogg_int64_t CountPageSound(LinkRules* r, const LinkPage& page) {
   return pageFrames;
 }
 
-// Checks a granule position against the reference, which it then becomes once a packet of
-// sound has ended.
+// Checks a granule position against the references. The first after a packet of sound, and the
+// first after a gap, is the new anchor.
 bool CheckGranule(LinkRules* r, const LinkPage& page) {
   GranuleReference& ref = r->reference;
+  const ogg_int64_t g = page.granule;
+  if (!ref.set && page.blockCount == 0) return true;
   bool agrees = true;
-  if (ref.set) {
+  if (!ref.set || ref.gapSince) {
     ogg_int64_t lost = 0;
-    agrees = GranuleAgrees(ref.granule, page.granule, ref.since, page.last, ref.gapSince, &lost);
-    if (ref.gapSince) r->tally.claimed = AddFrames(r->tally.claimed, lost);
+    if (ref.set) agrees = LostAcrossGap(ref.granule, g, ref.since, &lost);
+    r->tally.claimed = AddFrames(r->tally.claimed, lost);
+    ref = {true, g, 0, false, g, 0};
+    return agrees;
   }
-  if (ref.set || page.blockCount > 0) ref = {true, page.granule, 0, false};
+  agrees = GranuleAgrees(ref.anchor, g, ref.sinceAnchor, page.last, r->tolerance);
+  ref.granule = g;
+  ref.since = 0;
   return agrees;
+}
+
+// The decoder sets its count at the first granule position carried by a packet, and believes
+// each later one; where a position is below its count, it cuts the packet that carries it at its
+// first position (from the start) and on the last page (from the end).
+void CountDecoded(DecodedCount* d, const LinkPage& page, ogg_int64_t soundFrames) {
+  if (page.granule == -1 || page.blockCount == 0) return;
+  ogg_int64_t over = 0;
+  bool known = false;
+  if (!d->positioned) {
+    known = GranuleDistance(page.granule, soundFrames, &over);
+  } else if (GranuleDistance(page.granule, d->at, &over) && over <= LLONG_MAX - d->since) {
+    over += d->since;
+    known = true;
+  }
+  if (known && over > 0 && (!d->positioned || page.last))
+    d->cut = AddFrames(d->cut, std::min(over, d->lastFrames));
+  d->positioned = true;
+  d->at = page.granule;
+  d->since = 0;
 }
 
 // The first granule position after a gap is where the hole's sound runs up to. The reader's
@@ -145,10 +183,12 @@ void CloseHole(LinkRules* r, const LinkPage& page, HoleList* list) {
 
 }  // namespace
 
-void StartLinkRules(LinkRules* r, int link, long long linkEnd, const HoleList& list) {
+void StartLinkRules(LinkRules* r, int link, long long linkEnd, long longBlock,
+                    const HoleList& list) {
   *r = {};
   r->link = link;
   r->linkEnd = linkEnd;
+  r->tolerance = longBlock;
   r->nextNumber = -1;
   r->counted = {-1, 0, 0};
   r->firstHole = list.count;
@@ -161,9 +201,16 @@ bool TakeLinkPage(LinkRules* r, const LinkPage& page, HoleList* list) {
   r->tally.soundFrames = AddFrames(r->tally.soundFrames, pageFrames);
   if (page.granule == -1) return page.blockCount == 0;
   const bool agrees = CheckGranule(r, page);
+  CountDecoded(&r->decoded, page, r->tally.soundFrames);
   CloseHole(r, page, list);
   r->granule = page.granule;
   return agrees;
+}
+
+ogg_int64_t LinkPlays(const LinkRules& r, ogg_int64_t readerLength) {
+  if (!r.gaps) return std::max<ogg_int64_t>(r.tally.soundFrames - r.decoded.cut, 0);
+  const ogg_int64_t most = AddFrames(r.tally.soundFrames, r.tally.claimed);
+  return readerLength > 0 ? std::min(readerLength, most) : most;
 }
 
 void DropLinkHoles(const LinkRules& r, HoleList* list) { list->count = r.firstHole; }

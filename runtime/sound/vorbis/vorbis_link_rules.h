@@ -61,13 +61,28 @@ struct PacketsAfterGap {
   ogg_int64_t last;
 };
 
-// The granule position the next one is checked against (the first after a packet of sound is
-// not), and the frames the packets yielded since it.
+// The granule positions the next one is checked against (the first after a packet of sound is
+// not), and the frames the packets yielded since each: the last one, across a gap, and the
+// anchor (the link's first, or its first after its last gap) without one, so that positions
+// written a little off the packets' count agree without the error building up.
 struct GranuleReference {
   bool set;
   ogg_int64_t granule;
   ogg_int64_t since;
   bool gapSince;
+  ogg_int64_t anchor;
+  ogg_int64_t sinceAnchor;
+};
+
+// What a decoder started at the link's first page cuts from what the packets yield, as it counts
+// them: where a granule position is below its count (at its first position, from the start,
+// or on the last page, from the end; never more than the packet that carries it).
+struct DecodedCount {
+  ogg_int64_t lastFrames;  // the last packet's
+  bool positioned;         // a granule position has set its count
+  ogg_int64_t at;          // its count at the last granule position, and the frames since
+  ogg_int64_t since;
+  ogg_int64_t cut;
 };
 
 // What a link's pages keep and its gaps claim to have lost.
@@ -88,11 +103,18 @@ struct LinkRules {
   bool waiting;          // the last hole has no granule position after it yet
   PacketsAfterGap counted;
   GranuleReference reference;
+  DecodedCount decoded;
   KeptAndLost tally;
+  bool gaps;
+  ogg_int64_t tolerance;
   int firstHole;  // the link's first hole in the list
 };
 
-void StartLinkRules(LinkRules* rules, int link, long long linkEnd, const HoleList& list);
+// `longBlock`: the link's long block size, in frames: how far a granule position may lie off
+// the packets' count (muxers that write positions from timestamps in milliseconds put them off
+// by tens of frames).
+void StartLinkRules(LinkRules* rules, int link, long long linkEnd, long longBlock,
+                    const HoleList& list);
 // Takes the link's next page: false when the page breaks a rule (its granule position
 // disagrees with the packets, or it says no packet ends on it and one does).
 bool TakeLinkPage(LinkRules* rules, const LinkPage& page, HoleList* list);
@@ -101,5 +123,10 @@ bool TakeLinkPage(LinkRules* rules, const LinkPage& page, HoleList* list);
 // beginning at `linkFrame` and lasting `length`, a gap that loses none of its sound left out.
 bool EndLinkRules(const LinkRules& rules, ogg_int64_t linkFrame, ogg_int64_t length,
                   HoleList* list);
+// What the link plays once its pages are all read: without a gap, what a decoder started on its
+// first page yields (what the reader plays, whatever its granule positions claim); with gaps,
+// its length as the reader counts it (`readerLength`; 0 where the reader found no granule
+// position at the link's end) up to what its packets yield and its gaps claim.
+ogg_int64_t LinkPlays(const LinkRules& rules, ogg_int64_t readerLength);
 // Takes the link's holes out of the list, as for a damaged link.
 void DropLinkHoles(const LinkRules& rules, HoleList* list);

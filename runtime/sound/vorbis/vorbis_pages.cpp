@@ -286,15 +286,16 @@ void SummarisePage(LinkPackets* p, ogg_page* page, long long pageAt, LinkPage* o
   }
 }
 
-// Reads one link's pages by its rules; false, and no holes, when they break them.
-bool FindLinkHoles(const DataStream& s, OggVorbis_File* vf, int link, long long linkAt,
-                   long long linkEnd, ogg_int64_t linkFrame, HoleList* list) {
+// Reads one link's pages by its rules, into what they tell of it and its holes (none when it is
+// damaged).
+VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link, long long linkAt,
+                              long long linkEnd, ogg_int64_t linkFrame, HoleList* list) {
   const long serial = ov_serialnumber(vf, link);
   vorbis_info* info = ov_info(vf, link);
   LinkPackets packets = {{}, info && info->codec_setup ? info : nullptr, 0};
   ogg_stream_init(&packets.stream, static_cast<int>(serial));
   LinkRules rules;
-  StartLinkRules(&rules, link, linkEnd, *list);
+  StartLinkRules(&rules, link, linkEnd, packets.info ? vorbis_info_blocksize(info, 1) : 0, *list);
   PageWalk walk;
   StartPageWalk(&walk, s, linkAt, linkEnd);
   ogg_page page;
@@ -308,34 +309,31 @@ bool FindLinkHoles(const DataStream& s, OggVorbis_File* vf, int link, long long 
   }
   EndPageWalk(&walk);
   ogg_stream_clear(&packets.stream);
-  if (!kept) {
-    DropLinkHoles(rules, list);
-    return false;
-  }
-  return EndLinkRules(rules, linkFrame, LinkLength(vf, link), list);
+  const ogg_int64_t readerLength = LinkLength(vf, link);
+  const ogg_int64_t frames = LinkPlays(rules, readerLength);
+  if (kept && EndLinkRules(rules, linkFrame, frames, list)) return {frames, false};
+  DropLinkHoles(rules, list);
+  return {std::max(rules.tally.soundFrames, readerLength), true};
 }
 
 }  // namespace
 
-int FindHoles(const DataStream& s, OggVorbis_File* vf, long long streamEnd, int firstLink, int end,
-              HoleList* list) {
+void FindVorbisLinks(const DataStream& s, OggVorbis_File* vf, long long streamEnd,
+                     VorbisLinkPages* links, HoleList* list) {
   const int readerAt = s.Functions.Tell(s.Handle);
   *list = {nullptr, 0, 0};
   long long linkAt = 0;
   ogg_int64_t linkFrame = 0;
-  for (int link = 0; link < end; ++link) {
+  const int count = static_cast<int>(ov_streams(vf));
+  for (int link = 0; link < count; ++link) {
     const long long linkEnd = ReaderLinkEnd(vf, link, linkAt, streamEnd);
-    if (link >= firstLink && !FindLinkHoles(s, vf, link, linkAt, linkEnd, linkFrame, list)) {
-      end = link;
-      break;
-    }
+    links[link] = ReadLinkPages(s, vf, link, linkAt, linkEnd, linkFrame, list);
     linkAt += ov_raw_total(vf, link);
-    linkFrame = AddFrames(linkFrame, LinkLength(vf, link));
+    if (!links[link].damaged) linkFrame = AddFrames(linkFrame, links[link].frames);
   }
   s.Functions.Seek(s.Handle, readerAt, SEEK_SET);
   if (list->count == 0) {
     FreeTracked(list->holes);
     *list = {nullptr, 0, 0};
   }
-  return end;
 }

@@ -46,8 +46,16 @@ struct LinkPlace {
 // put back.
 LinkPlace FindLinkPlace(const DataStream& s, OggVorbis_File* vf, int link, long long streamEnd);
 
-// The holes of the links from `firstLink` up to `end`, found by walking their pages (the
-// stream's position is put back), into `holes` (empty: no tracked block). Returns the first of
-// those links whose pages break the rules (vorbis_link_rules.h), or `end`.
-int FindHoles(const DataStream& s, OggVorbis_File* vf, long long streamEnd, int firstLink, int end,
-              HoleList* holes);
+// What the pages tell of one of the reader's links.
+struct VorbisLinkPages {
+  // What it plays (LinkPlays), in frames; of a damaged link, what it claims to hold (its
+  // packets' sound, or the reader's count).
+  ogg_int64_t frames;
+  bool damaged;  // its pages break the rules (vorbis_link_rules.h)
+};
+
+// Reads every link's pages by the rules (the stream's position is put back): into `links`, one
+// for each of the reader's links, and the holes of the links that are not damaged, in stream
+// order, into `holes` (empty: no tracked block), their frames counted from the first link on.
+void FindVorbisLinks(const DataStream& s, OggVorbis_File* vf, long long streamEnd,
+                     VorbisLinkPages* links, HoleList* holes);

@@ -62,19 +62,26 @@ int64_t GranuleOf(const std::vector<MadePage>& pages, long long number) {
 
 struct ReadLink {
   bool kept;
+  int64_t plays;
   std::vector<VorbisHole> holes;
 };
 
-// The link's pages through the rules, as link 0 of a sound, `length` frames long, whose pages
-// begin 1000 bytes apart.
-ReadLink ReadPages(const std::vector<MadePage>& pages, int64_t length) {
+// The link's pages through the rules, as link 0 of a sound, whose pages begin 1000 bytes apart:
+// whether it is kept, what it plays (the reader counting `readerLength` frames in it) and its
+// holes.
+ReadLink ReadPages(const std::vector<MadePage>& pages, int64_t readerLength) {
   HoleList list = {nullptr, 0, 0};
   LinkRules rules;
-  StartLinkRules(&rules, 0, -1, list);
+  StartLinkRules(&rules, 0, -1, kLong, list);
   bool kept = true;
   for (const MadePage& made : pages) {
-    LinkPage page = {made.number, made.granule, made.last, made.number * 1000, made.headerPackets,
-                     static_cast<int>(made.blocks.size()), {}};
+    LinkPage page = {made.number,
+                     made.granule,
+                     made.last,
+                     made.number * 1000,
+                     made.headerPackets,
+                     static_cast<int>(made.blocks.size()),
+                     {}};
     for (size_t i = 0; i < made.blocks.size(); ++i) page.blocks[i] = made.blocks[i];
     if (!TakeLinkPage(&rules, page, &list)) {
       DropLinkHoles(rules, &list);
@@ -82,20 +89,32 @@ ReadLink ReadPages(const std::vector<MadePage>& pages, int64_t length) {
       break;
     }
   }
-  if (kept) kept = EndLinkRules(rules, 0, length, &list);
-  ReadLink out = {kept, std::vector<VorbisHole>(list.holes, list.holes + list.count)};
+  const int64_t plays = LinkPlays(rules, readerLength);
+  if (kept) kept = EndLinkRules(rules, 0, plays, &list);
+  ReadLink out = {kept, plays, std::vector<VorbisHole>(list.holes, list.holes + list.count)};
   FreeTracked(list.holes);
   return out;
 }
 
-// Granule positions must be what the link's packets yield: exactly, or on the link's last page
-// up to it (its end cuts the last packet). A page that says no packet ends on it must hold none.
-TEST(VorbisLinkRules, GranulePositionsAreWhatThePacketsYield) {
+// Granule positions must be what the link's packets yield, within a long block either way
+// (muxers that write them from timestamps in milliseconds put them off by tens of frames), or on
+// the link's last page up to that (its end cuts the last packet), measured from the link's first
+// so that an error does not build up. A page that says no packet ends on it must hold none. A
+// link that keeps to them plays what a decoder yields from its packets, whatever its last
+// position claims beyond them.
+TEST(VorbisLinkRules, GranulePositionsAreWhatThePacketsYieldWithinALongBlock) {
   const std::vector<MadePage> whole = SoundLink(6);
   const int64_t length = whole.back().granule;
+  ASSERT_EQ(length, 7 * 1024 + 5 * 8192);
   const auto with = [&whole](size_t page, int64_t granule) {
     std::vector<MadePage> pages = whole;
     pages[page].granule = granule;
+    return pages;
+  };
+  // Each page of sound `off[i]` frames off what its packets yield.
+  const auto jittered = [&whole](std::vector<int64_t> off) {
+    std::vector<MadePage> pages = whole;
+    for (size_t i = 0; i < off.size(); ++i) pages[2 + i].granule += off[i];
     return pages;
   };
   std::vector<MadePage> mixed = whole;
@@ -104,29 +123,49 @@ TEST(VorbisLinkRules, GranulePositionsAreWhatThePacketsYield) {
   std::vector<MadePage> emptyPages = whole;
   emptyPages.insert(emptyPages.begin() + 4, {4, -1, {}});
   for (size_t i = 5; i < emptyPages.size(); ++i) ++emptyPages[i].number;
+  // No last page: pages of no packet follow the sound up to the stream's end.
+  std::vector<MadePage> unended = whole;
+  unended.back().last = false;
+  for (long long n = 8; n < 11; ++n) unended.push_back({n, -1, {}});
   const struct {
     const char* what;
     std::vector<MadePage> pages;
-    bool kept;
+    int64_t plays;  // -1: damaged
   } cases[] = {
-      {"every page as its packets yield", whole, true},
-      {"positions that start above 0", SoundLink(6, 8, 1000000), true},
-      {"short and long blocks mixed", mixed, true},
-      {"a page of no packet saying so", emptyPages, true},
-      {"the last page cut short", with(7, length - 700), true},
-      {"a middle page one frame on", with(4, whole[4].granule + 1), false},
-      {"a middle page one frame short", with(4, whole[4].granule - 1), false},
-      {"the last page past its packets", with(7, length + 1), false},
-      {"a page of packets saying none ends on it", with(4, -1), false},
-      {"positions going back", with(5, whole[3].granule), false},
-      {"the last page at the highest position", with(7, INT64_MAX), false},
-      {"a middle page at the lowest position", with(4, INT64_MIN), false},
+      {"every page as its packets yield", whole, length},
+      {"positions that start above 0", SoundLink(6, 8, 1000000), length},
+      {"short and long blocks mixed", mixed, mixed.back().granule},
+      {"a page of no packet saying so", emptyPages, length},
+      {"no last page, pages of no packet after the sound", unended, length},
+      {"the last page cut short", with(7, length - 700), length - 700},
+      {"the first page below its packets' count, cut at the start",
+       jittered({-500, -500, -500, -500, -500, -500}), length - 500},
+      {"each page 30 frames on or short, the last short of the one before",
+       jittered({30, -30, 30, -30, 30, -30}), length - 60},
+      {"each page 30 frames short or on, the first cut at the start, the last past its packets",
+       jittered({-30, 30, -30, 30, -30, 30}), length - 30},
+      {"a middle page a long block on", with(4, whole[4].granule + kLong), length},
+      {"the last page a long block past its packets", with(7, length + kLong), length},
+      {"a middle page more than a long block on", with(4, whole[4].granule + kLong + 1), -1},
+      {"a middle page more than a long block short", with(4, whole[4].granule - kLong - 1), -1},
+      {"the last page more than a long block past its packets", with(7, length + kLong + 1), -1},
+      {"the last page 10^9 frames past its packets", with(7, length + 1000000000), -1},
+      {"positions drifting on by 1,000 frames a page", jittered({0, 1000, 2000, 3000, 4000, 5000}),
+       -1},
+      {"a page of packets saying none ends on it", with(4, -1), -1},
+      {"positions going back", with(5, whole[3].granule), -1},
+      {"the last page at the highest position", with(7, INT64_MAX), -1},
+      {"a middle page at the lowest position", with(4, INT64_MIN), -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadLink read = ReadPages(c.pages, length);
-    EXPECT_EQ(read.kept, c.kept);
-    EXPECT_TRUE(read.holes.empty());
+    // What the reader counts from the positions plays no part without a gap.
+    for (const int64_t readerLength : {int64_t{0}, length}) {
+      const ReadLink read = ReadPages(c.pages, readerLength);
+      EXPECT_EQ(read.kept, c.plays >= 0);
+      if (c.plays >= 0) { EXPECT_EQ(read.plays, c.plays); }
+      EXPECT_TRUE(read.holes.empty());
+    }
   }
 }
 
@@ -156,17 +195,24 @@ TEST(VorbisLinkRules, JumpsInThePageNumbersAreHoles) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    const ReadLink read = ReadPages(c.pages, length);
-    ASSERT_TRUE(read.kept);
-    ASSERT_EQ(read.holes.size(), 1u);
-    const VorbisHole& h = read.holes[0];
-    EXPECT_EQ(h.lostFrom, GranuleOf(whole, c.before));
-    EXPECT_EQ(h.resumeBy, GranuleOf(whole, c.after));
-    EXPECT_EQ(h.pageAt, c.pageAt);
-    EXPECT_EQ(h.tail, c.tail);
-    // The tail's sound: its packets after the first, which primes the decoder.
-    if (c.tail) { EXPECT_EQ(h.tailFrom, h.resumeBy - 7 * 1024); }
+    // With a gap the link plays the reader's count, or, where the reader has none, what its
+    // packets yield and its gaps claim: the same here.
+    for (const int64_t readerLength : {length, int64_t{0}}) {
+      const ReadLink read = ReadPages(c.pages, readerLength);
+      ASSERT_TRUE(read.kept);
+      EXPECT_EQ(read.plays, length);
+      ASSERT_EQ(read.holes.size(), 1u);
+      const VorbisHole& h = read.holes[0];
+      EXPECT_EQ(h.lostFrom, GranuleOf(whole, c.before));
+      EXPECT_EQ(h.resumeBy, GranuleOf(whole, c.after));
+      EXPECT_EQ(h.pageAt, c.pageAt);
+      EXPECT_EQ(h.tail, c.tail);
+      // The tail's sound: its packets after the first, which primes the decoder.
+      if (c.tail) { EXPECT_EQ(h.tailFrom, h.resumeBy - 7 * 1024); }
+    }
   }
+  // A reader's count past what the packets yield and the gaps claim plays no more than they.
+  EXPECT_EQ(ReadPages(Without(whole, 5), 1000000000).plays, length);
 }
 
 // The gaps may claim no more pages than the link keeps, and no more sound than its packets

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/media_fixtures/encoded_media.h"
 #include "tests/sound/vorbis/vorbis_test_support.h"
 
 namespace {
@@ -430,6 +431,77 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
   TerminateSoundConverter(&conv);
 }
 
+// Granule positions written from timestamps in milliseconds, as the muxers that copy Vorbis out
+// of a WebM or Matroska file into Ogg write them (`ffmpeg -i x.webm -c:a copy x.ogg`): each page's
+// a few tens of frames off what its packets yield, an error that does not build up. Such a file
+// plays whole, what the Vorbis file reader plays read straight through and what FFmpeg's own
+// decoder plays, its length what plays; a move lands within the positions' error. Files remuxed
+// by FFmpeg's muxers, and one written with every position moved by up to 30 frames either way.
+TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) {
+  if (!HasEncoder("libvorbis")) GTEST_SKIP() << "FFmpeg has no libvorbis encoder";
+  const auto remux = [](const char* muxer, int channels, int rate, int frames) {
+    const std::vector<int16_t> signal = StreamSignal(frames * channels, 31);
+    return RemuxSoundFile(EncodeSoundFile(muxer, "libvorbis", signal, channels, rate), "ogg");
+  };
+  std::vector<OggPageBytes> pages = EncodeVorbisPages(StreamSignal(2 * 88200, 32), 2, 44100, 33);
+  const int64_t jitter[] = {30, -30, 14, -15, 29, 0, -27, 30, -1, 22};
+  size_t sound = 0;
+  for (OggPageBytes& page : pages)
+    if (!page.header) SetOggPageGranule(&page, page.granule + jitter[sound++ % std::size(jitter)]);
+  ASSERT_GT(sound, 4u);
+  const struct {
+    const char* what;
+    Bytes file;
+    int channels;
+    int rate;
+  } cases[] = {
+      {"remuxed from WebM, stereo, 44,100 Hz", remux("webm", 2, 44100, 3 * 44100), 2, 44100},
+      {"remuxed from Matroska, mono, 48,000 Hz", remux("matroska", 1, 48000, 3 * 48000), 1, 48000},
+      {"written with positions up to 30 frames off",
+       VorbisFileLosingPages(pages, {}, LostOggPage::Missing), 2, 44100},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_FALSE(k.file.empty());
+    const Bytes want = ReaderPlays(k.file);
+    const int align = 2 * k.channels;
+    const int frames = static_cast<int>(want.size()) / align;
+    ASSERT_GT(frames, k.rate);
+    int channels = 0;
+    const std::vector<int16_t> ffmpeg = DecodeSoundFile(k.file, &channels);
+    ASSERT_EQ(channels, k.channels);
+    EXPECT_EQ(ffmpeg.size(), want.size() / 2);
+    EXPECT_LT(AlignAndCompare(ffmpeg, BytesToSamples16(want), k.channels, 0).relativeRms, 0.001);
+
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    if (SetupSoundConverter(stream.stream(), &conv) != 0) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+    EXPECT_EQ(ReadRest(&conv), want);
+    // The reader's own seek lands by the positions: the sound from within a long block of the
+    // target plays, to within as much of the end.
+    for (int frame : {1000, frames / 2, frames - 9000}) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      const Bytes rest = ReadRest(&conv);
+      EXPECT_NEAR(static_cast<double>(rest.size()),
+                  static_cast<double>(want.size() - frame * align), 2048.0 * align);
+      const auto at = [&want, align](int f) { return want.begin() + static_cast<long>(f) * align; };
+      const AlignedError e = AlignAndCompare(
+          BytesToSamples16(rest), BytesToSamples16(Bytes(at(frame + 2048), at(frame + 6144))),
+          k.channels, 4096);
+      EXPECT_GE(e.shift, 0);
+      EXPECT_EQ(e.relativeRms, 0.0);
+    }
+    TerminateSoundConverter(&conv);
+    // The mix plays at 44,100 Hz.
+    if (k.rate == 44100) ExpectPlays(k.file, want, k.channels, "");
+  }
+}
+
 // Granule positions next to a gap that lie anywhere (at or near the ends of their range, or -1,
 // which says no packet ends on the page) in a link whose positions start above 0, or that claim
 // far more lost sound than the link keeps: nothing overflows, nothing is allocated for what they
@@ -468,6 +540,19 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
       files.push_back({"page " + std::to_string(page) + " at " + std::to_string(granule),
                        hostile(page, granule), 88200});
   }
+  // Nothing lost, but a middle page far off what the packets yield, or the last page claiming
+  // the highest position or 10^9 frames (six hours) past them.
+  const auto gapFree = [&shifted](size_t page, int64_t granule) {
+    std::vector<OggPageBytes> pages = shifted;
+    SetOggPageGranule(&pages[page], granule);
+    return VorbisFileLosingPages(pages, {}, LostOggPage::Missing);
+  };
+  files.push_back(
+      {"page 4 20,000 frames on, nothing lost", gapFree(4, shifted[4].granule + 20000), 88200});
+  files.push_back(
+      {"the last page at the highest position, nothing lost", gapFree(7, INT64_MAX), 88200});
+  files.push_back({"the last page 10^9 frames on, nothing lost",
+                   gapFree(7, shifted[7].granule + 1000000000), 88200});
   // A few short pages whose last page's number jumps, its granule position raised to claim the
   // pages skipped: six hours behind a jump of 2^31 pages (more pages than the link keeps), and
   // 71 s behind a jump of 3, as though each held all a page can (far more than the link's pages

@@ -8,6 +8,12 @@
 #include <string>
 #include <vector>
 
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cstring>
+
 #include "runtime/platform/core/tracked_heap.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/sound_system.h"
@@ -101,6 +107,45 @@ class VorbisSound : public StreamSoundTest {
 };
 
 class ChainedVorbis : public VorbisSound {};
+
+// What the Vorbis file reader alone plays of a file read straight through, as the tools built on
+// it do: 16-bit little-endian samples (none when it cannot open the file).
+inline Bytes ReaderPlays(const Bytes& file) {
+  struct Input {
+    const Bytes* bytes;
+    size_t at;
+  } input = {&file, 0};
+  const ov_callbacks callbacks = {
+      [](void* out, size_t size, size_t count, void* source) -> size_t {
+        auto* in = static_cast<Input*>(source);
+        const size_t n = std::min(size * count, in->bytes->size() - in->at);
+        std::memcpy(out, in->bytes->data() + in->at, n);
+        in->at += n;
+        return size ? n / size : 0;
+      },
+      [](void* source, ogg_int64_t offset, int origin) -> int {
+        auto* in = static_cast<Input*>(source);
+        const ogg_int64_t base = origin == SEEK_CUR   ? static_cast<ogg_int64_t>(in->at)
+                                 : origin == SEEK_END ? static_cast<ogg_int64_t>(in->bytes->size())
+                                                      : 0;
+        if (base + offset < 0 || base + offset > static_cast<ogg_int64_t>(in->bytes->size()))
+          return -1;
+        in->at = static_cast<size_t>(base + offset);
+        return 0;
+      },
+      nullptr,
+      [](void* source) -> long { return static_cast<long>(static_cast<Input*>(source)->at); }};
+  OggVorbis_File vf;
+  if (ov_open_callbacks(&input, &vf, nullptr, 0, callbacks) != 0) return {};
+  Bytes out;
+  char buffer[4096];
+  int link = 0;
+  long n;
+  while ((n = ov_read(&vf, buffer, sizeof buffer, 0, 2, 1, &link)) != 0)
+    if (n > 0) out.insert(out.end(), buffer, buffer + n);
+  ov_clear(&vf);
+  return out;
+}
 
 inline std::vector<int16_t> ToneSamples(int channels, int frames, double hz, double level) {
   return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, level));
