@@ -358,7 +358,11 @@ int MoveVorbis(SoundConverter* c, int target) {
   // The reader's own seek starts on the last page before the target and would decode on
   // through a gap as if nothing were lost there.
   if (const VorbisHole* hole = HoleAt(c, frame)) return MoveIntoHole(c, *hole, frame);
-  if (ov_pcm_seek(vf, ReaderLinkStart(vf, link) + into) == 0) return 0;
+  // The reader's own seek guesses where to look from the link's length in its count, and where
+  // it has none (no granule position at the link's end) it looks without end: it is asked only
+  // for a frame inside the link as it counts it.
+  if (into < LinkLength(vf, link) && ov_pcm_seek(vf, ReaderLinkStart(vf, link) + into) == 0)
+    return 0;
   // The reader's own seek fails in some damaged links (one whose pages after the headers are
   // lost, say): decoding from the link's start gets there all the same.
   return MoveByDecoding(c, link, place.linkAt, frame);

@@ -502,6 +502,98 @@ TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) 
   }
 }
 
+// A stream over bytes in memory that counts the work done through it (the bytes asked for, and
+// a read's worth for each seek), and fails every call once that passes a bound: a reader that
+// would look without end fails instead, and says so.
+class BoundedStream {
+ public:
+  BoundedStream(const Bytes& bytes, long long most) : bytes_(bytes) {
+    state_.memory = {bytes_.data(), static_cast<int>(bytes_.size()), 0, 0};
+    state_.most = most;
+    stream_ = {{&Tell, &Seek, &Read, &EofMemoryStream, &IdleCheckMemoryStream, &Close},
+               reinterpret_cast<FileHandle>(&state_)};
+  }
+  const DataStream* stream() const { return &stream_; }
+  bool passedBound() const { return state_.work > state_.most; }
+
+ private:
+  struct State {
+    MemoryStream memory;  // first: the memory stream's functions take the handle for it
+    long long work = 0;
+    long long most = 0;
+  };
+  static bool Spend(FileHandle h, long long cost) {
+    State* s = reinterpret_cast<State*>(h);
+    s->work += cost;
+    return s->work <= s->most;
+  }
+  static int Tell(FileHandle h) { return TellMemoryStream(h); }
+  static int Seek(FileHandle h, int offset, int origin) {
+    return Spend(h, 4096) ? SeekMemoryStream(h, offset, origin) : -1;
+  }
+  static size_t Read(void* buffer, size_t size, size_t count, FileHandle h) {
+    return Spend(h, static_cast<long long>(size * count)) ? ReadMemoryStream(buffer, size, count, h)
+                                                          : 0;
+  }
+  static int Close(FileHandle) { return 0; }
+
+  Bytes bytes_;
+  State state_;
+  DataStream stream_;
+};
+
+// A link whose first pages of sound are followed by thousands of pages that hold no packet (no
+// segments, granule position -1, numbered on) and no last page, as a cut or damaged file may
+// end: the reader counts the link as empty, and its own seek, with no length to look by, looks
+// without end. The link plays what its packets hold, as the reader alone plays it read straight
+// through, whole and streamed, and moves land where asked, the work within a few reads of the
+// file. A file of that one link, and a chain whose first link it is.
+TEST_F(VorbisSound, ALinkThatEndsInEmptyPagesPlaysItsPacketsWithinBoundedWork) {
+  const std::vector<OggPageBytes> pages =
+      EncodeVorbisPages(StreamSignal(2 * 88200, 41), 2, 44100, 42);
+  std::vector<int64_t> granules;
+  for (const OggPageBytes& page : pages)
+    if (!page.header) granules.push_back(page.granule);
+  ASSERT_GT(granules.size(), 4u);
+  const int kept = static_cast<int>(granules[2]);  // what the first three pages of sound yield
+  const Bytes intact = DecodeOggWhole(VorbisFileLosingPages(pages, {}, LostOggPage::Missing));
+  const Bytes want(intact.begin(), intact.begin() + kept * 4);
+  const Bytes next = EncodeOggVorbis(ToneSamples(2, 20000, 300.0, 7000.0), 2, 44100);
+  const auto joined = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"1,000 empty pages", VorbisFileEndingInEmptyPages(pages, 3, 1000), want},
+      {"3,000 empty pages", VorbisFileEndingInEmptyPages(pages, 3, 3000), want},
+      {"3,000 empty pages, then another link",
+       joined(VorbisFileEndingInEmptyPages(pages, 3, 3000), next),
+       joined(want, DecodeOggWhole(next))},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(ReaderPlays(k.file), k.want);
+    const int frames = static_cast<int>(k.want.size() / 4);
+    BoundedStream stream(k.file, 16 * static_cast<long long>(k.file.size()));
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(k.want.size()));
+    EXPECT_EQ(ReadRest(&conv), k.want);
+    for (int frame : {kept / 2, kept - 100, 1000, frames - 5000}) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv), Bytes(k.want.begin() + frame * 4, k.want.end()));
+    }
+    TerminateSoundConverter(&conv);
+    ASSERT_FALSE(stream.passedBound());
+    ExpectPlays(k.file, k.want, 2, "");
+  }
+}
+
 // Granule positions next to a gap that lie anywhere (at or near the ends of their range, or -1,
 // which says no packet ends on the page) in a link whose positions start above 0, or that claim
 // far more lost sound than the link keeps: nothing overflows, nothing is allocated for what they
@@ -573,14 +665,9 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
   // what lost ones could have held.
   for (const bool numberedOn : {true, false}) {
     std::vector<OggPageBytes> padded(shifted.begin(), shifted.end() - 1);
-    OggPageBytes empty = shifted[6];
-    empty.bytes.resize(27);
-    empty.bytes[5] = 0;   // no flags
-    empty.bytes[26] = 0;  // no segments
     for (uint32_t i = 0; i < 1000; ++i) {
-      SetOggPageNumber(&empty, numberedOn ? 7 + i : 0);
-      SetOggPageGranule(&empty, numberedOn ? -1 : shifted[6].granule + (i + 1) * 8192);
-      padded.push_back(empty);
+      padded.push_back(EmptyOggPage(shifted[6], numberedOn ? 7 + i : 0));
+      if (!numberedOn) SetOggPageGranule(&padded.back(), shifted[6].granule + (i + 1) * 8192);
     }
     padded.push_back(shifted[7]);
     SetOggPageNumber(&padded.back(), numberedOn ? 2007 : 0);
