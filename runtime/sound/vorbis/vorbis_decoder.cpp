@@ -358,10 +358,13 @@ int MoveVorbis(SoundConverter* c, int target) {
   // The reader's own seek starts on the last page before the target and would decode on
   // through a gap as if nothing were lost there.
   if (const VorbisHole* hole = HoleAt(c, frame)) return MoveIntoHole(c, *hole, frame);
-  // The reader's own seek guesses where to look from the link's length in its count, and where
-  // it has none (no granule position at the link's end) it looks without end: it is asked only
-  // for a frame inside the link as it counts it.
-  if (into < LinkLength(vf, link) && ov_pcm_seek(vf, ReaderLinkStart(vf, link) + into) == 0)
+  // The reader's own seek finds a frame by its count of the link, and guesses where to look
+  // from the link's length there: it is asked only where that count is the link's length and
+  // for a frame inside it. Where it has no length for the link (no granule position at its end)
+  // it looks without end, and where its count starts elsewhere (positions below 0, as a cut
+  // copy of a file writes them) it lands elsewhere.
+  if (c->Vorbis.Links[link].readerCounts && into < LinkLength(vf, link) &&
+      ov_pcm_seek(vf, ReaderLinkStart(vf, link) + into) == 0)
     return 0;
   // The reader's own seek fails in some damaged links (one whose pages after the headers are
   // lost, say): decoding from the link's start gets there all the same.

@@ -311,9 +311,12 @@ VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link,
   ogg_stream_clear(&packets.stream);
   const ogg_int64_t readerLength = LinkLength(vf, link);
   const ogg_int64_t frames = LinkPlays(rules, readerLength);
-  if (kept && EndLinkRules(rules, linkFrame, frames, list)) return {frames, false};
+  if (kept && EndLinkRules(rules, linkFrame, frames, list)) {
+    const ogg_int64_t off = readerLength > frames ? readerLength - frames : frames - readerLength;
+    return {frames, false, readerLength > 0 && off <= rules.tolerance};
+  }
   DropLinkHoles(rules, list);
-  return {std::max(rules.tally.soundFrames, readerLength), true};
+  return {std::max(rules.tally.soundFrames, readerLength), true, false};
 }
 
 }  // namespace

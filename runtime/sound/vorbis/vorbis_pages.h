@@ -52,6 +52,9 @@ struct VorbisLinkPages {
   // packets' sound, or the reader's count).
   ogg_int64_t frames;
   bool damaged;  // its pages break the rules (vorbis_link_rules.h)
+  // The reader's count of the link is its length, within the error its granule positions may
+  // have: the reader's own seek, which finds a frame by that count, lands where asked.
+  bool readerCounts;
 };
 
 // Reads every link's pages by the rules (the stream's position is put back): into `links`, one

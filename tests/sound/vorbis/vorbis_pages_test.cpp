@@ -502,6 +502,33 @@ TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) 
   }
 }
 
+// Granule positions that start below 0, as a copy cut from a file's middle (`ffmpeg -ss 1.7 -i
+// x.webm -c:a copy x.ogg`) writes them: the decoder cuts its first packet's sound, and the
+// reader counts the link from 0, short of what it plays by the positions below 0. The file
+// plays what the reader plays read straight through, whole and streamed, and moves land where
+// asked, the reader's own seek (which finds frames by its count) not asked.
+TEST_F(VorbisSound, PositionsThatStartBelow0PlayWholeAndMovesLandWhereAsked) {
+  std::vector<OggPageBytes> pages = EncodeVorbisPages(StreamSignal(2 * 88200, 34), 2, 44100, 35);
+  for (OggPageBytes& page : pages)
+    if (!page.header) SetOggPageGranule(&page, page.granule - 81472);
+  const Bytes file = VorbisFileLosingPages(pages, {}, LostOggPage::Missing);
+  const Bytes want = ReaderPlays(file);
+  const int frames = static_cast<int>(want.size() / 4);
+  ASSERT_GT(frames, 80000);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+  EXPECT_EQ(ReadRest(&conv), want);
+  for (int frame : {1000, frames / 2, frames - 5000, 0}) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+    EXPECT_EQ(ReadRest(&conv), Bytes(want.begin() + frame * 4, want.end()));
+  }
+  TerminateSoundConverter(&conv);
+  ExpectPlays(file, want, 2, "");
+}
+
 // A stream over bytes in memory that counts the work done through it (the bytes asked for, and
 // a read's worth for each seek), and fails every call once that passes a bound: a reader that
 // would look without end fails instead, and says so.
