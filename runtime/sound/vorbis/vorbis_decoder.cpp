@@ -408,7 +408,7 @@ int CountVorbisBytes(SoundConverter* c, int firstLink, int end) {
 
 // Reads the pages of the reader's links; the holes of those that play are kept. -1 when the
 // first link that holds sound is damaged, or the table cannot be made.
-int ReadLinkPages(SoundConverter* c, int* firstLink) {
+int AnalyseLinks(SoundConverter* c, int* firstLink) {
   OggVorbis_File* vf = c->Vorbis.File;
   const size_t count = static_cast<size_t>(ov_streams(vf));
   c->Vorbis.Links = static_cast<VorbisLinkPages*>(
@@ -473,7 +473,7 @@ int OpenVorbisDecoder(SoundConverter* c) {
   // Granule positions that the packets disagree with make the link damaged: the sound ends
   // before it, and a file whose first link that holds sound is so is refused.
   int firstLink = -1;
-  if (c->Vorbis.Seekable && ReadLinkPages(c, &firstLink) != 0) {
+  if (c->Vorbis.Seekable && AnalyseLinks(c, &firstLink) != 0) {
     ReleaseVorbis(c);
     return -1;
   }
