@@ -44,6 +44,7 @@ struct AcmConverterArea {
 };
 
 struct VorbisHole;
+struct VorbisLinkPages;
 
 struct VorbisConverterArea {
   int Opened;
@@ -52,6 +53,10 @@ struct VorbisConverterArea {
   int Seekable;          // the reader knows the links' lengths: the sound ends at their sum
   int StreamEnd;  // the reader sees the stream up to here (a damaged link begins); -1 all of it
   int EndsAtDamagedLink;
+  // What the pages tell of each of the reader's links, a tracked block; the links up to
+  // PlayedLinks play (those before the first that holds sound play nothing).
+  VorbisLinkPages* Links;
+  int PlayedLinks;
   VorbisHole* Holes;  // the pages lost in the links that play, in stream order; a tracked block
   int HoleCount;
   int64_t SilenceLeft;  // frames of a lost page's silence still to deliver

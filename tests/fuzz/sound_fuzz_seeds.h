@@ -59,7 +59,7 @@ inline std::vector<Bytes> DamagedChainSeeds() {
 
 // Ogg Vorbis files that lost the page before their last, whose sound the runtime decodes itself
 // (one of a single link, one whose link is the first of a chain), one whose positions start
-// above 0 with a granule position near the lowest next to its gap, and a few short pages whose
+// above 0 with a granule position near the lowest next to its gap, a few short pages whose
 // last page's number jumps by 2^31 with its granule position raised by six hours (both refused).
 inline std::vector<Bytes> LostPageSeeds() {
   // Noise, which fills three pages of sound in half a second.
@@ -84,6 +84,14 @@ inline std::vector<Bytes> LostPageSeeds() {
   SetOggPageGranule(&claiming.back(), claiming.back().granule + 1000000000);
   seeds.push_back(VorbisFileLosingPages(claiming, {}, LostOggPage::Missing));
   return seeds;
+}
+
+// A link whose first two pages of sound are followed by `emptyPages` pages that hold no packet,
+// and no last page: the reader counts it empty, and past 64 KiB of them its own seek would look
+// without end.
+inline Bytes EmptyPagesSeed(int emptyPages) {
+  return VorbisFileEndingInEmptyPages(
+      EncodeVorbisPages(Tone(2, 44100, 30000, 440), 2, 44100, 7, true), 2, emptyPages);
 }
 
 // WAVs that only the chain's first steps decide on: PCM whose 18-byte fmt chunk leaves the
@@ -142,8 +150,8 @@ inline std::vector<Bytes> PaddedMp3Seeds() {
 
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
 // link of no samples or a damaged link, with sound on the page that ends the headers, a first
-// link wholly on that page, and a page lost inside the stream), MP3, and the WAV formats, bare
-// streams and padded MP3s above.
+// link wholly on that page, a page lost inside the stream, and a link that ends in empty
+// pages), MP3, and the WAV formats, bare streams and padded MP3s above.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
@@ -168,6 +176,7 @@ inline std::vector<Bytes> WavParserSeeds() {
   for (LostOggPage how : {LostOggPage::FailsCheck, LostOggPage::Missing})
     seeds.push_back(VorbisFileLosingPages(pages, {pages.size() / 2}, how));
   for (Bytes& lost : LostPageSeeds()) seeds.push_back(std::move(lost));
+  seeds.push_back(EmptyPagesSeed(3000));
   for (std::vector<Bytes> more : {WavFormatSeeds(), BareMpegSeeds(), PaddedMp3Seeds()})
     for (Bytes& seed : more) seeds.push_back(std::move(seed));
   return seeds;

@@ -35,6 +35,12 @@ namespace {
   X(Util, av_get_packed_sample_fmt)         \
   X(Util, av_opt_set)                       \
   X(Codec, avcodec_find_encoder_by_name)    \
+  X(Codec, avcodec_find_decoder)            \
+  X(Codec, avcodec_parameters_copy)         \
+  X(Codec, avcodec_parameters_to_context)   \
+  X(Codec, avcodec_send_packet)             \
+  X(Codec, avcodec_receive_frame)           \
+  X(Codec, av_packet_unref)                 \
   X(Codec, avcodec_alloc_context3)          \
   X(Codec, avcodec_free_context)            \
   X(Codec, avcodec_open2)                   \
@@ -52,7 +58,12 @@ namespace {
   X(Format, av_write_trailer)               \
   X(Format, avio_alloc_context)             \
   X(Format, avio_context_free)              \
-  X(Format, avio_flush)
+  X(Format, avio_flush)                     \
+  X(Format, avformat_alloc_context)         \
+  X(Format, avformat_open_input)            \
+  X(Format, avformat_find_stream_info)      \
+  X(Format, avformat_close_input)           \
+  X(Format, av_read_frame)
 
 struct EncoderApi {
 #define ENCODER_MEMBER(library, name) decltype(&::name) name;
@@ -81,30 +92,41 @@ const EncoderApi* Encoders() {
   return loaded ? &api : nullptr;
 }
 
-// A seekable in-memory output for the muxers that patch their headers at the end.
-struct MemoryOutput {
+// A seekable file in memory: the output of the muxers (which patch their headers at the end),
+// or a copy of the bytes the demuxers read.
+struct MemoryFile {
   Bytes bytes;
   int64_t at = 0;
 
   static int Write(void* self, uint8_t* data, int size) {
-    auto* m = static_cast<MemoryOutput*>(self);
+    auto* m = static_cast<MemoryFile*>(self);
     if (m->bytes.size() < static_cast<size_t>(m->at + size)) m->bytes.resize(m->at + size);
     std::memcpy(m->bytes.data() + m->at, data, static_cast<size_t>(size));
     m->at += size;
     return size;
   }
+  static int Read(void* self, uint8_t* data, int size) {
+    auto* m = static_cast<MemoryFile*>(self);
+    const int64_t left = static_cast<int64_t>(m->bytes.size()) - m->at;
+    const int n = static_cast<int>(std::min<int64_t>(size, std::max<int64_t>(left, 0)));
+    if (n == 0) return AVERROR_EOF;
+    std::memcpy(data, m->bytes.data() + m->at, static_cast<size_t>(n));
+    m->at += n;
+    return n;
+  }
   static int64_t Seek(void* self, int64_t offset, int whence) {
-    auto* m = static_cast<MemoryOutput*>(self);
+    auto* m = static_cast<MemoryFile*>(self);
     if (whence == AVSEEK_SIZE) return static_cast<int64_t>(m->bytes.size());
     whence &= ~AVSEEK_FORCE;
     const int64_t base = whence == SEEK_CUR ? m->at : whence == SEEK_END ? m->bytes.size() : 0;
+    if (base + offset < 0) return -1;
     m->at = base + offset;
     return m->at;
   }
 };
 
 struct Muxer {
-  MemoryOutput out;
+  MemoryFile out;
   AVFormatContext* format = nullptr;
   AVIOContext* io = nullptr;
 
@@ -113,8 +135,8 @@ struct Muxer {
     if (ff.avformat_alloc_output_context2(&format, nullptr, name, nullptr) < 0) return false;
     const int size = 65536;
     auto* buffer = static_cast<uint8_t*>(ff.av_malloc(size));
-    io = ff.avio_alloc_context(buffer, size, 1, &out, nullptr, &MemoryOutput::Write,
-                               &MemoryOutput::Seek);
+    io = ff.avio_alloc_context(buffer, size, 1, &out, nullptr, &MemoryFile::Write,
+                               &MemoryFile::Seek);
     format->pb = io;
     return io != nullptr;
   }
@@ -123,6 +145,38 @@ struct Muxer {
     if (io) ff.av_freep(&io->buffer);
     ff.avio_context_free(&io);
     ff.avformat_free_context(format);
+  }
+};
+
+// A demuxer over bytes in memory, on their first audio stream.
+struct Demuxer {
+  MemoryFile in;
+  AVFormatContext* format = nullptr;
+  AVIOContext* io = nullptr;
+  int audio = -1;
+
+  bool Open(const Bytes& bytes) {
+    const EncoderApi& ff = *Encoders();
+    in.bytes = bytes;
+    const int size = 65536;
+    auto* buffer = static_cast<uint8_t*>(ff.av_malloc(size));
+    io = ff.avio_alloc_context(buffer, size, 0, &in, &MemoryFile::Read, nullptr, &MemoryFile::Seek);
+    format = ff.avformat_alloc_context();
+    if (!io || !format) return false;
+    format->pb = io;
+    // A failed open frees the context.
+    if (ff.avformat_open_input(&format, nullptr, nullptr, nullptr) < 0) return false;
+    if (ff.avformat_find_stream_info(format, nullptr) < 0) return false;
+    for (unsigned i = 0; i < format->nb_streams && audio < 0; ++i)
+      if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+        audio = static_cast<int>(i);
+    return audio >= 0;
+  }
+  ~Demuxer() {
+    const EncoderApi& ff = *Encoders();
+    ff.avformat_close_input(&format);
+    if (io) ff.av_freep(&io->buffer);
+    ff.avio_context_free(&io);
   }
 };
 
@@ -306,6 +360,98 @@ Bytes EncodeJoinedMp3(const std::vector<Mp3Part>& parts) {
                   file.end());
   }
   return joined;
+}
+
+Bytes RemuxSoundFile(const Bytes& file, const char* muxer) {
+  if (!Encoders()) return {};
+  const EncoderApi& ff = *Encoders();
+  Demuxer d;
+  Muxer m;
+  if (!d.Open(file) || !m.Open(muxer)) return {};
+  AVStream* in = d.format->streams[d.audio];
+  AVStream* out = ff.avformat_new_stream(m.format, nullptr);
+  if (!out || ff.avcodec_parameters_copy(out->codecpar, in->codecpar) < 0) return {};
+  out->codecpar->codec_tag = 0;
+  out->time_base = in->time_base;
+  if (ff.avformat_write_header(m.format, nullptr) < 0) return {};
+  AVPacket* packet = ff.av_packet_alloc();
+  bool written = packet != nullptr;
+  while (written && ff.av_read_frame(d.format, packet) >= 0) {
+    if (packet->stream_index == d.audio) {
+      ff.av_packet_rescale_ts(packet, in->time_base, out->time_base);
+      packet->stream_index = 0;
+      packet->pos = -1;
+      written = ff.av_interleaved_write_frame(m.format, packet) >= 0;
+    }
+    ff.av_packet_unref(packet);
+  }
+  ff.av_packet_free(&packet);
+  if (!written || ff.av_write_trailer(m.format) < 0) return {};
+  ff.avio_flush(m.io);
+  return m.out.bytes;
+}
+
+namespace {
+
+// Appends a decoded frame's samples, interleaved and rounded to 16 bits; false for a sample
+// format other than 16-bit or float.
+bool AppendDecoded(const AVFrame* f, std::vector<int16_t>* out) {
+  const EncoderApi& ff = *Encoders();
+  const auto fmt = static_cast<AVSampleFormat>(f->format);
+  const bool planar = ff.av_sample_fmt_is_planar(fmt);
+  const AVSampleFormat packed = ff.av_get_packed_sample_fmt(fmt);
+  if (packed != AV_SAMPLE_FMT_S16 && packed != AV_SAMPLE_FMT_FLT) return false;
+  const int channels = f->ch_layout.nb_channels;
+  for (int i = 0; i < f->nb_samples; ++i) {
+    for (int ch = 0; ch < channels; ++ch) {
+      const uint8_t* plane = f->extended_data[planar ? ch : 0];
+      const int index = planar ? i : i * channels + ch;
+      if (packed == AV_SAMPLE_FMT_S16) {
+        out->push_back(reinterpret_cast<const int16_t*>(plane)[index]);
+      } else {
+        const double v = std::lrint(reinterpret_cast<const float*>(plane)[index] * 32768.0);
+        out->push_back(static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0)));
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<int16_t> DecodeSoundFile(const Bytes& file, int* channels) {
+  if (!Encoders()) return {};
+  const EncoderApi& ff = *Encoders();
+  Demuxer d;
+  if (!d.Open(file)) return {};
+  const AVStream* stream = d.format->streams[d.audio];
+  const AVCodec* codec = ff.avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return {};
+  Track t;  // the decoder, and its frame and packet
+  t.codec = ff.avcodec_alloc_context3(codec);
+  t.frame = ff.av_frame_alloc();
+  t.packet = ff.av_packet_alloc();
+  if (!t.codec || !t.frame || !t.packet ||
+      ff.avcodec_parameters_to_context(t.codec, stream->codecpar) < 0)
+    return {};
+  t.codec->pkt_timebase = stream->time_base;
+  if (ff.avcodec_open2(t.codec, codec, nullptr) < 0) return {};
+  *channels = t.codec->ch_layout.nb_channels;
+  std::vector<int16_t> samples;
+  const auto drain = [&] {
+    int r;
+    while ((r = ff.avcodec_receive_frame(t.codec, t.frame)) >= 0)
+      if (!AppendDecoded(t.frame, &samples)) return false;
+    return r == AVERROR(EAGAIN) || r == AVERROR_EOF;
+  };
+  bool decoded = true;
+  while (decoded && ff.av_read_frame(d.format, t.packet) >= 0) {
+    if (t.packet->stream_index == d.audio)
+      decoded = ff.avcodec_send_packet(t.codec, t.packet) >= 0 && drain();
+    ff.av_packet_unref(t.packet);
+  }
+  if (!decoded || ff.avcodec_send_packet(t.codec, nullptr) < 0 || !drain()) return {};
+  return samples;
 }
 
 std::vector<JoinedMp3Case> JoinedMp3Cases() {

@@ -1,5 +1,6 @@
 // Sound and movie files written by FFmpeg's own encoders and muxers (through the libraries),
-// for the tests of the port's compression manager and filter graph.
+// for the tests of the port's compression manager and filter graph, sound files copied into
+// another container by its muxers, and sound files as its own decoders play them.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,14 @@ typedef std::vector<uint8_t> Bytes;
 // missing. An MP3 keeps the muxer's ID3v2 tag and has no Xing frame.
 Bytes EncodeSoundFile(const char* muxer, const char* encoder, const std::vector<int16_t>& samples,
                       int channels, int rate, int bitRate = 128000);
+
+// The first audio stream of a file copied into another container (`muxer`: "ogg", "webm",
+// "matroska", ...) without decoding, as `ffmpeg -i IN -c:a copy OUT` does. Empty when FFmpeg
+// cannot.
+Bytes RemuxSoundFile(const Bytes& file, const char* muxer);
+// The first audio stream of a file as FFmpeg's demuxer and decoder play it: interleaved 16-bit
+// samples, and their channel count in `channels`. Empty when FFmpeg cannot decode it.
+std::vector<int16_t> DecodeSoundFile(const Bytes& file, int* channels);
 
 // One encoder output of a joined MP3: `frames` frames of a tone in each channel (`hz[1]` in the
 // right one of stereo), of peak kJoinedMp3Peak.

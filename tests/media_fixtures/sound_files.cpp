@@ -306,6 +306,28 @@ void SetOggPageGranule(OggPageBytes* page, int64_t granule) {
 
 void SetOggPageNumber(OggPageBytes* page, uint32_t number) { SetPageNumber(&page->bytes, number); }
 
+OggPageBytes EmptyOggPage(const OggPageBytes& of, uint32_t number) {
+  OggPageBytes page = {Bytes(of.bytes.begin(), of.bytes.begin() + 27), -1, false};
+  page.bytes[5] = 0;   // no flags
+  page.bytes[26] = 0;  // no segments
+  SetPageNumber(&page.bytes, number);
+  SetOggPageGranule(&page, -1);
+  return page;
+}
+
+Bytes VorbisFileEndingInEmptyPages(const std::vector<OggPageBytes>& pages, size_t soundPages,
+                                   int emptyPages) {
+  std::vector<OggPageBytes> kept;
+  size_t sound = 0;
+  for (const OggPageBytes& page : pages)
+    if (page.header || sound++ < soundPages) kept.push_back(page);
+  if (kept.size() >= pages.size()) throw std::runtime_error("no page of sound left out");
+  const auto next = static_cast<uint32_t>(kept.size());
+  for (int i = 0; i < emptyPages; ++i)
+    kept.push_back(EmptyOggPage(pages.back(), next + static_cast<uint32_t>(i)));
+  return VorbisFileLosingPages(kept, {}, LostOggPage::Missing);
+}
+
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from) {
   Bytes out;
   uint32_t number = 0;

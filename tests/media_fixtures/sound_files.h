@@ -100,6 +100,14 @@ Bytes VorbisFileLosingPages(const std::vector<OggPageBytes>& pages, const std::v
 void SetOggPageGranule(OggPageBytes* page, int64_t granule);
 // Gives a page another sequence number, its checksum mended.
 void SetOggPageNumber(OggPageBytes* page, uint32_t number);
+// A page of the stream of `of` that holds no packet (no flags, no segments, granule position
+// -1), numbered `number`, its checksum mended.
+OggPageBytes EmptyOggPage(const OggPageBytes& of, uint32_t number);
+// A Vorbis stream's header pages and its first `soundPages` pages of sound (none of them its
+// last), then `emptyPages` pages that hold no packet, numbered on: a link that ends in empty
+// pages, without a last page.
+Bytes VorbisFileEndingInEmptyPages(const std::vector<OggPageBytes>& pages, size_t soundPages,
+                                   int emptyPages);
 // The header pages and the pages from `from` on, numbered on after the headers with their
 // checksums mended: the stream a reader that takes up at page `from` decodes.
 Bytes VorbisFileFromPage(const std::vector<OggPageBytes>& pages, size_t from);

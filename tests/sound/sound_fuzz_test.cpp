@@ -121,9 +121,10 @@ TEST(SoundFuzz, MutatedWavFilesAreRefusedOrReadWithinTheirSize) {
 
 // Ogg Vorbis files, mutated: plain, with sound on the page that ends the headers, with a page
 // lost inside (the page before the last too, and next to a granule position near the lowest),
-// chained (a first link of no samples, or wholly on the page that ends its headers, a damaged
-// last link, a middle link that lost its only page of sound), and in a WAV. Each is refused, or
-// reads no more than its length, the same again when decoded whole, and moves without harm.
+// ending in pages of no packet without a last page, chained (a first link of no samples, or wholly
+// on the page that ends its headers, a damaged last link, a middle link that lost its only page of
+// sound), and in a WAV. Each is refused, or reads no more than its length, the same again when
+// decoded whole, and moves without harm.
 TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
   QuietLog quiet;
   const auto tone = [](int channels, int frames, double hz) {
@@ -149,6 +150,7 @@ TEST(SoundFuzz, MutatedOggVorbisFilesAreRefusedOrReadWithinTheirLength) {
       VorbisFileLosingPages(pagePerPacket, {pagePerPacket.size() - 2}, LostOggPage::Missing),
   };
   for (Bytes& lost : sound_fuzz::LostPageSeeds()) seeds.push_back(std::move(lost));
+  seeds.push_back(sound_fuzz::EmptyPagesSeed(300));
   const TrackedHeapTotals before = GetTrackedHeapTotals();
   std::mt19937 rng(8086);
   int accepted = 0;

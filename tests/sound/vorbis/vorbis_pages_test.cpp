@@ -1,99 +1,16 @@
-// The Ogg Vorbis decoder on files encoded by the test.
+// The analysis of the Ogg pages on files encoded by the test: damaged links end the sound or
+// refuse the file, lost pages play as silence, and granule positions the packets do not give
+// make the link damaged.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "runtime/platform/core/tracked_heap.h"
-#include "runtime/sound/sound_converter.h"
-#include "runtime/sound/sound_system.h"
-#include "tests/media_fixtures/sound_files.h"
-#include "tests/media_fixtures/sound_signals.h"
-#include "tests/sound/stream_sound_fixture.h"
+#include "tests/media_fixtures/encoded_media.h"
+#include "tests/sound/vorbis/vorbis_test_support.h"
 
 namespace {
-
-Bytes ReadRest(SoundConverter* c) {
-  Bytes out;
-  Bytes buffer(1000);
-  int n;
-  while ((n = ReadSoundConverter(c, buffer.data(), 1000)) > 0)
-    out.insert(out.end(), buffer.begin(), buffer.begin() + n);
-  return out;
-}
-
-TEST(VorbisDecoder, DecodesExactFramesAsSigned16BitLittleEndian) {
-  struct Case {
-    int channels;
-    int rate;
-    int frames;
-    double hz;
-  } cases[] = {{2, 44100, 30011, 441.0}, {1, 22050, 9000, 300.0}};
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.channels);
-    const Bytes source = MakeSinePcm(16, k.channels, k.rate, k.frames, k.hz, 16000.0);
-    MemoryDataStream stream(EncodeOggVorbis(BytesToSamples16(source), k.channels, k.rate));
-    SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    WaveFormat f;
-    ASSERT_EQ(GetSoundConverterFormat(&conv, &f), 0);
-    EXPECT_EQ(f.wFormatTag, 1);
-    EXPECT_EQ(f.nChannels, k.channels);
-    EXPECT_EQ(f.nSamplesPerSec, static_cast<DWORD>(k.rate));
-    EXPECT_EQ(f.wBitsPerSample, 16);
-    EXPECT_EQ(f.nBlockAlign, 2 * k.channels);
-    EXPECT_EQ(f.nAvgBytesPerSec, static_cast<DWORD>(2 * k.channels * k.rate));
-    EXPECT_EQ(f.cbSize, 0);
-    const int bytes = k.frames * 2 * k.channels;
-    EXPECT_EQ(GetSoundConverterSize(&conv), bytes);
-
-    const Bytes first = ReadRest(&conv);
-    ASSERT_EQ(static_cast<int>(first.size()), bytes);
-    // Read as signed little-endian samples, the tone comes back at its pitch and level.
-    std::vector<double> left;
-    const std::vector<int16_t> samples = BytesToSamples16(first);
-    for (size_t i = 0; i < samples.size(); i += static_cast<size_t>(k.channels))
-      left.push_back(samples[i]);
-    const ToneMeasure m = MeasureTone(left, k.rate);
-    EXPECT_NEAR(m.frequency, k.hz, 0.5);
-    EXPECT_NEAR(m.amplitude, 16000.0, 800.0);
-    EXPECT_LT(m.distortion, 0.05);
-
-    // Back to frame 0: the same bytes again; from a frame in the middle: the same tail.
-    ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
-    EXPECT_EQ(ReadRest(&conv), first);
-    ASSERT_EQ(SeekSoundConverter(&conv, 5000), 0);
-    EXPECT_EQ(ReadRest(&conv), Bytes(first.begin() + 5000 * 2 * k.channels, first.end()));
-
-    void* whole = nullptr;
-    int size = 0;
-    ASSERT_EQ(DecodeWholeSound(&conv, &f, &whole, &size), 0);
-    EXPECT_EQ(Bytes(static_cast<uint8_t*>(whole), static_cast<uint8_t*>(whole) + size), first);
-    FreeTracked(whole);
-    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
-  }
-}
-
-TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
-  const Bytes stereo =
-      EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 2, 44100, 4000, 500.0, 8000.0)), 2, 44100);
-  const Bytes three =
-      EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 3, 44100, 4000, 500.0, 8000.0)), 3, 44100);
-  struct Case {
-    const Bytes* file;
-    int mask;
-    int result;
-  } cases[] = {{&stereo, -5, 0}, {&stereo, SoundDecoderVorbis, -1}, {&three, 0, -1}};
-  for (const Case& c : cases) {
-    SetSoundDecoderMask(c.mask);
-    MemoryDataStream stream(*c.file);
-    SoundConverter conv;
-    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result) << c.mask;
-    if (c.result == 0) TerminateSoundConverter(&conv);
-  }
-  SetSoundDecoderMask(0);
-}
 
 // A first link whose codebooks come only after another link's opening page (a page of that
 // link before it) is refused, and the file reader is not asked to open it: the reader reads
@@ -124,117 +41,6 @@ TEST(VorbisDecoder, AFileWhoseFirstLinkIsDamagedIsRefusedWithoutTheReadersOpen) 
   }
   EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 }
-
-Bytes DecodeOggWhole(const Bytes& file) {
-  MemoryDataStream stream(file);
-  SoundConverter conv;
-  if (SetupSoundConverter(stream.stream(), &conv) != 0) return {};
-  WaveFormat format;
-  void* pcm = nullptr;
-  int size = 0;
-  EXPECT_EQ(DecodeWholeSound(&conv, &format, &pcm, &size), 0);
-  EXPECT_EQ(size, GetSoundConverterSize(&conv));
-  TerminateSoundConverter(&conv);
-  Bytes out(static_cast<uint8_t*>(pcm), static_cast<uint8_t*>(pcm) + size);
-  FreeTracked(pcm);
-  return out;
-}
-
-class VorbisSound : public StreamSoundTest {
- protected:
-  void TearDown() override {
-    gSoundSystem.vorbisSampleWidth = 2;
-    StreamSoundTest::TearDown();
-  }
-
-  // What a sound file plays, through the converter, loaded whole and streamed: the frames,
-  // their channel count, the length each reports, and the log's lines of each load. `width`:
-  // bytes per sample (8-bit samples are unsigned, and mix as their 16-bit equal).
-  static void ExpectPlays(const Bytes& file, const Bytes& want, int channels,
-                          const std::string& line, int width = 2) {
-    const int frames = static_cast<int>(want.size()) / (width * channels);
-    {
-      MemoryDataStream stream(file);
-      SoundConverter conv;
-      ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-      WaveFormat f;
-      GetSoundConverterFormat(&conv, &f);
-      EXPECT_EQ(f.nChannels, channels);
-      EXPECT_EQ(f.wBitsPerSample, 8 * width);
-      EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
-      EXPECT_EQ(ReadRest(&conv), want);
-      TerminateSoundConverter(&conv);
-    }
-    LogCapture log;
-    ASSERT_EQ(SetSoundCreateType(0), 0);
-    int h = LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1);
-    ASSERT_NE(h, -1);
-    const SoundEntry* entry = GetSoundEntry(h);
-    EXPECT_EQ(entry->format.nChannels, channels);
-    EXPECT_EQ(entry->pcmSize, static_cast<int>(want.size()));
-    const auto* held = static_cast<const uint8_t*>(entry->pcmData);
-    EXPECT_EQ(Bytes(held, held + entry->pcmSize), want);
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
-
-    ASSERT_EQ(SetSoundCreateType(2), 0);
-    h = LoadStream(file);
-    ASSERT_NE(h, -1);
-    EXPECT_EQ(GetSoundEntry(h)->format.nChannels, channels);
-    EXPECT_EQ(GetSoundTotalSamples(h), frames);
-    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
-    // The mix is stereo: a mono sound's samples twice each.
-    std::vector<int16_t> samples;
-    if (width == 2) {
-      samples = BytesToSamples16(want);
-    } else {
-      for (uint8_t b : want) samples.push_back(static_cast<int16_t>((b - 128) * 256));
-    }
-    std::vector<int16_t> mixed;
-    for (int16_t sample : samples)
-      mixed.insert(mixed.end(), 3 - static_cast<size_t>(channels), sample);
-    const std::vector<int16_t> heard = RenderStereo(frames + 3000);
-    EXPECT_TRUE(
-        SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames), mixed));
-    EXPECT_EQ(heard.back(), 0);
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
-    EXPECT_EQ(LogTexts(log.Contents()), line + line);
-  }
-};
-
-class ChainedVorbis : public VorbisSound {};
-
-std::vector<int16_t> ToneSamples(int channels, int frames, double hz, double level) {
-  return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, level));
-}
-
-// A chained file whose first link is a single page of sound plays from that link on: the links
-// as each decodes alone, one after the other, up to a link of another channel count, where the
-// sound ends.
-TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
-  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
-  const struct {
-    const char* what;
-    int secondChannels;
-    bool secondPlays;
-  } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const std::vector<int16_t> second = ToneSamples(c.secondChannels, 20000, 300.0, 7000.0);
-    size_t firstPages = 0;
-    const Bytes file =
-        EncodeChainedOggVorbis({{first, 1}, {second, c.secondChannels}}, 44100, &firstPages);
-    ASSERT_EQ(firstPages, 1u);
-    Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
-    ASSERT_EQ(want.size(), first.size() * 2);
-    if (c.secondPlays) {
-      const Bytes rest = DecodeOggWhole(EncodeOggVorbis(second, 1, 44100));
-      want.insert(want.end(), rest.begin(), rest.end());
-    }
-    ExpectPlays(file, want, 1, "");
-  }
-}
-
-const char kEndsAtDamagedLinkLine[] = "音声ファイルのイメージは壊れたリンクの手前で終わります\n";
 
 // Whole and streamed, a chained file plays the same frames in the same format: a link without
 // samples plays nothing and sets nothing, whatever its channels, and a later link whose opening
@@ -375,118 +181,6 @@ TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithO
     }
   }
 }
-
-// Sound packets on the page that ends the headers (as some programs write them) play like the
-// same packets on pages of their own: from frame 0 and from a frame among them, whole and
-// streamed, the length being what plays. In a chained file, a later link's too.
-TEST_F(VorbisSound, SoundOnTheLastHeaderPagePlaysLikeSoundOnPagesOfItsOwn) {
-  const std::vector<int16_t> stereo = ToneSamples(2, 30011, 441.0, 12000.0);
-  const std::vector<int16_t> mono = ToneSamples(1, 20000, 300.0, 9000.0);
-  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
-  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
-  Bytes chainWant = firstAlone;
-  const Bytes monoAlone = DecodeOggWhole(EncodeOggVorbis(mono, 1, 44100));
-  chainWant.insert(chainWant.end(), monoAlone.begin(), monoAlone.end());
-  const struct {
-    const char* what;
-    Bytes file;
-    Bytes want;
-    int channels;
-    int frames;
-    int seekFrames[2];  // among the header page's sound, and past it
-  } cases[] = {
-      {"a stereo file",
-       EncodeOggVorbis(stereo, 2, 44100, false, 16),
-       DecodeOggWhole(EncodeOggVorbis(stereo, 2, 44100)),
-       2,
-       30011,
-       {1000, 25000}},
-      {"a chained file's second link",
-       EncodeChainedOggVorbis({{first, 1}, {mono, 1, 16}}, 44100),
-       chainWant,
-       1,
-       20700,
-       {700 + 1000, 700 + 18000}},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    const size_t align = 2 * static_cast<size_t>(k.channels);
-    ASSERT_EQ(k.want.size(), static_cast<size_t>(k.frames) * align);
-    ExpectPlays(k.file, k.want, k.channels, "");
-    MemoryDataStream stream(k.file);
-    SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    for (int frame : k.seekFrames) {
-      SCOPED_TRACE(frame);
-      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
-      EXPECT_EQ(ReadRest(&conv),
-                Bytes(k.want.begin() + static_cast<long>(frame * align), k.want.end()));
-    }
-    TerminateSoundConverter(&conv);
-  }
-}
-
-// A link wholly on its last header page (as a short sound is written whole with its headers):
-// every move into it lands where asked, right after the open, after a play of 5,292 frames
-// and after a read into the next link, and a stream sound started again from the top, with a
-// stop first or without, plays it from its start. A link before another, and the last one.
-TEST_F(ChainedVorbis, MovesIntoALinkWhollyOnItsHeaderPageLandWhereAsked) {
-  const std::vector<int16_t> first = ToneSamples(2, 40000, 441.0, 12000.0);
-  const std::vector<int16_t> second = ToneSamples(2, 44100, 300.0, 9000.0);
-  ASSERT_EQ(EncodeVorbisPages(first, 2, 44100, 1, false, 1000).size(), 2u);
-  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 2, 44100));
-  Bytes chainWant = firstAlone;
-  const Bytes secondAlone = DecodeOggWhole(EncodeOggVorbis(second, 2, 44100));
-  chainWant.insert(chainWant.end(), secondAlone.begin(), secondAlone.end());
-  const struct {
-    const char* what;
-    Bytes file;
-    Bytes want;
-  } cases[] = {
-      {"a chained file's first link",
-       EncodeChainedOggVorbis({{first, 2, 1000}, {second, 2}}, 44100), chainWant},
-      {"a file of one link", EncodeOggVorbis(first, 2, 44100, false, 1000), firstAlone},
-  };
-  for (const auto& k : cases) {
-    SCOPED_TRACE(k.what);
-    ExpectPlays(k.file, k.want, 2, "");
-    const int frames = static_cast<int>(k.want.size() / 4);
-    MemoryDataStream stream(k.file);
-    SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    for (int readFirst : {0, 5292, 40500}) {
-      for (int target : {0, 1000, 39000}) {
-        SCOPED_TRACE(testing::Message() << readFirst << " frames read, then to " << target);
-        ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
-        Bytes read(static_cast<size_t>(std::min(readFirst, frames)) * 4);
-        ASSERT_EQ(ReadSoundConverter(&conv, read.data(), static_cast<int>(read.size())),
-                  static_cast<int>(read.size()));
-        ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
-        EXPECT_TRUE(
-            SameSamples(BytesToSamples16(ReadRest(&conv)),
-                        BytesToSamples16(Bytes(k.want.begin() + target * 4, k.want.end()))));
-      }
-    }
-    TerminateSoundConverter(&conv);
-
-    const int h = LoadStream(k.file);
-    ASSERT_NE(h, -1);
-    for (bool stopFirst : {false, true}) {
-      SCOPED_TRACE(stopFirst ? "stopped first" : "not stopped");
-      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
-      RenderStereo(5292);
-      if (stopFirst) { ASSERT_EQ(StopSoundHandle(h), 0); }
-      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
-      const std::vector<int16_t> heard = RenderStereo(frames + 3000);
-      EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames),
-                              BytesToSamples16(k.want)));
-      EXPECT_EQ(heard.back(), 0);
-    }
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
-  }
-}
-
-const char kLostPagesImageLine[] = "音声ファイルのイメージは欠けたページの間を無音で再生します\n";
 
 // A file of links of noise (no zero sample, so silence is told apart) whose link `link` lost
 // pages, numbered from its first page (from its last when negative: -1 is the last).
@@ -737,70 +431,193 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
   TerminateSoundConverter(&conv);
 }
 
-// Ogg Vorbis carried in a RIFF WAVE, as music programs' samples are, plays the Ogg inside as a
-// bare Ogg file of it plays: its length, its frames whole and streamed from memory or from the
-// open file, and moves. The page walk before the reader's open sees the Ogg behind the WAV's
-// chunks, so a damaged later link ends the sound and a lost page plays as silence, each with
-// its line, as in the bare file.
-TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
-  const Bytes stereo = EncodeOggVorbis(ToneSamples(2, 30011, 441.0, 12000.0), 2, 44100);
-  const Bytes lostPage = VorbisFileLosingPages(
-      EncodeVorbisPages(StreamSignal(132300, 7), 1, 44100, 4321), {4}, LostOggPage::FailsCheck);
+// Granule positions written from timestamps in milliseconds, as the muxers that copy Vorbis out
+// of a WebM or Matroska file into Ogg write them (`ffmpeg -i x.webm -c:a copy x.ogg`): each page's
+// a few tens of frames off what its packets yield, an error that does not build up. Such a file
+// plays whole, what the Vorbis file reader plays read straight through and what FFmpeg's own
+// decoder plays, its length what plays; a move lands within the positions' error. Files remuxed
+// by FFmpeg's muxers, and one written with every position moved by up to 30 frames either way.
+TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) {
+  if (!HasEncoder("libvorbis")) GTEST_SKIP() << "FFmpeg has no libvorbis encoder";
+  const auto remux = [](const char* muxer, int channels, int rate, int frames) {
+    const std::vector<int16_t> signal = StreamSignal(frames * channels, 31);
+    return RemuxSoundFile(EncodeSoundFile(muxer, "libvorbis", signal, channels, rate), "ogg");
+  };
+  std::vector<OggPageBytes> pages = EncodeVorbisPages(StreamSignal(2 * 88200, 32), 2, 44100, 33);
+  const int64_t jitter[] = {30, -30, 14, -15, 29, 0, -27, 30, -1, 22};
+  size_t sound = 0;
+  for (OggPageBytes& page : pages)
+    if (!page.header) SetOggPageGranule(&page, page.granule + jitter[sound++ % std::size(jitter)]);
+  ASSERT_GT(sound, 4u);
   const struct {
     const char* what;
-    Bytes ogg;
+    Bytes file;
     int channels;
-    std::vector<Bytes> chunksAfter;
-    std::string line;
+    int rate;
   } cases[] = {
-      {"a stereo file", stereo, 2, {}, ""},
-      {"a stereo file, a chunk after the data", stereo, 2, {WavChunk("LIST", Bytes(37, 'x'))}, ""},
-      {"a chained file whose second link's codebooks fail their check",
-       EncodeDamagedChainedOggVorbis(
-           {{ToneSamples(1, 700, 500.0, 9000.0), 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}},
-           44100, 1, OggLinkDamage::CodebooksPageFailsCheck),
-       1,
-       {},
-       kEndsAtDamagedLinkLine},
-      {"a file with a lost page", lostPage, 1, {}, kLostPagesImageLine},
+      {"remuxed from WebM, stereo, 44,100 Hz", remux("webm", 2, 44100, 3 * 44100), 2, 44100},
+      {"remuxed from Matroska, mono, 48,000 Hz", remux("matroska", 1, 48000, 3 * 48000), 1, 48000},
+      {"written with positions up to 30 frames off",
+       VorbisFileLosingPages(pages, {}, LostOggPage::Missing), 2, 44100},
   };
-  TempFolder folder;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
-    const Bytes want = DecodeOggWhole(k.ogg);
-    const size_t align = 2 * static_cast<size_t>(k.channels);
-    const int frames = static_cast<int>(want.size() / align);
-    ASSERT_GT(frames, 600);
-    const Bytes wav = VorbisInWav(k.ogg, k.channels, 44100, frames, 0x674F, k.chunksAfter);
-    ExpectPlays(wav, want, k.channels, k.line);
+    ASSERT_FALSE(k.file.empty());
+    const Bytes want = ReaderPlays(k.file);
+    const int align = 2 * k.channels;
+    const int frames = static_cast<int>(want.size()) / align;
+    ASSERT_GT(frames, k.rate);
+    int channels = 0;
+    const std::vector<int16_t> ffmpeg = DecodeSoundFile(k.file, &channels);
+    ASSERT_EQ(channels, k.channels);
+    EXPECT_EQ(ffmpeg.size(), want.size() / 2);
+    EXPECT_LT(AlignAndCompare(ffmpeg, BytesToSamples16(want), k.channels, 0).relativeRms, 0.001);
 
-    MemoryDataStream stream(wav);
+    MemoryDataStream stream(k.file);
     SoundConverter conv;
-    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
-    for (int frame : {frames / 2, 500, frames - 100, 0}) {
+    if (SetupSoundConverter(stream.stream(), &conv) != 0) {
+      ADD_FAILURE() << "refused";
+      continue;
+    }
+    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+    EXPECT_EQ(ReadRest(&conv), want);
+    // The reader's own seek lands by the positions: the sound from within a long block of the
+    // target plays, to within as much of the end.
+    for (int frame : {1000, frames / 2, frames - 9000}) {
       SCOPED_TRACE(frame);
       ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
-      EXPECT_EQ(ReadRest(&conv),
-                Bytes(want.begin() + static_cast<long>(frame * align), want.end()));
+      const Bytes rest = ReadRest(&conv);
+      EXPECT_NEAR(static_cast<double>(rest.size()),
+                  static_cast<double>(want.size() - frame * align), 2048.0 * align);
+      const auto at = [&want, align](int f) { return want.begin() + static_cast<long>(f) * align; };
+      const AlignedError e = AlignAndCompare(
+          BytesToSamples16(rest), BytesToSamples16(Bytes(at(frame + 2048), at(frame + 6144))),
+          k.channels, 4096);
+      EXPECT_GE(e.shift, 0);
+      EXPECT_EQ(e.relativeRms, 0.0);
     }
     TerminateSoundConverter(&conv);
+    // The mix plays at 44,100 Hz.
+    if (k.rate == 44100) ExpectPlays(k.file, want, k.channels, "");
+  }
+}
 
-    // Streamed from the open file.
-    folder.WriteFile("sample.wav", std::string(wav.begin(), wav.end()));
-    ASSERT_EQ(SetSoundCreateType(3), 0);
-    const int h = LoadSoundFile((folder.WindowsPath() + "\\sample.wav").c_str(), 1, -1);
-    ASSERT_NE(h, -1);
-    EXPECT_EQ(GetSoundEntry(h)->stream.sources[0].type, 3);
-    EXPECT_EQ(GetSoundTotalSamples(h), frames);
-    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
-    std::vector<int16_t> mixed;
-    for (int16_t sample : BytesToSamples16(want))
-      mixed.insert(mixed.end(), 3 - static_cast<size_t>(k.channels), sample);
-    const std::vector<int16_t> heard = RenderStereo(frames + 3000);
-    EXPECT_TRUE(
-        SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames), mixed));
-    EXPECT_EQ(heard.back(), 0);
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
+// Granule positions that start below 0, as a copy cut from a file's middle (`ffmpeg -ss 1.7 -i
+// x.webm -c:a copy x.ogg`) writes them: the decoder cuts its first packet's sound, and the
+// reader counts the link from 0, short of what it plays by the positions below 0. The file
+// plays what the reader plays read straight through, whole and streamed, and moves land where
+// asked, the reader's own seek (which finds frames by its count) not asked.
+TEST_F(VorbisSound, PositionsThatStartBelow0PlayWholeAndMovesLandWhereAsked) {
+  std::vector<OggPageBytes> pages = EncodeVorbisPages(StreamSignal(2 * 88200, 34), 2, 44100, 35);
+  for (OggPageBytes& page : pages)
+    if (!page.header) SetOggPageGranule(&page, page.granule - 81472);
+  const Bytes file = VorbisFileLosingPages(pages, {}, LostOggPage::Missing);
+  const Bytes want = ReaderPlays(file);
+  const int frames = static_cast<int>(want.size() / 4);
+  ASSERT_GT(frames, 80000);
+  MemoryDataStream stream(file);
+  SoundConverter conv;
+  ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+  EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
+  EXPECT_EQ(ReadRest(&conv), want);
+  for (int frame : {1000, frames / 2, frames - 5000, 0}) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+    EXPECT_EQ(ReadRest(&conv), Bytes(want.begin() + frame * 4, want.end()));
+  }
+  TerminateSoundConverter(&conv);
+  ExpectPlays(file, want, 2, "");
+}
+
+// A stream over bytes in memory that counts the work done through it (the bytes asked for, and
+// a read's worth for each seek), and fails every call once that passes a bound: a reader that
+// would look without end fails instead, and says so.
+class BoundedStream {
+ public:
+  BoundedStream(const Bytes& bytes, long long most) : bytes_(bytes) {
+    state_.memory = {bytes_.data(), static_cast<int>(bytes_.size()), 0, 0};
+    state_.most = most;
+    stream_ = {{&Tell, &Seek, &Read, &EofMemoryStream, &IdleCheckMemoryStream, &Close},
+               reinterpret_cast<FileHandle>(&state_)};
+  }
+  const DataStream* stream() const { return &stream_; }
+  bool passedBound() const { return state_.work > state_.most; }
+
+ private:
+  struct State {
+    MemoryStream memory;  // first: the memory stream's functions take the handle for it
+    long long work = 0;
+    long long most = 0;
+  };
+  static bool Spend(FileHandle h, long long cost) {
+    State* s = reinterpret_cast<State*>(h);
+    s->work += cost;
+    return s->work <= s->most;
+  }
+  static int Tell(FileHandle h) { return TellMemoryStream(h); }
+  static int Seek(FileHandle h, int offset, int origin) {
+    return Spend(h, 4096) ? SeekMemoryStream(h, offset, origin) : -1;
+  }
+  static size_t Read(void* buffer, size_t size, size_t count, FileHandle h) {
+    return Spend(h, static_cast<long long>(size * count)) ? ReadMemoryStream(buffer, size, count, h)
+                                                          : 0;
+  }
+  static int Close(FileHandle) { return 0; }
+
+  Bytes bytes_;
+  State state_;
+  DataStream stream_;
+};
+
+// A link whose first pages of sound are followed by thousands of pages that hold no packet (no
+// segments, granule position -1, numbered on) and no last page, as a cut or damaged file may
+// end: the reader counts the link as empty, and its own seek, with no length to look by, looks
+// without end. The link plays what its packets hold, as the reader alone plays it read straight
+// through, whole and streamed, and moves land where asked, the work within a few reads of the
+// file. A file of that one link, and a chain whose first link it is.
+TEST_F(VorbisSound, ALinkThatEndsInEmptyPagesPlaysItsPacketsWithinBoundedWork) {
+  const std::vector<OggPageBytes> pages =
+      EncodeVorbisPages(StreamSignal(2 * 88200, 41), 2, 44100, 42);
+  std::vector<int64_t> granules;
+  for (const OggPageBytes& page : pages)
+    if (!page.header) granules.push_back(page.granule);
+  ASSERT_GT(granules.size(), 4u);
+  const int kept = static_cast<int>(granules[2]);  // what the first three pages of sound yield
+  const Bytes intact = DecodeOggWhole(VorbisFileLosingPages(pages, {}, LostOggPage::Missing));
+  const Bytes want(intact.begin(), intact.begin() + kept * 4);
+  const Bytes next = EncodeOggVorbis(ToneSamples(2, 20000, 300.0, 7000.0), 2, 44100);
+  const auto joined = [](Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"1,000 empty pages", VorbisFileEndingInEmptyPages(pages, 3, 1000), want},
+      {"3,000 empty pages", VorbisFileEndingInEmptyPages(pages, 3, 3000), want},
+      {"3,000 empty pages, then another link",
+       joined(VorbisFileEndingInEmptyPages(pages, 3, 3000), next),
+       joined(want, DecodeOggWhole(next))},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_EQ(ReaderPlays(k.file), k.want);
+    const int frames = static_cast<int>(k.want.size() / 4);
+    BoundedStream stream(k.file, 16 * static_cast<long long>(k.file.size()));
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(k.want.size()));
+    EXPECT_EQ(ReadRest(&conv), k.want);
+    for (int frame : {kept / 2, kept - 100, 1000, frames - 5000}) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv), Bytes(k.want.begin() + frame * 4, k.want.end()));
+    }
+    TerminateSoundConverter(&conv);
+    ASSERT_FALSE(stream.passedBound());
+    ExpectPlays(k.file, k.want, 2, "");
   }
 }
 
@@ -842,6 +659,19 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
       files.push_back({"page " + std::to_string(page) + " at " + std::to_string(granule),
                        hostile(page, granule), 88200});
   }
+  // Nothing lost, but a middle page far off what the packets yield, or the last page claiming
+  // the highest position or 10^9 frames (six hours) past them.
+  const auto gapFree = [&shifted](size_t page, int64_t granule) {
+    std::vector<OggPageBytes> pages = shifted;
+    SetOggPageGranule(&pages[page], granule);
+    return VorbisFileLosingPages(pages, {}, LostOggPage::Missing);
+  };
+  files.push_back(
+      {"page 4 20,000 frames on, nothing lost", gapFree(4, shifted[4].granule + 20000), 88200});
+  files.push_back(
+      {"the last page at the highest position, nothing lost", gapFree(7, INT64_MAX), 88200});
+  files.push_back({"the last page 10^9 frames on, nothing lost",
+                   gapFree(7, shifted[7].granule + 1000000000), 88200});
   // A few short pages whose last page's number jumps, its granule position raised to claim the
   // pages skipped: six hours behind a jump of 2^31 pages (more pages than the link keeps), and
   // 71 s behind a jump of 3, as though each held all a page can (far more than the link's pages
@@ -862,14 +692,9 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
   // what lost ones could have held.
   for (const bool numberedOn : {true, false}) {
     std::vector<OggPageBytes> padded(shifted.begin(), shifted.end() - 1);
-    OggPageBytes empty = shifted[6];
-    empty.bytes.resize(27);
-    empty.bytes[5] = 0;   // no flags
-    empty.bytes[26] = 0;  // no segments
     for (uint32_t i = 0; i < 1000; ++i) {
-      SetOggPageNumber(&empty, numberedOn ? 7 + i : 0);
-      SetOggPageGranule(&empty, numberedOn ? -1 : shifted[6].granule + (i + 1) * 8192);
-      padded.push_back(empty);
+      padded.push_back(EmptyOggPage(shifted[6], numberedOn ? 7 + i : 0));
+      if (!numberedOn) SetOggPageGranule(&padded.back(), shifted[6].granule + (i + 1) * 8192);
     }
     padded.push_back(shifted[7]);
     SetOggPageNumber(&padded.back(), numberedOn ? 2007 : 0);

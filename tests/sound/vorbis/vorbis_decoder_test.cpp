@@ -1,0 +1,289 @@
+// The Ogg Vorbis decoder on files encoded by the test: what it plays, whole and streamed, and
+// where its moves land.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "tests/sound/vorbis/vorbis_test_support.h"
+
+namespace {
+
+TEST(VorbisDecoder, DecodesExactFramesAsSigned16BitLittleEndian) {
+  struct Case {
+    int channels;
+    int rate;
+    int frames;
+    double hz;
+  } cases[] = {{2, 44100, 30011, 441.0}, {1, 22050, 9000, 300.0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.channels);
+    const Bytes source = MakeSinePcm(16, k.channels, k.rate, k.frames, k.hz, 16000.0);
+    MemoryDataStream stream(EncodeOggVorbis(BytesToSamples16(source), k.channels, k.rate));
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    WaveFormat f;
+    ASSERT_EQ(GetSoundConverterFormat(&conv, &f), 0);
+    EXPECT_EQ(f.wFormatTag, 1);
+    EXPECT_EQ(f.nChannels, k.channels);
+    EXPECT_EQ(f.nSamplesPerSec, static_cast<DWORD>(k.rate));
+    EXPECT_EQ(f.wBitsPerSample, 16);
+    EXPECT_EQ(f.nBlockAlign, 2 * k.channels);
+    EXPECT_EQ(f.nAvgBytesPerSec, static_cast<DWORD>(2 * k.channels * k.rate));
+    EXPECT_EQ(f.cbSize, 0);
+    const int bytes = k.frames * 2 * k.channels;
+    EXPECT_EQ(GetSoundConverterSize(&conv), bytes);
+
+    const Bytes first = ReadRest(&conv);
+    ASSERT_EQ(static_cast<int>(first.size()), bytes);
+    // Read as signed little-endian samples, the tone comes back at its pitch and level.
+    std::vector<double> left;
+    const std::vector<int16_t> samples = BytesToSamples16(first);
+    for (size_t i = 0; i < samples.size(); i += static_cast<size_t>(k.channels))
+      left.push_back(samples[i]);
+    const ToneMeasure m = MeasureTone(left, k.rate);
+    EXPECT_NEAR(m.frequency, k.hz, 0.5);
+    EXPECT_NEAR(m.amplitude, 16000.0, 800.0);
+    EXPECT_LT(m.distortion, 0.05);
+
+    // Back to frame 0: the same bytes again; from a frame in the middle: the same tail.
+    ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
+    EXPECT_EQ(ReadRest(&conv), first);
+    ASSERT_EQ(SeekSoundConverter(&conv, 5000), 0);
+    EXPECT_EQ(ReadRest(&conv), Bytes(first.begin() + 5000 * 2 * k.channels, first.end()));
+
+    void* whole = nullptr;
+    int size = 0;
+    ASSERT_EQ(DecodeWholeSound(&conv, &f, &whole, &size), 0);
+    EXPECT_EQ(Bytes(static_cast<uint8_t*>(whole), static_cast<uint8_t*>(whole) + size), first);
+    FreeTracked(whole);
+    EXPECT_EQ(TerminateSoundConverter(&conv), 0);
+  }
+}
+
+TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
+  const Bytes stereo =
+      EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 2, 44100, 4000, 500.0, 8000.0)), 2, 44100);
+  const Bytes three =
+      EncodeOggVorbis(BytesToSamples16(MakeSinePcm(16, 3, 44100, 4000, 500.0, 8000.0)), 3, 44100);
+  struct Case {
+    const Bytes* file;
+    int mask;
+    int result;
+  } cases[] = {{&stereo, -5, 0}, {&stereo, SoundDecoderVorbis, -1}, {&three, 0, -1}};
+  for (const Case& c : cases) {
+    SetSoundDecoderMask(c.mask);
+    MemoryDataStream stream(*c.file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result) << c.mask;
+    if (c.result == 0) TerminateSoundConverter(&conv);
+  }
+  SetSoundDecoderMask(0);
+}
+
+// A chained file whose first link is a single page of sound plays from that link on: the links
+// as each decodes alone, one after the other, up to a link of another channel count, where the
+// sound ends.
+TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
+  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
+  const struct {
+    const char* what;
+    int secondChannels;
+    bool secondPlays;
+  } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<int16_t> second = ToneSamples(c.secondChannels, 20000, 300.0, 7000.0);
+    size_t firstPages = 0;
+    const Bytes file =
+        EncodeChainedOggVorbis({{first, 1}, {second, c.secondChannels}}, 44100, &firstPages);
+    ASSERT_EQ(firstPages, 1u);
+    Bytes want = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+    ASSERT_EQ(want.size(), first.size() * 2);
+    if (c.secondPlays) {
+      const Bytes rest = DecodeOggWhole(EncodeOggVorbis(second, 1, 44100));
+      want.insert(want.end(), rest.begin(), rest.end());
+    }
+    ExpectPlays(file, want, 1, "");
+  }
+}
+
+// Sound packets on the page that ends the headers (as some programs write them) play like the
+// same packets on pages of their own: from frame 0 and from a frame among them, whole and
+// streamed, the length being what plays. In a chained file, a later link's too.
+TEST_F(VorbisSound, SoundOnTheLastHeaderPagePlaysLikeSoundOnPagesOfItsOwn) {
+  const std::vector<int16_t> stereo = ToneSamples(2, 30011, 441.0, 12000.0);
+  const std::vector<int16_t> mono = ToneSamples(1, 20000, 300.0, 9000.0);
+  const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
+  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 1, 44100));
+  Bytes chainWant = firstAlone;
+  const Bytes monoAlone = DecodeOggWhole(EncodeOggVorbis(mono, 1, 44100));
+  chainWant.insert(chainWant.end(), monoAlone.begin(), monoAlone.end());
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+    int channels;
+    int frames;
+    int seekFrames[2];  // among the header page's sound, and past it
+  } cases[] = {
+      {"a stereo file",
+       EncodeOggVorbis(stereo, 2, 44100, false, 16),
+       DecodeOggWhole(EncodeOggVorbis(stereo, 2, 44100)),
+       2,
+       30011,
+       {1000, 25000}},
+      {"a chained file's second link",
+       EncodeChainedOggVorbis({{first, 1}, {mono, 1, 16}}, 44100),
+       chainWant,
+       1,
+       20700,
+       {700 + 1000, 700 + 18000}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const size_t align = 2 * static_cast<size_t>(k.channels);
+    ASSERT_EQ(k.want.size(), static_cast<size_t>(k.frames) * align);
+    ExpectPlays(k.file, k.want, k.channels, "");
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int frame : k.seekFrames) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(k.want.begin() + static_cast<long>(frame * align), k.want.end()));
+    }
+    TerminateSoundConverter(&conv);
+  }
+}
+
+// A link wholly on its last header page (as a short sound is written whole with its headers):
+// every move into it lands where asked, right after the open, after a play of 5,292 frames
+// and after a read into the next link, and a stream sound started again from the top, with a
+// stop first or without, plays it from its start. A link before another, and the last one.
+TEST_F(ChainedVorbis, MovesIntoALinkWhollyOnItsHeaderPageLandWhereAsked) {
+  const std::vector<int16_t> first = ToneSamples(2, 40000, 441.0, 12000.0);
+  const std::vector<int16_t> second = ToneSamples(2, 44100, 300.0, 9000.0);
+  ASSERT_EQ(EncodeVorbisPages(first, 2, 44100, 1, false, 1000).size(), 2u);
+  const Bytes firstAlone = DecodeOggWhole(EncodeOggVorbis(first, 2, 44100));
+  Bytes chainWant = firstAlone;
+  const Bytes secondAlone = DecodeOggWhole(EncodeOggVorbis(second, 2, 44100));
+  chainWant.insert(chainWant.end(), secondAlone.begin(), secondAlone.end());
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"a chained file's first link",
+       EncodeChainedOggVorbis({{first, 2, 1000}, {second, 2}}, 44100), chainWant},
+      {"a file of one link", EncodeOggVorbis(first, 2, 44100, false, 1000), firstAlone},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ExpectPlays(k.file, k.want, 2, "");
+    const int frames = static_cast<int>(k.want.size() / 4);
+    MemoryDataStream stream(k.file);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int readFirst : {0, 5292, 40500}) {
+      for (int target : {0, 1000, 39000}) {
+        SCOPED_TRACE(testing::Message() << readFirst << " frames read, then to " << target);
+        ASSERT_EQ(SeekSoundConverter(&conv, 0), 0);
+        Bytes read(static_cast<size_t>(std::min(readFirst, frames)) * 4);
+        ASSERT_EQ(ReadSoundConverter(&conv, read.data(), static_cast<int>(read.size())),
+                  static_cast<int>(read.size()));
+        ASSERT_EQ(SeekSoundConverter(&conv, target), 0);
+        EXPECT_TRUE(
+            SameSamples(BytesToSamples16(ReadRest(&conv)),
+                        BytesToSamples16(Bytes(k.want.begin() + target * 4, k.want.end()))));
+      }
+    }
+    TerminateSoundConverter(&conv);
+
+    const int h = LoadStream(k.file);
+    ASSERT_NE(h, -1);
+    for (bool stopFirst : {false, true}) {
+      SCOPED_TRACE(stopFirst ? "stopped first" : "not stopped");
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      RenderStereo(5292);
+      if (stopFirst) { ASSERT_EQ(StopSoundHandle(h), 0); }
+      ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+      const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+      EXPECT_TRUE(SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames),
+                              BytesToSamples16(k.want)));
+      EXPECT_EQ(heard.back(), 0);
+    }
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
+// Ogg Vorbis carried in a RIFF WAVE, as music programs' samples are, plays the Ogg inside as a
+// bare Ogg file of it plays: its length, its frames whole and streamed from memory or from the
+// open file, and moves. The page walk before the reader's open sees the Ogg behind the WAV's
+// chunks, so a damaged later link ends the sound and a lost page plays as silence, each with
+// its line, as in the bare file.
+TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
+  const Bytes stereo = EncodeOggVorbis(ToneSamples(2, 30011, 441.0, 12000.0), 2, 44100);
+  const Bytes lostPage = VorbisFileLosingPages(
+      EncodeVorbisPages(StreamSignal(132300, 7), 1, 44100, 4321), {4}, LostOggPage::FailsCheck);
+  const struct {
+    const char* what;
+    Bytes ogg;
+    int channels;
+    std::vector<Bytes> chunksAfter;
+    std::string line;
+  } cases[] = {
+      {"a stereo file", stereo, 2, {}, ""},
+      {"a stereo file, a chunk after the data", stereo, 2, {WavChunk("LIST", Bytes(37, 'x'))}, ""},
+      {"a chained file whose second link's codebooks fail their check",
+       EncodeDamagedChainedOggVorbis(
+           {{ToneSamples(1, 700, 500.0, 9000.0), 1}, {ToneSamples(1, 4410, 300.0, 7000.0), 1}},
+           44100, 1, OggLinkDamage::CodebooksPageFailsCheck),
+       1,
+       {},
+       kEndsAtDamagedLinkLine},
+      {"a file with a lost page", lostPage, 1, {}, kLostPagesImageLine},
+  };
+  TempFolder folder;
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Bytes want = DecodeOggWhole(k.ogg);
+    const size_t align = 2 * static_cast<size_t>(k.channels);
+    const int frames = static_cast<int>(want.size() / align);
+    ASSERT_GT(frames, 600);
+    const Bytes wav = VorbisInWav(k.ogg, k.channels, 44100, frames, 0x674F, k.chunksAfter);
+    ExpectPlays(wav, want, k.channels, k.line);
+
+    MemoryDataStream stream(wav);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    for (int frame : {frames / 2, 500, frames - 100, 0}) {
+      SCOPED_TRACE(frame);
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(want.begin() + static_cast<long>(frame * align), want.end()));
+    }
+    TerminateSoundConverter(&conv);
+
+    // Streamed from the open file.
+    folder.WriteFile("sample.wav", std::string(wav.begin(), wav.end()));
+    ASSERT_EQ(SetSoundCreateType(3), 0);
+    const int h = LoadSoundFile((folder.WindowsPath() + "\\sample.wav").c_str(), 1, -1);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(GetSoundEntry(h)->stream.sources[0].type, 3);
+    EXPECT_EQ(GetSoundTotalSamples(h), frames);
+    ASSERT_EQ(PlaySoundHandle(h, SoundPlayBackground, 1), 0);
+    std::vector<int16_t> mixed;
+    for (int16_t sample : BytesToSamples16(want))
+      mixed.insert(mixed.end(), 3 - static_cast<size_t>(k.channels), sample);
+    const std::vector<int16_t> heard = RenderStereo(frames + 3000);
+    EXPECT_TRUE(
+        SameSamples(std::vector<int16_t>(heard.begin(), heard.begin() + 2 * frames), mixed));
+    EXPECT_EQ(heard.back(), 0);
+    EXPECT_EQ(DeleteSoundHandle(h), 0);
+  }
+}
+
+}  // namespace
