@@ -4,8 +4,9 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 
-# What the port stands on.
-pkg_check_modules(KELVANOR_PORT_PKG REQUIRED IMPORTED_TARGET sdl2 freetype2 fontconfig gl x11)
+# What the port stands on (xcb, the protocol library under Xlib, for a connection that never
+# ends the process on the server's loss).
+pkg_check_modules(KELVANOR_PORT_PKG REQUIRED IMPORTED_TARGET sdl2 freetype2 fontconfig gl x11 xcb)
 # FFmpeg's headers only: its libraries, and the hundred-odd its codecs bring, are loaded at the
 # first use (port/ffmpeg/), not at every process start.
 pkg_check_modules(KELVANOR_FFMPEG_PKG REQUIRED libavformat libavcodec libswscale libswresample

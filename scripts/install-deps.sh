@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang pkg-config clang-format
-  libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg-dev
+  libsdl2-dev libx11-dev libxcb1-dev zlib1g-dev libpng-dev libjpeg-dev
   libogg-dev libvorbis-dev libtheora-dev
   libfreetype-dev libfontconfig-dev fonts-ipafont-gothic
   libgtest-dev libgmock-dev libbenchmark-dev

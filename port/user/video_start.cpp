@@ -95,7 +95,9 @@ bool PortEnsureVideo() {
   // tried again: PortLostDisplay names it, where SayNoDisplay would blame a display that was
   // there.
   if (PortLostDisplay()) return false;
-  if (!StartSdlVideo()) {
+  const bool started = StartSdlVideo();
+  PortX11EndScreenProbe();  // SDL holds a connection of its own where its X11 driver started
+  if (!started) {
     if (VideoDriverAsked())
       gVideoFailure = AskedDriverFailure();
     else

@@ -134,6 +134,18 @@ std::string PortX11DisplayAnswer();
 // True on an X server where no window manager runs; false where one runs and on other video
 // drivers.
 bool PortX11WithoutWindowManager(SDL_Window* sdl);
+// The depth of the X screen that SDL would show windows on (DISPLAY's, where no other video
+// driver is asked for), read from the server's greeting on a connection of the port's own,
+// also before SDL's video starts; asked once. 0 where there is none to ask: another driver
+// asked for, no DISPLAY, a display on another host (whose connect may wait minutes), or one
+// that does not answer or refuses. Asked before SDL's video starts, the connection is held
+// until PortX11EndScreenProbe: a server that starts over when its last client leaves (the X
+// default) would do so between it and the next client (the start question's, SDL's), and drop
+// a connection it had just taken.
+int PortX11ScreenDepth();
+// SDL's video has started (or failed to): the probe's connection goes, and a later first ask
+// lets its own go at once.
+void PortX11EndScreenProbe();
 void PortInvalidateWholeClient(PortWindow* w);
 
 // Message queue.

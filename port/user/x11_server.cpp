@@ -3,13 +3,15 @@
 // window manager runs to carry out its full-screen request. It also notes the connection's
 // loss, which Xlib would otherwise answer by ending the process, both on SDL's connection and
 // on that of a message box's child, and where SDL's X11 driver does not start, tries the
-// display on a connection of its own to say why.
+// display on a connection of its own to say why. The screen's depth, which decides whether the
+// port can show a picture at all, it asks on a connection of its own, before SDL has one.
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -20,6 +22,7 @@
 #include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xatom.h>
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -105,6 +108,43 @@ void GoOnWithoutConnection(Display*, void*) {}
 void InstallLossHandler() {
   std::call_once(gHandlerInstalled,
                  [] { gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost); });
+}
+
+// The screen depth's probe: an XCB connection, which says nothing and ends nothing when the
+// server goes, held while SDL has none of its own.
+std::mutex gScreenProbeMutex;
+bool gScreenDepthAsked = false;
+int gScreenDepth = 0;
+xcb_connection_t* gScreenProbe = nullptr;
+bool gScreenProbeEnded = false;
+
+// Where SDL would show windows on the X display DISPLAY names, on this machine.
+bool LocalXDisplayAsked() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return false;
+  char* host = nullptr;
+  int display = 0, screen = 0;
+  if (!xcb_parse_display(nullptr, &host, &display, &screen)) return false;
+  const std::string name = host ? host : "";
+  std::free(host);
+  return name.empty() || name == "unix" || name == "localhost";
+}
+
+int AskScreenDepth() {
+  if (!LocalXDisplayAsked()) return 0;
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
+  int depth = 0;
+  if (!xcb_connection_has_error(connection)) {
+    xcb_screen_iterator_t screen = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screen.rem > 0; ++i) xcb_screen_next(&screen);
+    if (screen.rem > 0) depth = screen.data->root_depth;
+  }
+  if (depth > 0 && !gScreenProbeEnded)
+    gScreenProbe = connection;
+  else
+    xcb_disconnect(connection);
+  return depth;
 }
 #endif
 
@@ -289,5 +329,25 @@ std::string PortX11DisplayAnswer() {
   return display + " opened on a second try";
 #else
   return "";
+#endif
+}
+
+int PortX11ScreenDepth() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  std::lock_guard lock(gScreenProbeMutex);
+  if (!gScreenDepthAsked) gScreenDepth = AskScreenDepth();
+  gScreenDepthAsked = true;
+  return gScreenDepth;
+#else
+  return 0;
+#endif
+}
+
+void PortX11EndScreenProbe() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  std::lock_guard lock(gScreenProbeMutex);
+  gScreenProbeEnded = true;
+  if (gScreenProbe) xcb_disconnect(gScreenProbe);
+  gScreenProbe = nullptr;
 #endif
 }

@@ -8,7 +8,8 @@
 // What WinMain sets before it starts the library: the window title (also the window class),
 // the full-screen question (anything but Yes gives a resizable window), the log switched off.
 // False, before the question and with one line on standard error, when the folder the game
-// runs in holds no game data (neither data/ nor data.ARC): WinMain then gives -1.
+// runs in holds no game data (neither data/ nor data.ARC) or the display has too few colour
+// bits to draw on: WinMain then gives -1.
 bool ConfigureGameStart();
 // The screen mode 640 x 480 x 32 at 60 Hz, the transparent colour and the default font.
 void SetGameScreen();

@@ -43,7 +43,7 @@ bool ConfigureGameStart() {
   CurrentScene = kSceneBoot;
   SetWindowTitleText("KELVANOR");  // before start-up it also names the window class
   // What no answer could mend ends the game before the question is asked.
-  if (!FindGameData()) return false;
+  if (!FindGameData() || CheckDesktopColourDepth() != 0) return false;
   if (MessageBoxA(nullptr, "FULL SCREEN GO", "フルスクリーンで起動しますか？",
                   MB_YESNO | MB_ICONQUESTION) != IDYES) {
     ChangeWindowMode(1);

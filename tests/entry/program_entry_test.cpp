@@ -647,6 +647,43 @@ TEST(ProgramEntry, WithSomeOfItsDataTheGameGoesOnToItsQuestion) {
   XCloseDisplay(display);
 }
 
+// On an X screen too shallow for any picture (8 bits: no OpenGL visual, no pixel format for a
+// window's surface) the game would show a black window after its question: it ends before it
+// asks, with status 255 and one line naming the depth. 16 and 24 bits go on to the question.
+TEST(ProgramEntry, OnAnEightBitDisplayTheGameEndsBeforeItsQuestionAndSaysWhy) {
+  struct Case {
+    int depth;
+    bool refused;
+  };
+  for (const Case c : {Case{8, true}, Case{16, false}, Case{24, false}}) {
+    SCOPED_TRACE("depth " + std::to_string(c.depth));
+    XvfbDisplay server;
+    if (!server.Start("1024x768x" + std::to_string(c.depth)))
+      GTEST_SKIP() << "no real-window test: " << server.why();
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), c.depth);
+    TempFolder folder;
+    MakeBareGameFolder(folder);
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    if (c.refused) {
+      EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
+      EXPECT_EQ(folder.ReadFile("stderr.txt"),
+                "KELVANOR: could not start: an 8-bit colour display is not supported (use 16 or "
+                "32 bits)\n");
+    } else {
+      const std::string notAsked = WaitForTheStartQuestion(game, display);
+      EXPECT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+      if (notAsked.empty()) {
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+      }
+    }
+    XCloseDisplay(display);
+  }
+}
+
 // With the X11 driver asked for, a display that does not open ends the game at once too, in
 // one line that says why: SDL's reason, which names no display, and the display that did not
 // open to the port.
