@@ -116,6 +116,26 @@ TEST(XDisplayConnection, AServerTakesItOrRefusesItWithItsOwnReason) {
   for (Display* d : crowd) XCloseDisplay(d);
 }
 
+// The server's answer lists each screen's root depth: the one the display's name selects is
+// taken (the first where it names none), and none where the server has no such screen.
+TEST(XDisplayConnection, TheAnswerGivesTheDepthOfTheScreenTheNameSelects) {
+  XvfbDisplay server;
+  server.secondScreen = "640x480x8";
+  if (!server.Start("800x600x16")) GTEST_SKIP() << "no real-window test: " << server.why();
+  const struct {
+    std::string suffix;
+    int depth;
+  } cases[] = {{"", 16}, {".0", 16}, {".1", 8}, {".2", 0}};
+  for (const auto& c : cases) {
+    const std::string name = server.name() + c.suffix;
+    SCOPED_TRACE(name);
+    const PortX11Answer answer = PortX11Connect(name, kGenerousBoundMs);
+    EXPECT_EQ(answer.kind, PortX11Answer::kAccepted);
+    EXPECT_EQ(answer.screenDepth, c.depth);
+    if (answer.connection >= 0) close(answer.connection);
+  }
+}
+
 TEST(XDisplayConnection, ADisplayWhoseHostDropsThePacketsIsGivenUpAtTheBound) {
   DroppingDisplay dropping;
   ASSERT_TRUE(dropping.Open());
