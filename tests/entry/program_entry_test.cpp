@@ -101,6 +101,13 @@ void MakeBareGameFolder(const TempFolder& folder) {
   folder.MakeDirectory("data");
 }
 
+// The one line of a game started in `folder` without its data.
+std::string NoGameDataLine(const TempFolder& folder) {
+  return "KELVANOR: could not start: no game data in " +
+         std::filesystem::canonical(folder.path()).string() +
+         " (no data folder or data.ARC); start the game in its kit folder, as run.sh does\n";
+}
+
 // WinMain takes the game's own window class, which the library refuses to a second process of
 // this user: it runs in a child. The games the tests start claim it in the test program's own
 // scope (tests/support/test_main.cpp), so a copy the player has open does not end them.
@@ -680,7 +687,10 @@ TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutARe
 // su or sudo, or from another account, on a desktop's display), or the server is at its client
 // limit. The game ends at once with status 255 and one line that names the refusal and gives
 // the server's reason, and nothing else on standard error: no question is shown on it, and
-// nothing of SDL's is pointed at it, whose Xlib would write the reason itself.
+// nothing of SDL's is pointed at it, whose Xlib would write the reason itself. The desktop's
+// screen is 8 bits deep, which the game refuses on a display that takes it: here the refusal
+// is the one line, the game having no depth of a display that refused it. Without its data
+// the game's one line is the data's, which it looks for before anything of the display.
 TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
   TempFolder authorities;
   XvfbDisplay desktop, full;
@@ -688,7 +698,8 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
   ASSERT_TRUE(WriteXAuthority(desktop.authority, "", "0123456789abcdef"));
   full.maxClients = 64;
   for (XvfbDisplay* server : {&desktop, &full})
-    if (!server->Start()) GTEST_SKIP() << "no real-window test: " << server->why();
+    if (!server->Start(server == &desktop ? "1024x768x8" : "1024x768x24"))
+      GTEST_SKIP() << "no real-window test: " << server->why();
   std::vector<Display*> crowd;  // 63 of the full server's 64 slots (it keeps one)
   for (Display* d; crowd.size() < 63 && (d = XOpenDisplay(full.name().c_str()));)
     crowd.push_back(d);
@@ -698,19 +709,22 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
     const char* what;
     const XvfbDisplay& server;
     std::string driver;  // SDL_VIDEODRIVER, unset when empty
-    std::string reason;
+    std::string reason;  // the server's; empty: the game has no data
   };
   const std::string noCookie = "Authorization required, but no authorization protocol specified";
   const Case cases[] = {
       {"no cookie", desktop, "", noCookie},
       {"no cookie, SDL's X11 driver asked for", desktop, "x11", noCookie},
       {"at the client limit", full, "", "Maximum number of clients reached"},
+      {"no cookie, no data", desktop, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    folder.MakeDirectory("data");
-    folder.WriteFile("data/kit-manifest", "");
+    if (!c.reason.empty()) {
+      folder.MakeDirectory("data");
+      folder.WriteFile("data/kit-manifest", "");
+    }
     const pid_t game = StartGame(folder, {{"DISPLAY", c.server.name()},
                                           {"XAUTHORITY", authorities.path() + "/none"},
                                           {"SDL_VIDEODRIVER", c.driver},
@@ -719,8 +733,10 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
     ASSERT_GE(game, 0);
     EXPECT_EQ(HowChildEnded(game), "status 255");
     EXPECT_EQ(folder.ReadFile("stderr.txt"),
-              "KELVANOR: could not start: the window could not be created (the X display \"" +
-                  c.server.name() + "\" refused the connection: " + c.reason + ")\n");
+              c.reason.empty()
+                  ? NoGameDataLine(folder)
+                  : "KELVANOR: could not start: the window could not be created (the X display \"" +
+                        c.server.name() + "\" refused the connection: " + c.reason + ")\n");
   }
   for (Display* d : crowd) XCloseDisplay(d);
 }
@@ -765,11 +781,7 @@ TEST(ProgramEntry, WithoutItsDataTheGameEndsBeforeItsQuestionAndSaysWhereToStart
     const pid_t game = StartGameWithItsQuestion(folder, server);
     ASSERT_GE(game, 0);
     EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
-    EXPECT_EQ(folder.ReadFile("stderr.txt"),
-              "KELVANOR: could not start: no game data in " +
-                  std::filesystem::canonical(folder.path()).string() +
-                  " (no data folder or data.ARC); start the game in its kit folder, as run.sh "
-                  "does\n");
+    EXPECT_EQ(folder.ReadFile("stderr.txt"), NoGameDataLine(folder));
   }
   XCloseDisplay(display);
 }
@@ -807,13 +819,15 @@ TEST(ProgramEntry, WithSomeOfItsDataTheGameGoesOnToItsQuestion) {
 // On an X screen too shallow for any picture (8 bits: no OpenGL visual, no pixel format for a
 // window's surface) the game would show a black window after its question: it ends before it
 // asks, with status 255 and one line naming the depth. 16 and 24 bits go on to the question.
+// Without its data as well, the game's one line is the data's, which it looks for first.
 TEST(ProgramEntry, OnAnEightBitDisplayTheGameEndsBeforeItsQuestionAndSaysWhy) {
+  enum Ending { kAsks, kTooShallow, kNoData };
   struct Case {
     int depth;
-    bool refused;
+    Ending ending;
   };
-  for (const Case c : {Case{8, true}, Case{16, false}, Case{24, false}}) {
-    SCOPED_TRACE("depth " + std::to_string(c.depth));
+  for (const Case c : {Case{8, kTooShallow}, Case{16, kAsks}, Case{24, kAsks}, Case{8, kNoData}}) {
+    SCOPED_TRACE("depth " + std::to_string(c.depth) + (c.ending == kNoData ? ", no data" : ""));
     XvfbDisplay server;
     if (!server.Start("1024x768x" + std::to_string(c.depth)))
       GTEST_SKIP() << "no real-window test: " << server.why();
@@ -821,21 +835,22 @@ TEST(ProgramEntry, OnAnEightBitDisplayTheGameEndsBeforeItsQuestionAndSaysWhy) {
     ASSERT_NE(display, nullptr);
     ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), c.depth);
     TempFolder folder;
-    MakeBareGameFolder(folder);
+    if (c.ending != kNoData) MakeBareGameFolder(folder);
     const pid_t game = StartGameWithItsQuestion(folder, server);
     ASSERT_GE(game, 0);
-    if (c.refused) {
-      EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
-      EXPECT_EQ(folder.ReadFile("stderr.txt"),
-                "KELVANOR: could not start: an 8-bit colour display is not supported (use 16 or "
-                "32 bits)\n");
-    } else {
+    if (c.ending == kAsks) {
       const std::string notAsked = WaitForTheStartQuestion(game, display);
       EXPECT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
       if (notAsked.empty()) {
         kill(game, SIGKILL);
         waitpid(game, nullptr, 0);
       }
+    } else {
+      EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
+      EXPECT_EQ(folder.ReadFile("stderr.txt"),
+                c.ending == kNoData ? NoGameDataLine(folder)
+                                    : "KELVANOR: could not start: an 8-bit colour display is not "
+                                      "supported (use 16 or 32 bits)\n");
     }
     XCloseDisplay(display);
   }
