@@ -1,7 +1,8 @@
 // The display as the port shows it: desktop metrics from SDL, a list of display modes that
 // always holds 640 x 480 at 16 and 32 bits, mode switches that scale full-screen windows instead
 // of changing the real display, device contexts and their capabilities (a 32-bit desktop: SDL
-// counts XRGB8888 as 24 bits, Windows as 32), and the stock brushes.
+// counts XRGB8888 as 24 bits, Windows as 32; a screen too shallow for any picture of the port's
+// has its own depth), and the stock brushes.
 #include <algorithm>
 #include <new>
 #include <set>
@@ -48,7 +49,18 @@ bool Refused(const PortDisplayMode& m) {
   return false;
 }
 
-int DesktopBits() { return gDesktopBitsOverride ? gDesktopBitsOverride : 32; }
+// The shallowest X screen the port shows a picture on: below it there is no OpenGL visual, and
+// no pixel format that SDL can write a window's surface in (an 8-bit screen shows a black
+// window).
+constexpr int kShallowestShownDepth = 15;
+
+// 32 wherever the port shows its pictures, which it converts to the screen's own format as it
+// shows them (16, 24 and 30-bit screens alike); the screen's own depth where it cannot.
+int DesktopBits() {
+  if (gDesktopBitsOverride) return gDesktopBitsOverride;
+  const int depth = PortDisplayDepth();
+  return depth > 0 && depth < kShallowestShownDepth ? depth : 32;
+}
 
 std::vector<PortDisplayMode> ModeList() {
   std::vector<PortDisplayMode> sizes;
@@ -269,14 +281,11 @@ int WINAPI ReleaseDC(HWND window, HDC dc) {
   return 1;
 }
 
+// The colour bits are known without SDL's video, so a program may ask them before it starts
+// (before a question it asks the player first); the sizes and rate start it.
 int WINAPI GetDeviceCaps(HDC dc, int index) {
   if (!PortCheckDeviceContext(dc)) return 0;
-  PortDisplayMode mode = PortCurrentDisplayMode();
   switch (index) {
-    case HORZRES:
-      return mode.width;
-    case VERTRES:
-      return mode.height;
     case BITSPIXEL:
       return DesktopBits();
     case PLANES:
@@ -284,11 +293,15 @@ int WINAPI GetDeviceCaps(HDC dc, int index) {
     case LOGPIXELSX:
     case LOGPIXELSY:
       return 96;
+    case HORZRES:
+    case VERTRES:
     case VREFRESH:
-      return mode.refresh;
+      break;
     default:
       return 0;
   }
+  const PortDisplayMode mode = PortCurrentDisplayMode();
+  return index == HORZRES ? mode.width : index == VERTRES ? mode.height : mode.refresh;
 }
 
 HGDIOBJ WINAPI GetStockObject(int object) {

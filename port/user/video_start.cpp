@@ -24,6 +24,12 @@ bool VideoDriverAsked() {
   return asked && *asked;
 }
 
+// Where SDL would show windows on X11: its X11 driver asked for, or none asked for.
+bool X11MayShowWindows() {
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  return !asked || !*asked || SDL_strcasecmp(asked, "x11") == 0;
+}
+
 // SDL's Wayland driver has no socket to find when WAYLAND_DISPLAY is not a path (nor a socket
 // handed over) and XDG_RUNTIME_DIR is not an absolute folder; its client library then says so
 // on standard error before SDL moves on to its next driver.
@@ -93,10 +99,10 @@ std::string AskedDriverFailure() {
 }  // namespace
 
 bool PortDisplayRefusesTheGame() {
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (asked && *asked && SDL_strcasecmp(asked, "x11") != 0) return false;
-  return PortX11ConnectOwn() == PortX11Answer::kRefused;
+  return X11MayShowWindows() && PortX11ConnectOwn() == PortX11Answer::kRefused;
 }
+
+int PortDisplayDepth() { return X11MayShowWindows() ? PortX11OwnScreenDepth() : 0; }
 
 bool PortEnsureVideo() {
   std::lock_guard lock(PortWindowMutex());

@@ -24,6 +24,12 @@ std::string PortVideoStartFailure();
 // the display refused it; nothing of SDL's is then pointed at it, since Xlib would only write
 // the refusal on standard error.
 bool PortDisplayRefusesTheGame();
+// The depth of the X screen SDL would show windows on, where it would show on X11 (as above):
+// the root depth of the screen DISPLAY selects, from the server's answer to the port's own
+// connection, made here where it was not yet (and kept as above), so that it is known before
+// SDL's video starts. 0 where there is none: another driver asked for, no DISPLAY, a display
+// that refused the port or did not answer.
+int PortDisplayDepth();
 
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.
 SDL_Window* PortGetSdlWindow(HWND window);

@@ -142,6 +142,9 @@ struct PortX11Answer {
   } kind = kNoAnswer;
   int connection = -1;
   std::string reason;
+  // Accepted: the root depth of the screen the display's name selects (".1" the second; the
+  // first where it names none), as the server's answer lists it; 0 where it lists no such screen.
+  int screenDepth = 0;
 };
 // One connection to the display `name` names, as Xlib would make it (its socket, its
 // Xauthority entry), given up at `boundMs`.
@@ -151,6 +154,11 @@ PortX11Answer PortX11Connect(const std::string& name, int boundMs);
 // resets when its last client leaves does not reset under SDL's. Later calls give the first's
 // answer.
 PortX11Answer::Kind PortX11ConnectOwn();
+// The screenDepth of the port's own connection's answer (made here, as PortX11ConnectOwn makes
+// it, where it was not yet); 0 where the display did not take it.
+int PortX11OwnScreenDepth();
+// SDL's video has started, or will not: the port's own connection goes, and one first made after
+// this is not kept.
 void PortX11LetGoOfOwn();
 // "the X display ":N" refused the connection: <the server's reason>" where the port's own
 // connection was refused; empty otherwise.

@@ -3,9 +3,11 @@
 // the server's reason, from one that does not answer; and kept until SDL's video is up, it keeps
 // a server that resets when its last client leaves (a bare server, xvfb-run, a kiosk session)
 // from resetting between the question's process leaving and SDL connecting, which would drop
-// SDL's connection half made. It speaks the X connection setup itself, as Xlib (through xcb)
-// would on the same socket with the same Xauthority entry: xcb writes a refusal's reason on
-// standard error and keeps it from the program, and waits for a connect without a bound.
+// SDL's connection half made. The server's answer lists its screens' depths, which tell before
+// anything is asked of the player whether the port can show a picture there at all. It speaks
+// the X connection setup itself, as Xlib (through xcb) would on the same socket with the same
+// Xauthority entry: xcb writes a refusal's reason on standard error and keeps it from the
+// program, and waits for a connect without a bound.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -84,12 +86,12 @@ int ConnectWithin(const sockaddr* address, socklen_t length, Deadline deadline) 
 struct DisplayAddress {
   std::string protocol, host;
   int number = 0;
+  int screen = 0;
 };
 
 bool ReadDisplayName(const std::string& name, DisplayAddress* address) {
   char* host = nullptr;
-  int screen = 0;
-  if (name.empty() || !xcb_parse_display(name.c_str(), &host, &address->number, &screen))
+  if (name.empty() || !xcb_parse_display(name.c_str(), &host, &address->number, &address->screen))
     return false;
   address->host = host;
   std::free(host);
@@ -250,10 +252,40 @@ std::string ReasonLine(const std::string& reason) {
   return line;
 }
 
+size_t Card16At(const std::string& bytes, size_t at) {
+  return (size_t{static_cast<unsigned char>(bytes[at])} << 8) |
+         static_cast<unsigned char>(bytes[at + 1]);
+}
+
+// The root depth of screen `screen` in what follows a successful setup's header (most
+// significant byte first, as asked): 32 bytes of fixed fields (the vendor's length at 16, the
+// counts of screens and pixmap formats at 20 and 21), the vendor's name padded to 4 bytes,
+// 8 bytes per pixmap format, then each screen: 40 bytes of fixed fields (the root depth at 38,
+// the count of its depths at 39), and for each depth 8 bytes and 24 per visual. 0 where the
+// answer holds no such screen, or ends inside one.
+int RootDepthOf(const std::string& setup, int screen) {
+  if (setup.size() < 32 || screen < 0) return 0;
+  const size_t vendor = Card16At(setup, 16);
+  const auto screens = static_cast<unsigned char>(setup[20]);
+  const auto formats = static_cast<unsigned char>(setup[21]);
+  if (screen >= screens) return 0;
+  size_t at = 32 + (vendor + 3) / 4 * 4 + 8 * size_t{formats};
+  for (int i = 0;; ++i) {
+    if (at + 40 > setup.size()) return 0;
+    if (i == screen) return static_cast<unsigned char>(setup[at + 38]);
+    const auto depths = static_cast<unsigned char>(setup[at + 39]);
+    at += 40;
+    for (int d = 0; d < depths; ++d) {
+      if (at + 8 > setup.size()) return 0;
+      at += 8 + 24 * Card16At(setup, at + 2);
+    }
+  }
+}
+
 // The connection setup: a request in most-significant-byte-first order with the authorization,
 // and the server's answer, whose header says how many more 4-byte units follow.
 PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::string& authData,
-                              Deadline deadline) {
+                              int screen, Deadline deadline) {
   PortX11Answer answer;
   std::string request(12, '\0');
   request[0] = 'B';
@@ -264,11 +296,12 @@ PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::st
   std::string header(8, '\0');
   if (!SendAll(fd, request, deadline) || !ReceiveAll(fd, &header, deadline)) return answer;
   const auto byte = [&](size_t at) { return static_cast<unsigned char>(header[at]); };
-  std::string rest(4 * ((size_t{byte(6)} << 8) | byte(7)), '\0');
+  std::string rest(4 * Card16At(header, 6), '\0');
   if (!ReceiveAll(fd, &rest, deadline)) return answer;
   switch (byte(0)) {
     case 1:  // success
       answer.kind = PortX11Answer::kAccepted;
+      answer.screenDepth = RootDepthOf(rest, screen);
       break;
     case 0:  // failed: the reason's length in the header
       answer.kind = PortX11Answer::kRefused;
@@ -283,11 +316,24 @@ PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::st
 }
 
 // The port's own connection to the display DISPLAY names: made at the first ask, kept until
-// SDL's video has started.
+// SDL's video has started (one first made after that is not kept).
 std::mutex gOwnMutex;
 bool gOwnMade = false;
+bool gOwnLetGo = false;
 std::string gOwnName;
 PortX11Answer gOwn;
+
+void MakeOwn() {
+  if (gOwnMade) return;
+  gOwnMade = true;
+  const char* name = std::getenv("DISPLAY");
+  gOwnName = name ? name : "";
+  if (!gOwnName.empty()) gOwn = PortX11Connect(gOwnName, kAnswerBoundMs);
+  if (gOwnLetGo && gOwn.connection >= 0) {
+    close(gOwn.connection);
+    gOwn.connection = -1;
+  }
+}
 
 // The refusal the port's own connection met, with the server's reason.
 std::string OwnRefusal() {
@@ -312,7 +358,7 @@ PortX11Answer PortX11Connect(const std::string& name, int boundMs) {
     answer.kind = PortX11Answer::kUntold;
     return answer;
   }
-  answer = SetUpConnection(fd, authName, authData, deadline);
+  answer = SetUpConnection(fd, authName, authData, address.screen, deadline);
   if (answer.kind == PortX11Answer::kAccepted)
     answer.connection = fd;
   else
@@ -322,17 +368,19 @@ PortX11Answer PortX11Connect(const std::string& name, int boundMs) {
 
 PortX11Answer::Kind PortX11ConnectOwn() {
   std::lock_guard lock(gOwnMutex);
-  if (!gOwnMade) {
-    gOwnMade = true;
-    const char* name = std::getenv("DISPLAY");
-    gOwnName = name ? name : "";
-    if (!gOwnName.empty()) gOwn = PortX11Connect(gOwnName, kAnswerBoundMs);
-  }
+  MakeOwn();
   return gOwn.kind;
+}
+
+int PortX11OwnScreenDepth() {
+  std::lock_guard lock(gOwnMutex);
+  MakeOwn();
+  return gOwn.kind == PortX11Answer::kAccepted ? gOwn.screenDepth : 0;
 }
 
 void PortX11LetGoOfOwn() {
   std::lock_guard lock(gOwnMutex);
+  gOwnLetGo = true;
   if (gOwn.connection >= 0) close(gOwn.connection);
   gOwn.connection = -1;
 }

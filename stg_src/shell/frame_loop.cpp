@@ -77,8 +77,7 @@ void SaveScreenshotOnButton() {
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  ConfigureGameStart();
-  if (InitLibrary() == -1) return -1;
+  if (!ConfigureGameStart() || InitLibrary() == -1) return -1;
   SetGameScreen();
   while (RunMainLoopIteration()) {}
   RunExitSequence();

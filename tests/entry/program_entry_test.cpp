@@ -93,6 +93,21 @@ int RunWinMain() {
   return WinMain(GetModuleHandleA(nullptr), nullptr, const_cast<LPSTR>(""), SW_SHOWDEFAULT);
 }
 
+// A game folder with what the game needs to go past its start-up checks and nothing more: the
+// player's Option folder and an empty data folder, a kit with every file missing (the game
+// starts, and would say of each picture it loads that it is not there).
+void MakeBareGameFolder(const TempFolder& folder) {
+  folder.MakeDirectory("Option");
+  folder.MakeDirectory("data");
+}
+
+// The one line of a game started in `folder` without its data.
+std::string NoGameDataLine(const TempFolder& folder) {
+  return "KELVANOR: could not start: no game data in " +
+         std::filesystem::canonical(folder.path()).string() +
+         " (no data folder or data.ARC); start the game in its kit folder, as run.sh does\n";
+}
+
 // WinMain takes the game's own window class, which the library refuses to a second process of
 // this user: it runs in a child. The games the tests start claim it in the test program's own
 // scope (tests/support/test_main.cpp), so a copy the player has open does not end them.
@@ -103,7 +118,7 @@ TEST(ProgramEntry, WinMainGives0AtTheLoopsEndAndMinus1WhenTheLibraryDoesNotStart
 TEST(ProgramEntry, DISABLED_WinMain) {
   if (!IsChildRunOf("ProgramEntry.DISABLED_WinMain")) GTEST_SKIP();
   TempFolder folder;
-  folder.MakeDirectory("Option");
+  MakeBareGameFolder(folder);
   ScopedCurrentDirectory directory(folder.path());
   PortSetMessageBoxAnswer(IDNO);
 
@@ -277,7 +292,7 @@ TEST(ProgramEntry, TheTestsGamesRunBesideAPlayersCopyWhoseSecondCopyIsStillRefus
   EXPECT_EQ(RunTestInChild("ProgramEntry.DISABLED_WinMain"), 0);
 
   TempFolder folder;
-  folder.MakeDirectory("Option");
+  MakeBareGameFolder(folder);
   const pid_t second = StartGame(folder, {{"KELVANOR_INSTANCE_SCOPE", playersScope}});
   EXPECT_EQ(second < 0 ? "not started" : HowChildEnded(second), "status 255");
   EXPECT_EQ(folder.ReadFile("stderr.txt"),
@@ -454,7 +469,7 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
   for (const Case& c : cases) {
     SCOPED_TRACE("DISPLAY=" + c.display);
     TempFolder folder;
-    folder.MakeDirectory("Option");
+    MakeBareGameFolder(folder);
     // No XDG_RUNTIME_DIR either, as on a bare console: SDL's Wayland probe would complain.
     const pid_t child = StartGame(folder, {{"DISPLAY", c.display},
                                            {"WAYLAND_DISPLAY", ""},
@@ -479,7 +494,8 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
 }
 
 // The game as a player starts it on the server, with no video driver named and no answer
-// scripted: it asks its start question first of all, and needs no data for that.
+// scripted: it asks its start question first of all, in a folder that holds its data (or some
+// of it).
 pid_t StartGameWithItsQuestion(TempFolder& folder, const XvfbDisplay& server) {
   return StartGame(folder, {{"DISPLAY", server.name()},
                             {"SDL_VIDEODRIVER", ""},
@@ -541,6 +557,7 @@ TEST(ProgramEntry, TheStartQuestionEndsWithTheGame) {
     Display* display = XOpenDisplay(server.name().c_str());
     ASSERT_NE(display, nullptr);
     TempFolder folder;
+    MakeBareGameFolder(folder);
     const pid_t game = StartGameWithItsQuestion(folder, server);
     ASSERT_GE(game, 0);
     const std::string notAsked = WaitForTheStartQuestion(game, display);
@@ -570,6 +587,7 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
+  MakeBareGameFolder(folder);
   Display* watch = XOpenDisplay(server.name().c_str());
   ASSERT_NE(watch, nullptr);
   const pid_t game = StartGameWithItsQuestion(folder, server);
@@ -669,7 +687,10 @@ TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutARe
 // su or sudo, or from another account, on a desktop's display), or the server is at its client
 // limit. The game ends at once with status 255 and one line that names the refusal and gives
 // the server's reason, and nothing else on standard error: no question is shown on it, and
-// nothing of SDL's is pointed at it, whose Xlib would write the reason itself.
+// nothing of SDL's is pointed at it, whose Xlib would write the reason itself. The desktop's
+// screen is 8 bits deep, which the game refuses on a display that takes it: here the refusal
+// is the one line, the game having no depth of a display that refused it. Without its data
+// the game's one line is the data's, which it looks for before anything of the display.
 TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
   TempFolder authorities;
   XvfbDisplay desktop, full;
@@ -677,7 +698,8 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
   ASSERT_TRUE(WriteXAuthority(desktop.authority, "", "0123456789abcdef"));
   full.maxClients = 64;
   for (XvfbDisplay* server : {&desktop, &full})
-    if (!server->Start()) GTEST_SKIP() << "no real-window test: " << server->why();
+    if (!server->Start(server == &desktop ? "1024x768x8" : "1024x768x24"))
+      GTEST_SKIP() << "no real-window test: " << server->why();
   std::vector<Display*> crowd;  // 63 of the full server's 64 slots (it keeps one)
   for (Display* d; crowd.size() < 63 && (d = XOpenDisplay(full.name().c_str()));)
     crowd.push_back(d);
@@ -687,19 +709,22 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
     const char* what;
     const XvfbDisplay& server;
     std::string driver;  // SDL_VIDEODRIVER, unset when empty
-    std::string reason;
+    std::string reason;  // the server's; empty: the game has no data
   };
   const std::string noCookie = "Authorization required, but no authorization protocol specified";
   const Case cases[] = {
       {"no cookie", desktop, "", noCookie},
       {"no cookie, SDL's X11 driver asked for", desktop, "x11", noCookie},
       {"at the client limit", full, "", "Maximum number of clients reached"},
+      {"no cookie, no data", desktop, "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    folder.MakeDirectory("data");
-    folder.WriteFile("data/kit-manifest", "");
+    if (!c.reason.empty()) {
+      folder.MakeDirectory("data");
+      folder.WriteFile("data/kit-manifest", "");
+    }
     const pid_t game = StartGame(folder, {{"DISPLAY", c.server.name()},
                                           {"XAUTHORITY", authorities.path() + "/none"},
                                           {"SDL_VIDEODRIVER", c.driver},
@@ -708,10 +733,127 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
     ASSERT_GE(game, 0);
     EXPECT_EQ(HowChildEnded(game), "status 255");
     EXPECT_EQ(folder.ReadFile("stderr.txt"),
-              "KELVANOR: could not start: the window could not be created (the X display \"" +
-                  c.server.name() + "\" refused the connection: " + c.reason + ")\n");
+              c.reason.empty()
+                  ? NoGameDataLine(folder)
+                  : "KELVANOR: could not start: the window could not be created (the X display \"" +
+                        c.server.name() + "\" refused the connection: " + c.reason + ")\n");
   }
   for (Display* d : crowd) XCloseDisplay(d);
+}
+
+// How the game ended, waited for up to a minute while it shows no window on the display: the
+// same words as HowChildEnded, or "showed a window" (the game is then killed and reaped).
+std::string HowGameEndedWithoutAWindow(pid_t game, Display* display) {
+  for (int i = 0; i < 600; ++i) {
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game)
+      return WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status))
+                               : "signal " + std::to_string(WTERMSIG(status));
+    if (!ShownWindows(display).empty()) {
+      kill(game, SIGKILL);
+      waitpid(game, nullptr, 0);
+      return "showed a window";
+    }
+    usleep(100 * 1000);
+  }
+  kill(game, SIGKILL);
+  waitpid(game, nullptr, 0);
+  return "still running";
+}
+
+// Started in a folder that holds none of its data (as a launcher with no working folder starts
+// it), the game asks nothing: it ends at once with status 255 and one line that names the
+// folder and says how to start it. A file named like the data folder, or a folder named like
+// its archive, is not the data.
+TEST(ProgramEntry, WithoutItsDataTheGameEndsBeforeItsQuestionAndSaysWhereToStartIt) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  // Also keeps the server from starting over between the games.
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  for (const bool lookalikes : {false, true}) {
+    SCOPED_TRACE(lookalikes ? "a file named data, a folder named data.ARC" : "an empty folder");
+    TempFolder folder;
+    if (lookalikes) {
+      folder.WriteFile("data", "");
+      folder.MakeDirectory("data.ARC");
+    }
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
+    EXPECT_EQ(folder.ReadFile("stderr.txt"), NoGameDataLine(folder));
+  }
+  XCloseDisplay(display);
+}
+
+// Some of the data is enough to go on: an empty data folder (a kit with every file missing,
+// whose files the game names as it misses them), one named in other letters (the game's files
+// are found whatever their case), or the archive alone. The game asks its question.
+TEST(ProgramEntry, WithSomeOfItsDataTheGameGoesOnToItsQuestion) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  for (const char* data : {"data/", "DATA/", "data.ARC"}) {
+    SCOPED_TRACE(data);
+    TempFolder folder;
+    const std::string name = data;
+    if (name.ends_with("/"))
+      folder.MakeDirectory(name.substr(0, name.size() - 1));
+    else
+      folder.WriteFile(name, "");
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    const std::string notAsked = WaitForTheStartQuestion(game, display);
+    EXPECT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+    if (!notAsked.empty()) continue;
+    EXPECT_EQ(folder.ReadFile("stderr.txt"), "");
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    // The question's process ends with the game; the next game's question is its own.
+    for (int i = 0; i < 600 && !ShownWindows(display).empty(); ++i) usleep(100 * 1000);
+  }
+  XCloseDisplay(display);
+}
+
+// On an X screen too shallow for any picture (8 bits: no OpenGL visual, no pixel format for a
+// window's surface) the game would show a black window after its question: it ends before it
+// asks, with status 255 and one line naming the depth. 16 and 24 bits go on to the question.
+// Without its data as well, the game's one line is the data's, which it looks for first.
+TEST(ProgramEntry, OnAnEightBitDisplayTheGameEndsBeforeItsQuestionAndSaysWhy) {
+  enum Ending { kAsks, kTooShallow, kNoData };
+  struct Case {
+    int depth;
+    Ending ending;
+  };
+  for (const Case c : {Case{8, kTooShallow}, Case{16, kAsks}, Case{24, kAsks}, Case{8, kNoData}}) {
+    SCOPED_TRACE("depth " + std::to_string(c.depth) + (c.ending == kNoData ? ", no data" : ""));
+    XvfbDisplay server;
+    if (!server.Start("1024x768x" + std::to_string(c.depth)))
+      GTEST_SKIP() << "no real-window test: " << server.why();
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    ASSERT_EQ(DefaultDepth(display, DefaultScreen(display)), c.depth);
+    TempFolder folder;
+    if (c.ending != kNoData) MakeBareGameFolder(folder);
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    if (c.ending == kAsks) {
+      const std::string notAsked = WaitForTheStartQuestion(game, display);
+      EXPECT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+      if (notAsked.empty()) {
+        kill(game, SIGKILL);
+        waitpid(game, nullptr, 0);
+      }
+    } else {
+      EXPECT_EQ(HowGameEndedWithoutAWindow(game, display), "status 255");
+      EXPECT_EQ(folder.ReadFile("stderr.txt"),
+                c.ending == kNoData ? NoGameDataLine(folder)
+                                    : "KELVANOR: could not start: an 8-bit colour display is not "
+                                      "supported (use 16 or 32 bits)\n");
+    }
+    XCloseDisplay(display);
+  }
 }
 
 // With the X11 driver asked for, a display that does not open ends the game at once too, in
@@ -720,7 +862,7 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
 TEST(ProgramEntry, WhenTheXDisplayAskedForDoesNotOpenTheGameSaysWhichInItsLine) {
   const std::string unanswered = UnansweredXDisplay();
   TempFolder folder;
-  folder.MakeDirectory("Option");
+  MakeBareGameFolder(folder);
   const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", unanswered}});
   ASSERT_GE(child, 0);
   ASSERT_EQ(HowChildEnded(child), "status 255");

@@ -152,6 +152,7 @@ bool XvfbDisplay::Start(const std::string& screen) {
     if (!authority.empty()) arguments.insert(arguments.end(), {"-auth", authority});
     if (maxClients > 0)
       arguments.insert(arguments.end(), {"-maxclients", std::to_string(maxClients)});
+    if (!secondScreen.empty()) arguments.insert(arguments.end(), {"-screen", "1", secondScreen});
     pid_ = Spawn(program, arguments, {}, true);
     if (pid_ < 0) break;
     std::string socketPath = "/tmp/.X11-unix/X" + std::to_string(n);

@@ -42,6 +42,9 @@ class XvfbDisplay {
   std::string authority;
   // At most this many client slots, the server's own counted (-maxclients 64, 128, ...).
   int maxClients = 0;
+  // A second screen ("-screen 1", e.g. "640x480x8"), as a server with a screen for each
+  // monitor has; ":N.1" names it.
+  std::string secondScreen;
   // Ends the server at once, as a server that crashes or is killed ends (SIGKILL), reaps it and
   // removes what it leaves.
   void Kill();

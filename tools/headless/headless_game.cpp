@@ -105,7 +105,7 @@ int HeadlessGame::Start() {
   digests_.clear();
   PortSetMessageBoxAnswer(options_.messageBoxAnswer);
   SetLogDirectory(WindowsFolder().c_str());
-  ConfigureGameStart();
+  if (!ConfigureGameStart()) return -1;
   // The game's class name is its title, and the library refuses a second window of a class
   // that any process of this user holds: each process takes a class of its own, so that test
   // programs and the replay player run side by side.

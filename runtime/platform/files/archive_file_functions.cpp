@@ -1,5 +1,6 @@
 #include "runtime/platform/files/archive_file_functions.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "port/win32.h"
@@ -543,6 +544,17 @@ ArchivedFileState ExamineArchivedFile(const char* name, char* archivePath, size_
   }
   DropArchiveReference(index);
   return state;
+}
+
+bool HasFolderOrArchive(const char* folder) {
+  const DWORD attributes = GetFileAttributesA(folder);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return true;
+  char archive[kFullPathMax];
+  if (std::snprintf(archive, sizeof archive, "%s.ARC", folder) >= static_cast<int>(sizeof archive))
+    return false;
+  const DWORD archiveAttributes = GetFileAttributesA(archive);
+  return archiveAttributes != INVALID_FILE_ATTRIBUTES &&
+         !(archiveAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 int CloseUnusedArchives() {

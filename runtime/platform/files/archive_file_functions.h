@@ -79,6 +79,11 @@ enum ArchivedFileState {
 // give one, cut to fit), or an empty string for a plain file.
 ArchivedFileState ExamineArchivedFile(const char* name, char* archivePath, size_t archivePathSize);
 
+// Whether a folder can be read from, as the set reads it: it is there, or a file stands in its
+// place as its archive ("DATA.ARC" for "DATA"). Names match as the platform's files match them
+// (whatever their case, on the port); folder is relative to the current directory or full.
+bool HasFolderOrArchive(const char* folder);
+
 // The pieces below are the set's own steps, open for tests.
 
 // The upper-cased full path that archives are found by: the path made full against the

@@ -107,6 +107,19 @@ bool IsTwentyFourBitColour() {
   return (desktopBits == 24 && QueryWindowedMode()) || GetHookedScreenBitDepth() == 24;
 }
 
+// The library draws its screen in 16 or 32 bits; a desktop of fewer bits shows neither, in a
+// window or full screen. Its bits, or 0 for a desktop of enough.
+int ShallowDesktopBits() {
+  int desktopBits = 0;
+  GetDesktopMetrics(nullptr, nullptr, &desktopBits);
+  return desktopBits > 0 && desktopBits < 16 ? desktopBits : 0;
+}
+
+void ReportShallowDesktop(int bits) {
+  ReportToUser("could not start: %s %d-bit colour display is not supported (use 16 or 32 bits)",
+               bits == 8 || bits == 11 ? "an" : "a", bits);
+}
+
 void StartCom() {
   if (gSystemState.comInitialised) return;
   WriteLogText("ＣＯＭの初期化... ");
@@ -191,6 +204,11 @@ int RunStartupSequence() {
   SetFileFunctionTable(nullptr);
   ReadStartDirectory();
   StartLogFile();
+  if (const int bits = ShallowDesktopBits()) {
+    LogPrintf("ＴＡＲＮＵは%dビットカラーモードに対応していません\n", bits);
+    ReportShallowDesktop(bits);
+    return FailStartup();
+  }
   if (IsTwentyFourBitColour()) {
     WriteLogText("ＴＡＲＮＵは２４ビットカラーモードに対応していません\n");
     ReportToUser("could not start: a 24-bit colour display is not supported (use 16 or 32 bits)");
@@ -243,6 +261,13 @@ int InitLibrary() {
   LeaveApiLock();
   if (result != 0) FreeApiLock();
   return result;
+}
+
+int CheckDesktopColourDepth() {
+  const int bits = ShallowDesktopBits();
+  if (bits == 0) return 0;
+  ReportShallowDesktop(bits);
+  return -1;
 }
 
 int EndLibrary() {

@@ -7,6 +7,12 @@
 // 0 when the library runs (at once, without the call lock, when it already did). -1 when
 // start-up failed: the steps that had completed are undone first, the call lock included.
 int InitLibrary();
+// 0 when the desktop has the colour bits the library draws in, 16 or more; otherwise -1, with
+// the player's line ("could not start: an 8-bit colour display is not supported (use 16 or 32
+// bits)"). Start-up refuses such a desktop the same way; a program that asks the player
+// something before it starts the library checks first, so that a display it cannot draw on is
+// told before the question rather than after the answer. Starts nothing.
+int CheckDesktopColourDepth();
 // 0. Takes the library down and frees the call lock; does nothing while it is not running.
 int EndLibrary();
 // The library's fatal exit: writes the text and a line end to the log, shuts down what runs

@@ -351,6 +351,15 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
        false,
        false,
        "could not start: a 24-bit colour display is not supported (use 16 or 32 bits)"},
+      {"8-bit desktop",
+       [](const char*) { PortSetDesktopColorBits(8); },
+       [](const char*) { PortSetDesktopColorBits(0); },
+       {"buildYuvTables"},
+       {"ＴＡＲＮＵは8ビットカラーモードに対応していません"},
+       false,
+       false,
+       false,
+       "could not start: an 8-bit colour display is not supported (use 16 or 32 bits)"},
       {"24-bit screen",
        [](const char*) { gScreenBits = 24; },
        [](const char*) { gScreenBits = 0; },
@@ -438,6 +447,41 @@ TEST_F(LibraryStartup, AFailedStartUndoesExactlyWhatItDidAndCanBeRetried) {
     EXPECT_TRUE(NoThreadsBeyond(threadsBefore));  // so the next case starts from these
     DrainMessages();
   }
+}
+
+// A desktop of fewer than 16 bits holds neither of the library's screens: the check a program
+// makes before it asks the player anything refuses it, in the same line as start-up, which
+// refuses it full screen too. 24 bits are start-up's to judge (only a window refuses them).
+TEST_F(LibraryStartup, ADesktopOfFewerThan16BitsIsRefusedBeforeStartUpAndByIt) {
+  struct Case {
+    int bits;
+    const char* line;  // the player's line after the title, or none
+  } cases[] = {
+      {8, "could not start: an 8-bit colour display is not supported (use 16 or 32 bits)"},
+      {4, "could not start: a 4-bit colour display is not supported (use 16 or 32 bits)"},
+      {16, nullptr},
+      {24, nullptr},
+      {32, nullptr},
+  };
+  gModeWidth = 640;
+  gModeHeight = 480;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bits);
+    PortSetDesktopColorBits(c.bits);
+    const std::string said = c.line ? title + ": " + c.line + "\n" : "";
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(CheckDesktopColourDepth(), c.line ? -1 : 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    EXPECT_EQ(IsApiLockCreated(), 0);
+    if (!c.line) continue;
+    for (int windowed : {0, 1}) {
+      WindowState.windowModeFlag = windowed;
+      testing::internal::CaptureStderr();
+      EXPECT_EQ(InitLibrary(), -1) << "windowed " << windowed;
+      EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    }
+  }
+  PortSetDesktopColorBits(0);
 }
 
 TEST_F(LibraryStartup, FullScreenNeedsADisplayModeOfTheScreenSizeExceptAt320x240) {

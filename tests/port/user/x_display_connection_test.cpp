@@ -2,8 +2,9 @@
 // server admits it (its Xauthority entry found as Xlib finds it), and while it is kept a server
 // that resets when its last client leaves does not; refused with the server's own reason where
 // the server has no cookie for it or no room; no answer where nothing answers, or where the
-// display's host drops the packets (given up at the bound). A failed start of SDL's X11 driver
-// is told from that one connection, with no second try.
+// display's host drops the packets (given up at the bound). The answer gives the depth of the
+// screen the display's name selects. A failed start of SDL's X11 driver is told from that one
+// connection, with no second try.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -107,11 +108,32 @@ TEST(XDisplayConnection, AServerTakesItOrRefusesItWithItsOwnReason) {
     EXPECT_EQ(answer.kind, c.kind);
     EXPECT_EQ(answer.reason, c.reason);
     EXPECT_EQ(answer.connection >= 0, c.kind == PortX11Answer::kAccepted);
+    EXPECT_EQ(answer.screenDepth, c.kind == PortX11Answer::kAccepted ? 24 : 0);
     // The connection taken is a client like any: the server keeps what another left.
     if (&c == &cases[0]) { EXPECT_TRUE(RootPropertySurvivesAVisit(c.display)); }
     if (answer.connection >= 0) close(answer.connection);
   }
   for (Display* d : crowd) XCloseDisplay(d);
+}
+
+// The server's answer lists each screen's root depth: the one the display's name selects is
+// taken (the first where it names none), and none where the server has no such screen.
+TEST(XDisplayConnection, TheAnswerGivesTheDepthOfTheScreenTheNameSelects) {
+  XvfbDisplay server;
+  server.secondScreen = "640x480x8";
+  if (!server.Start("800x600x16")) GTEST_SKIP() << "no real-window test: " << server.why();
+  const struct {
+    std::string suffix;
+    int depth;
+  } cases[] = {{"", 16}, {".0", 16}, {".1", 8}, {".2", 0}};
+  for (const auto& c : cases) {
+    const std::string name = server.name() + c.suffix;
+    SCOPED_TRACE(name);
+    const PortX11Answer answer = PortX11Connect(name, kGenerousBoundMs);
+    EXPECT_EQ(answer.kind, PortX11Answer::kAccepted);
+    EXPECT_EQ(answer.screenDepth, c.depth);
+    if (answer.connection >= 0) close(answer.connection);
+  }
 }
 
 TEST(XDisplayConnection, ADisplayWhoseHostDropsThePacketsIsGivenUpAtTheBound) {
