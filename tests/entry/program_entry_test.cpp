@@ -34,7 +34,6 @@
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/kit_build.h"
 
-#include <X11/Xatom.h>  // last: Xlib's macros
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
@@ -620,28 +619,6 @@ std::string WaitForLineBeginning(pid_t game, const TempFolder& folder, const std
   return "no line beginning \"" + line + "\" within a minute";
 }
 
-// A mark on the display's root window, which the server clears when it resets.
-constexpr const char* kResetMark = "KELVANOR_TEST_NOT_RESET";
-void MarkRootWindow(Display* display) {
-  const unsigned char value[] = "mark";
-  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, kResetMark, False),
-                  XA_STRING, 8, PropModeReplace, value, 4);
-  XSync(display, False);
-}
-bool RootWindowMarked(Display* display) {
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  const bool marked =
-      XGetWindowProperty(display, DefaultRootWindow(display),
-                         XInternAtom(display, kResetMark, False), 0, 1, False, XA_STRING, &type,
-                         &format, &count, &left, &data) == Success &&
-      type == XA_STRING && count == 4;
-  if (data) XFree(data);
-  return marked;
-}
-
 // An X server run by hand, by xvfb-run or as a kiosk session starts over when its last client
 // leaves. The game holds a connection of its own from before its start question until its
 // window is up, so once the test has left the server to the game, the question's process
@@ -660,7 +637,7 @@ TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutARe
   const pid_t game = StartGameWithItsQuestion(folder, server);
   ASSERT_GE(game, 0);
   const std::string notAsked = WaitForTheStartQuestion(game, watch);
-  if (notAsked.empty()) MarkRootWindow(watch);
+  if (notAsked.empty()) MarkRootWindow(server.name());
   XCloseDisplay(watch);
   ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
   AnswerStartQuestion(server.name());
@@ -668,9 +645,9 @@ TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutARe
       WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
   ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
 
+  EXPECT_TRUE(RootWindowMarked(server.name())) << "the server reset";
   Display* display = XOpenDisplay(server.name().c_str());
   ASSERT_NE(display, nullptr);
-  EXPECT_TRUE(RootWindowMarked(display)) << "the server reset";
   bool shown = false;
   for (int i = 0; i < 600 && !shown; ++i) {
     shown = std::ranges::any_of(ShownWindows(display),

@@ -15,6 +15,10 @@
 
 #include "tests/support/temp_folder.h"
 
+// Last: Xlib defines words such as Status and None as macros.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 extern char** environ;
 
 namespace {
@@ -201,4 +205,35 @@ bool WriteXAuthority(const std::string& path, const std::string& display,
   if (!f) return false;
   const bool written = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
   return std::fclose(f) == 0 && written;
+}
+
+namespace {
+constexpr const char* kRootMark = "KELVANOR_TEST_NOT_RESET";
+}  // namespace
+
+bool MarkRootWindow(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  const unsigned char value[] = "mark";
+  XChangeProperty(display, DefaultRootWindow(display), XInternAtom(display, kRootMark, False),
+                  XA_STRING, 8, PropModeReplace, value, 4);
+  XCloseDisplay(display);  // flushes the change
+  return true;
+}
+
+bool RootWindowMarked(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  const bool marked =
+      XGetWindowProperty(display, DefaultRootWindow(display),
+                         XInternAtom(display, kRootMark, False), 0, 1, False, XA_STRING, &type,
+                         &format, &count, &left, &data) == Success &&
+      type == XA_STRING && count == 4;
+  if (data) XFree(data);
+  XCloseDisplay(display);
+  return marked;
 }

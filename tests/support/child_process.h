@@ -62,3 +62,9 @@ class XvfbDisplay {
 // machine, or, with `display` empty, for every display (as a server's -auth file may hold it).
 bool WriteXAuthority(const std::string& path, const std::string& display,
                      const std::string& cookie);
+
+// A mark on the root window of the X display `name` (":N"), made through a connection of its own
+// that then leaves. A server clears it when it resets, so RootWindowMarked tells whether the
+// server started over since the mark was made (its own connection keeps it from resetting).
+bool MarkRootWindow(const std::string& name);
+bool RootWindowMarked(const std::string& name);

@@ -21,39 +21,12 @@
 #include "tests/support/silent_displays.h"
 #include "tests/support/temp_folder.h"
 
-#include <X11/Xatom.h>  // last: Xlib's macros
 #include <X11/Xlib.h>
 
 namespace {
 
 // Real servers answer at once; the bound is only there to turn a hang into a failure.
 constexpr int kGenerousBoundMs = 60000;
-
-// Sets a property on the display's root window through a connection that then leaves, and
-// tells whether it is still there on another: a server that resets clears it.
-bool RootPropertySurvivesAVisit(const std::string& name) {
-  Display* visitor = XOpenDisplay(name.c_str());
-  if (!visitor) return false;
-  const Atom property = XInternAtom(visitor, "KELVANOR_TEST_VISIT", False);
-  const unsigned char value[] = "here";
-  XChangeProperty(visitor, DefaultRootWindow(visitor), property, XA_STRING, 8, PropModeReplace,
-                  value, 4);
-  XCloseDisplay(visitor);
-  Display* reader = XOpenDisplay(name.c_str());
-  if (!reader) return false;
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0, left = 0;
-  unsigned char* data = nullptr;
-  const bool read =
-      XGetWindowProperty(reader, DefaultRootWindow(reader),
-                         XInternAtom(reader, "KELVANOR_TEST_VISIT", False), 0, 1, False, XA_STRING,
-                         &type, &format, &count, &left, &data) == Success &&
-      type == XA_STRING && count == 4;
-  if (data) XFree(data);
-  XCloseDisplay(reader);
-  return read;
-}
 
 // An X display name that no server answers: a number with no socket.
 std::string UnansweredDisplay() {
@@ -110,7 +83,7 @@ TEST(XDisplayConnection, AServerTakesItOrRefusesItWithItsOwnReason) {
     EXPECT_EQ(answer.connection >= 0, c.kind == PortX11Answer::kAccepted);
     EXPECT_EQ(answer.screenDepth, c.kind == PortX11Answer::kAccepted ? 24 : 0);
     // The connection taken is a client like any: the server keeps what another left.
-    if (&c == &cases[0]) { EXPECT_TRUE(RootPropertySurvivesAVisit(c.display)); }
+    if (&c == &cases[0]) { EXPECT_TRUE(MarkRootWindow(c.display) && RootWindowMarked(c.display)); }
     if (answer.connection >= 0) close(answer.connection);
   }
   for (Display* d : crowd) XCloseDisplay(d);
