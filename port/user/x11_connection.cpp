@@ -335,9 +335,11 @@ void MakeOwn() {
   }
 }
 
+std::string OwnDisplay() { return "the X display \"" + gOwnName + "\""; }
+
 // The refusal the port's own connection met, with the server's reason.
 std::string OwnRefusal() {
-  const std::string refused = "the X display \"" + gOwnName + "\" refused the connection";
+  const std::string refused = OwnDisplay() + " refused the connection";
   return gOwn.reason.empty() ? refused : refused + ": " + gOwn.reason;
 }
 
@@ -394,7 +396,7 @@ std::string PortX11DisplayAnswer() {
   std::lock_guard lock(gOwnMutex);
   if (!gOwnMade) return "";
   if (gOwnName.empty()) return "DISPLAY names no X display";
-  const std::string display = "the X display \"" + gOwnName + "\"";
+  const std::string display = OwnDisplay();
   switch (gOwn.kind) {
     case PortX11Answer::kAccepted:
       return display + " took a connection of the port's own";

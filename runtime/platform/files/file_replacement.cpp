@@ -51,13 +51,15 @@ bool CopyAll(HANDLE from, HANDLE to) {
   }
 }
 
+bool IsNotFound(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 // Removes what lies at `name`, a link itself and never what it points to. False, with errno,
 // when something is there and stays.
 bool RemoveLeftover(const char* name) {
   errno = 0;
-  if (DeleteFileA(name)) return true;
-  const DWORD error = GetLastError();
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  return DeleteFileA(name) || IsNotFound(GetLastError());
 }
 
 // Writes `name`, a new regular file of ours beside `path`, with the bytes or with all of
@@ -127,10 +129,6 @@ void DeleteBeside(const char* path, const char* suffix) {
 
 bool Exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsNotFound(DWORD error) {
-  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 // Which file a name stands for: its volume and its index there. Asked through a handle that
 // only looks, so that a file the game may not read is told too.
 struct FileIdentity {
@@ -163,10 +161,7 @@ enum class PutBackResult { Done, DoneNotSynced, KeepsNewBesideOld, KeepsNewOldGo
 // save. Which it was is what the save kept aside, never whether a "<path>.old" is found now: one
 // gone since (another program's doing) must not have the file taken for new and removed.
 PutBackResult PutBack(const char* path, bool hadOld) {
-  if (!hadOld) {
-    if (DeleteFileA(path) || IsNotFound(GetLastError())) return PutBackResult::Done;
-    return PutBackResult::NewNotRemoved;
-  }
+  if (!hadOld) return RemoveLeftover(path) ? PutBackResult::Done : PutBackResult::NewNotRemoved;
   BesideName old;
   NameBeside(path, ".old", old);
   FileIdentity kept;
