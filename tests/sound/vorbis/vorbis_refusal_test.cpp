@@ -14,7 +14,8 @@ namespace {
 // Every line of the log without its time stamp, the MPEG decoders' too.
 std::string AllLogTexts(const std::string& contents) {
   std::string out;
-  for (const std::string& line : SplitLogLines(contents)) out += line.substr(line.find(':') + 1) + "\n";
+  for (const std::string& line : SplitLogLines(contents))
+    out += line.substr(line.find(':') + 1) + "\n";
   return out;
 }
 
@@ -61,7 +62,8 @@ std::vector<RefusedOgg> RefusedOggs() {
   // The identification header says 250,000 Hz: its rate lies after the page's 28 bytes of
   // header, the packet's 7 of mark and 4 of version, and its byte of channels.
   Bytes fast = EncodeOggVorbis(tone(2, 44100), 2, 44100);
-  for (int b = 0; b < 4; ++b) fast[40 + static_cast<size_t>(b)] = static_cast<uint8_t>(250000 >> (8 * b));
+  for (int b = 0; b < 4; ++b)
+    fast[40 + static_cast<size_t>(b)] = static_cast<uint8_t>(250000 >> (8 * b));
   MendOggChecksums(&fast);
 
   const std::vector<OggVorbisLink> one = {{tone(1, 44100), 1}};
@@ -76,18 +78,25 @@ std::vector<RefusedOgg> RefusedOggs() {
   SetOggPageNumber(&jumpPages[4], 5000);
 
   std::vector<RefusedOgg> out = {
-      {"5.1 Ogg Vorbis", surround, "対応していない形式の Ogg Vorbis です（6 チャンネル、48000 Hz）"},
-      {"three channels",
-       EncodeOggVorbis(tone(3, 22050), 3, 22050),
+      {"5.1 Ogg Vorbis", surround,
+       "対応していない形式の Ogg Vorbis です（6 チャンネル、48000 Hz）"},
+      {"three channels", EncodeOggVorbis(tone(3, 22050), 3, 22050),
        "対応していない形式の Ogg Vorbis です（3 チャンネル、22050 Hz）"},
-      {"stereo at 250,000 Hz", fast, "対応していない形式の Ogg Vorbis です（2 チャンネル、250000 Hz）"},
+      {"stereo at 250,000 Hz", fast,
+       "対応していない形式の Ogg Vorbis です（2 チャンネル、250000 Hz）"},
       {"5.1 Ogg Vorbis in a WAV", VorbisInWav(surround, 6, 48000, 24000),
        "対応していない形式の Ogg Vorbis です（6 チャンネル、48000 Hz）"},
       {"Opus", StreamOf("OpusHead", 1), "対応していないコーデックの Ogg ストリームです（Opus）"},
-      {"FLAC", StreamOf("\x7F" "FLAC", 1), "対応していないコーデックの Ogg ストリームです（FLAC）"},
-      {"FLAC of the first mapping", StreamOf("fLaC", 1), "対応していないコーデックの Ogg ストリームです（FLAC）"},
+      {"FLAC",
+       StreamOf("\x7F"
+                "FLAC",
+                1),
+       "対応していないコーデックの Ogg ストリームです（FLAC）"},
+      {"FLAC of the first mapping", StreamOf("fLaC", 1),
+       "対応していないコーデックの Ogg ストリームです（FLAC）"},
       {"Speex", StreamOf("Speex   ", 1), "対応していないコーデックの Ogg ストリームです（Speex）"},
-      {"Theora alone", StreamOf("\x80theora", 1), "対応していないコーデックの Ogg ストリームです（Theora）"},
+      {"Theora alone", StreamOf("\x80theora", 1),
+       "対応していないコーデックの Ogg ストリームです（Theora）"},
       {"a skeleton, then Opus",
        LinkOfTwoStreams(StreamOf(std::string("fishead\0", 8), 1), StreamOf("OpusHead", 2)),
        "対応していないコーデックの Ogg ストリームです（Opus）"},
@@ -128,8 +137,9 @@ std::vector<RefusedOgg> RefusedOggs() {
   for (const auto& e : encoded) {
     const Bytes file = EncodeSoundFile("ogg", e.encoder, tone(1, e.rate), 1, e.rate, 32000);
     if (file.empty()) continue;
-    out.push_back({std::string("FFmpeg's ") + e.encoder, file,
-                   std::string("対応していないコーデックの Ogg ストリームです（") + e.codec + "）"});
+    out.push_back(
+        {std::string("FFmpeg's ") + e.encoder, file,
+         std::string("対応していないコーデックの Ogg ストリームです（") + e.codec + "）"});
   }
   return out;
 }
