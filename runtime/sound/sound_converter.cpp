@@ -78,7 +78,8 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   // A RIFF WAVE is kept from the MPEG decoders unless its format says MPEG audio: they would
   // find frame syncs among its samples and play noise. The Vorbis decoder still sees it, as
   // Ogg Vorbis comes in WAV files too (format 0x674F, the data chunk an Ogg stream), and it
-  // takes nothing but Ogg pages.
+  // takes nothing but Ogg pages. An Ogg stream it refuses is kept from them too: it names its
+  // refusal (SoundConverter::Refusal).
   WaveChunkLayout wave;
   const bool waveWhole = ReadWaveChunks(&c->Stream, &wave) == 0;
   const bool notMpegWave =
@@ -88,7 +89,7 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
   bool waveOffered = false;
   for (const ChainLink& link : kDecoderChain) {
     if (gSoundSystem.decoderMask & link.maskBit) continue;
-    if (notMpegWave && link.readsMpeg) continue;
+    if ((notMpegWave || c->Refusal.Kind != SoundRefusalNone) && link.readsMpeg) continue;
     waveOffered = waveOffered || link.readsWave;
     Rewind(c->Stream);
     if (link.open(c) != 0) continue;
@@ -97,15 +98,16 @@ int SetupSoundConverter(const DataStream* stream, SoundConverter* c) {
       accepted = true;
       break;
     }
+    if (c->Kind == SoundConverterVorbis)
+      c->Refusal = {SoundRefusalVorbisFormat, c->OutputFormat, 0, nullptr};
     KindFunctions(c->Kind)->Release(c);
   }
   if (!accepted) {
     Rewind(c->Stream);
-    // Only a whole file's format is the reason: a damaged one is refused for its damage.
-    if (notMpegWave && waveWhole && waveOffered) {
-      c->RefusedWave = 1;
-      c->RefusedWaveFormat = wave.Format;
-    }
+    // Only a whole file's format is the reason: a damaged one is refused for its damage. The
+    // Ogg stream of a WAV of Vorbis's tag has its own.
+    if (c->Refusal.Kind == SoundRefusalNone && notMpegWave && waveWhole && waveOffered)
+      c->Refusal = {SoundRefusalWaveFormat, wave.Format, 0, nullptr};
     return -1;
   }
 
@@ -161,9 +163,9 @@ int SeekSoundConverter(SoundConverter* c, int frame) {
   return 0;
 }
 
-bool SoundConverterRefusedWave(const SoundConverter* c, WaveFormat* format) {
-  if (c->Valid || !c->RefusedWave) return false;
-  *format = c->RefusedWaveFormat;
+bool SoundConverterRefusal(const SoundConverter* c, SoundRefusal* refusal) {
+  if (c->Valid || c->Refusal.Kind == SoundRefusalNone) return false;
+  *refusal = c->Refusal;
   return true;
 }
 

@@ -46,6 +46,34 @@ struct AcmConverterArea {
 struct VorbisHole;
 struct VorbisLinkPages;
 
+// What is wrong with an Ogg stream that the Vorbis decoder refused.
+enum SoundOggFault {
+  SoundOggNotVorbis = 1,       // its first link carries no Vorbis stream
+  SoundOggOpeningPageLost,     // its first page does not open a stream (missing, cut or failing
+                               // its check)
+  SoundOggOpeningPagesRepeat,  // its opening pages open a stream twice, or more than 16 streams
+  SoundOggVorbisHeaders,       // its Vorbis headers do not decode, or end before all three
+  SoundOggGranulePositions,    // its granule positions are not what its packets give
+  SoundOggLostTooMuch,         // its gaps claim more than its pages could have held
+  SoundOggUnopened,            // the Vorbis file reader does not open it
+};
+
+// Why set-up refused a stream, for the caller's one line naming the file.
+enum SoundRefusalKind {
+  SoundRefusalNone = 0,      // not refused, or for no reason the line names (the stream is none
+                             // of the kinds below; the MPEG decoders log their own)
+  SoundRefusalWaveFormat,    // a whole RIFF WAVE of a format no decoder takes (Format)
+  SoundRefusalVorbisFormat,  // Ogg Vorbis of channels or a rate no buffer plays (Format)
+  SoundRefusalOgg,           // an Ogg stream whose first link that holds sound cannot play
+};
+
+struct SoundRefusal {
+  int Kind;  // SoundRefusalKind
+  WaveFormat Format;
+  int OggFault;       // SoundOggFault, of SoundRefusalOgg
+  const char* Codec;  // SoundOggNotVorbis: what its first packet names; null when unknown
+};
+
 struct VorbisConverterArea {
   int Opened;
   OggVorbis_File* File;  // the reader's state, a tracked block
@@ -53,6 +81,7 @@ struct VorbisConverterArea {
   int Seekable;          // the reader knows the links' lengths: the sound ends at their sum
   int StreamEnd;  // the reader sees the stream up to here (a damaged link begins); -1 all of it
   int EndsAtDamagedLink;
+  int EndsAtOtherFormat;  // the sound ends before link PlayedLinks, of other channels or rate
   // What the pages tell of each of the reader's links, a tracked block; the links up to
   // PlayedLinks play (those before the first that holds sound play nothing).
   VorbisLinkPages* Links;
@@ -99,17 +128,17 @@ struct SoundConverter {
   int Position;     // output bytes delivered so far
   int RewindPoint;
   int VorbisVariant;
-  // After a refused set-up: the stream was a whole RIFF WAVE (not of MPEG audio) whose format
-  // neither the WAV decoders nor the Vorbis decoder took; the MPEG decoders are not offered it.
-  int RefusedWave;
-  WaveFormat RefusedWaveFormat;
+  // After a refused set-up, why. A stream refused for a reason (a RIFF WAVE, an Ogg stream)
+  // is not offered to the MPEG decoders.
+  SoundRefusal Refusal;
 };
 
 // 0 when a decoder accepted the stream (read from its start), else -1.
 int SetupSoundConverter(const DataStream* stream, SoundConverter* converter);
-// After a refused set-up: whether the stream was a RIFF WAVE of a format that no decoder
-// takes, and that format, for the caller's line naming the file.
-bool SoundConverterRefusedWave(const SoundConverter* converter, WaveFormat* format);
+// After a refused set-up: whether a reason is known (a WAV of a format no decoder takes, an
+// Ogg stream the Vorbis decoder cannot play), and that reason, for the caller's line naming
+// the file.
+bool SoundConverterRefusal(const SoundConverter* converter, SoundRefusal* refusal);
 // Copies up to `bytes` of PCM; the count copied, 0 at the end, -1 when not valid.
 int ReadSoundConverter(SoundConverter* converter, void* buffer, int bytes);
 // Moves the output to frame x block align. A move of less than 16 bytes is skipped unless a
@@ -119,6 +148,9 @@ int SeekSoundConverter(SoundConverter* converter, int frame);
 int GetSoundConverterSize(SoundConverter* converter);
 // Whether the sound ends early, before a damaged link of a chained Ogg Vorbis file.
 bool SoundEndsAtDamagedLink(const SoundConverter* converter);
+// Whether the sound ends early, before a link of a chained Ogg Vorbis file whose channels or
+// rate are not the first link's, and that link's.
+bool SoundEndsAtLinkOfOtherFormat(const SoundConverter* converter, int* channels, long* rate);
 // Whether pages are lost inside an Ogg Vorbis file: their span plays as silence.
 bool SoundHasLostPages(const SoundConverter* converter);
 int GetSoundConverterFormat(const SoundConverter* converter, WaveFormat* format);

@@ -2,6 +2,7 @@
 #include "runtime/sound/sound_file_loading.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/platform/core/log.h"
@@ -55,37 +56,77 @@ int ReadWholeStream(const DataStream* stream, void** data, int* size) {
                  "ストリームの読み込みに必要なメモリの確保に失敗しました");
 }
 
-void LogSoundEndsAtDamagedLink(const char* fileName) {
+namespace {
+
+// One line about a sound file: "右記の<what>は<said>：<name>", or of a file image (a null name)
+// "<what>のイメージは<said>".
+void LogSoundFileLine(const char* what, const char* said, const char* fileName) {
   if (fileName)
-    LogPrintf("右記の音声ファイルは壊れたリンクの手前で終わります：%s", fileName);
+    LogPrintf("右記の%sは%s：%s", what, said, fileName);
   else
-    LogPrintf("音声ファイルのイメージは壊れたリンクの手前で終わります");
+    LogPrintf("%sのイメージは%s", what, said);
 }
 
-void LogRefusedWaveFormat(const SoundConverter* converter, const char* fileName) {
-  WaveFormat f;
-  if (!SoundConverterRefusedWave(converter, &f)) return;
-  const unsigned tag = f.wFormatTag;
-  const unsigned bits = f.wBitsPerSample;
+// The damage an Ogg stream's line names (a SoundOggFault but SoundOggNotVorbis).
+const char* OggDamage(int fault) {
+  switch (fault) {
+    case SoundOggOpeningPageLost:
+      return "開始ページの欠落";
+    case SoundOggOpeningPagesRepeat:
+      return "開始ページの重複";
+    case SoundOggVorbisHeaders:
+      return "Vorbis ヘッダーの破損か欠落";
+    case SoundOggGranulePositions:
+      return "パケットと合わないグラニュール位置";
+    case SoundOggLostTooMuch:
+      return "保持できる量を超えるページの欠落";
+    default:
+      return "開けないリンク";
+  }
+}
+
+}  // namespace
+
+void LogSoundEndsAtDamagedLink(const char* fileName) {
+  LogSoundFileLine("音声ファイル", "壊れたリンクの手前で終わります", fileName);
+}
+
+void LogSoundEndsAtLinkOfOtherFormat(int channels, long rate, const char* fileName) {
+  char said[256];
+  std::snprintf(said, sizeof said, "形式の違うリンクの手前で終わります（%d チャンネル、%ld Hz）",
+                channels, rate);
+  LogSoundFileLine("音声ファイル", said, fileName);
+}
+
+void LogSoundRefusal(const SoundConverter* converter, const char* fileName) {
+  SoundRefusal r;
+  if (!SoundConverterRefusal(converter, &r)) return;
+  const WaveFormat& f = r.Format;
   const unsigned channels = f.nChannels;
   const unsigned rate = f.nSamplesPerSec;
-  if (fileName)
-    LogPrintf(
-        "右記のＷＡＶファイルは対応していない形式です（フォーマットタグ 0x%04X、%u "
-        "ビット、%u チャンネル、%u Hz）：%s",
-        tag, bits, channels, rate, fileName);
+  char said[256];
+  if (r.Kind == SoundRefusalWaveFormat) {
+    std::snprintf(
+        said, sizeof said,
+        "対応していない形式です（フォーマットタグ 0x%04X、%u ビット、%u チャンネル、%u Hz）",
+        static_cast<unsigned>(f.wFormatTag), static_cast<unsigned>(f.wBitsPerSample), channels,
+        rate);
+    LogSoundFileLine("ＷＡＶファイル", said, fileName);
+    return;
+  }
+  if (r.Kind == SoundRefusalVorbisFormat)
+    std::snprintf(said, sizeof said, "対応していない形式の Ogg Vorbis です（%u チャンネル、%u Hz）",
+                  channels, rate);
+  else if (r.OggFault == SoundOggNotVorbis)
+    std::snprintf(said, sizeof said, "対応していないコーデックの Ogg ストリームです（%s）",
+                  r.Codec ? r.Codec : "不明なコーデック");
   else
-    LogPrintf(
-        "ＷＡＶファイルのイメージは対応していない形式です（フォーマットタグ 0x%04X、%u "
-        "ビット、%u チャンネル、%u Hz）",
-        tag, bits, channels, rate);
+    std::snprintf(said, sizeof said, "壊れた Ogg ストリームです（%s）", OggDamage(r.OggFault));
+  LogSoundFileLine("音声ファイル", said, fileName);
 }
 
 void LogSoundHasLostPages(const char* fileName) {
-  if (fileName)
-    LogPrintf("右記の音声ファイルは欠けたページの間を無音で再生します：%s", fileName);
-  else
-    LogPrintf("音声ファイルのイメージは欠けたページの間を無音で再生します");
+  LogSoundFileLine("音声ファイル", "欠けたページの間を無音で再生します", fileName);
 }
 
 namespace {
@@ -132,7 +173,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
   const DataStream stream = {*GetMemoryStreamFunctions(), reinterpret_cast<FileHandle>(memory)};
   if (!memory || SetupSoundConverter(&stream, &converter) != 0) {
     if (memory) {
-      LogRefusedWaveFormat(&converter, fileName);
+      LogSoundRefusal(&converter, fileName);
       CloseMemoryStream(stream.Handle);
     }
     LogPrintf("音声ファイルのＰＣＭへの変換に失敗しました");
@@ -140,6 +181,10 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     return -1;
   }
   const bool endsAtDamagedLink = SoundEndsAtDamagedLink(&converter);
+  int otherChannels = 0;
+  long otherRate = 0;
+  const bool endsAtOtherFormat =
+      SoundEndsAtLinkOfOtherFormat(&converter, &otherChannels, &otherRate);
   const bool hasLostPages = SoundHasLostPages(&converter);
   WaveFormat format;
   void* pcm = nullptr;
@@ -183,6 +228,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     return -1;
   }
   if (endsAtDamagedLink) LogSoundEndsAtDamagedLink(fileName);
+  if (endsAtOtherFormat) LogSoundEndsAtLinkOfOtherFormat(otherChannels, otherRate, fileName);
   if (hasLostPages) LogSoundHasLostPages(fileName);
   return handle;
 }

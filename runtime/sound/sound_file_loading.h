@@ -20,13 +20,18 @@ int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareH
 // Logs that a sound ends before a damaged link of the named file (of a file image when the
 // name is null).
 void LogSoundEndsAtDamagedLink(const char* fileName);
+// Logs that a sound ends before a link of the named file (a file image when null) whose
+// channels or rate, given, are not the first link's.
+void LogSoundEndsAtLinkOfOtherFormat(int channels, long rate, const char* fileName);
 // Logs that pages lost inside the named file (a file image when null) play as silence.
 void LogSoundHasLostPages(const char* fileName);
 
 struct SoundConverter;
-// After a refused converter set-up: logs the format of a WAV that no WAV decoder takes, naming
-// the file (a file image when the name is null); nothing for other refusals.
-void LogRefusedWaveFormat(const SoundConverter* converter, const char* fileName);
+// After a refused converter set-up: logs why in one line naming the file (a file image when
+// the name is null): the format of a WAV that no decoder takes, the channels and rate of Ogg
+// Vorbis no buffer plays, the codec or the damage of an Ogg stream; nothing for other
+// refusals.
+void LogSoundRefusal(const SoundConverter* converter, const char* fileName);
 
 // Reads a whole file (through the file functions), or a whole DataStream from its start,
 // into a new tracked block. 0, or -1 with the failure logged.

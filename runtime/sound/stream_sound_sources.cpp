@@ -34,7 +34,7 @@ int OpenImageSource(StreamSoundSource* source, const DataStream* stream, const c
     source->ownStream.Functions = *GetMemoryStreamFunctions();
     source->ownStream.Handle = reinterpret_cast<FileHandle>(memory);
     if (SetupSoundConverter(&source->ownStream, &source->converter) == 0) return 0;
-    LogRefusedWaveFormat(&source->converter, fileName);
+    LogSoundRefusal(&source->converter, fileName);
   }
   DiscardSource(source);
   LogPrintf("音声データのオープンに失敗しました");
@@ -103,7 +103,7 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
     *keepsStream = 1;
   } else {
     if (SetupSoundConverter(stream, &source->converter) != 0) {
-      LogRefusedWaveFormat(&source->converter, fileName);
+      LogSoundRefusal(&source->converter, fileName);
       LogPrintf("音声データのオープンに失敗しました");
       return -1;
     }
@@ -134,6 +134,10 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
     frames += GetSoundConverterSize(&s.sources[i].converter) / e->format.nBlockAlign;
   s.totalFrames = frames > INT_MAX ? INT_MAX : static_cast<int>(frames);
   if (SoundEndsAtDamagedLink(&source->converter)) LogSoundEndsAtDamagedLink(fileName);
+  int otherChannels = 0;
+  long otherRate = 0;
+  if (SoundEndsAtLinkOfOtherFormat(&source->converter, &otherChannels, &otherRate))
+    LogSoundEndsAtLinkOfOtherFormat(otherChannels, otherRate, fileName);
   if (SoundHasLostPages(&source->converter)) LogSoundHasLostPages(fileName);
   return 0;
 }

@@ -149,9 +149,10 @@ inline std::vector<Bytes> PaddedMp3Seeds() {
 }
 
 // The whole chain without the compression manager: PCM WAVs, Ogg Vorbis (chained too, with a
-// link of no samples or a damaged link, with sound on the page that ends the headers, a first
-// link wholly on that page, a page lost inside the stream, and a link that ends in empty
-// pages), MP3, and the WAV formats, bare streams and padded MP3s above.
+// link of no samples, a damaged link or a link of another rate, with sound on the page that
+// ends the headers, a first link wholly on that page, a page lost inside the stream, and a link
+// that ends in empty pages), Ogg that is refused (5.1 Vorbis, a stream of another codec), MP3,
+// and the WAV formats, bare streams and padded MP3s above.
 inline std::vector<Bytes> WavParserSeeds() {
   std::vector<Bytes> seeds = {
       PcmWavFile(16, 2, 22050, Samples16ToBytes(Tone(2, 22050, 2205, 440))),
@@ -162,6 +163,11 @@ inline std::vector<Bytes> WavParserSeeds() {
       EncodeChainedOggVorbis({{Tone(1, 44100, 700, 500), 1}, {Tone(2, 44100, 4410, 300), 2}},
                              44100),
       EncodeChainedOggVorbis({{{}, 2}, {Tone(1, 44100, 4410, 300), 1, 8}}, 44100),
+      EncodeChainedOggVorbis(
+          {{Tone(2, 44100, 4410, 500), 2}, {Tone(2, 22050, 2205, 300), 2, 0, 22050}}, 44100),
+      EncodeOggVorbis(Tone(6, 48000, 2400, 440), 6, 48000),
+      OggStreamOfPackets({{'O', 'p', 'u', 's', 'H', 'e', 'a', 'd', 1, 2, 0x38, 1}, Bytes(30, 1)},
+                         9),
   };
   for (Bytes& chain : DamagedChainSeeds()) seeds.push_back(std::move(chain));
   std::vector<uint8_t> eightBit;

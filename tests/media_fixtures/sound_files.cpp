@@ -188,9 +188,9 @@ std::vector<std::vector<OggPageBytes>> ChainedLinkPages(const std::vector<OggVor
                                                         int rate) {
   std::vector<std::vector<OggPageBytes>> out;
   for (size_t i = 0; i < links.size(); ++i)
-    out.push_back(EncodeVorbisPages(links[i].samples, links[i].channels, rate,
-                                    7001 + static_cast<uint32_t>(i), false,
-                                    links[i].audioPacketsOnHeaderPage));
+    out.push_back(EncodeVorbisPages(
+        links[i].samples, links[i].channels, links[i].rate ? links[i].rate : rate,
+        7001 + static_cast<uint32_t>(i), false, links[i].audioPacketsOnHeaderPage));
   return out;
 }
 
@@ -370,6 +370,33 @@ Bytes Id3v2Tag(int bodyBytes, bool footer) {
 Bytes Id3v1Tag() {
   Bytes out = {'T', 'A', 'G'};
   out.resize(128, 0);
+  return out;
+}
+
+Bytes OggStreamOfPackets(const std::vector<Bytes>& packets, uint32_t serial) {
+  ogg_stream_state os;
+  ogg_stream_init(&os, static_cast<int>(serial));
+  Bytes out;
+  const auto flush = [&out, &os] {
+    ogg_page page;
+    while (ogg_stream_flush(&os, &page) != 0) {
+      out.insert(out.end(), page.header, page.header + page.header_len);
+      out.insert(out.end(), page.body, page.body + page.body_len);
+    }
+  };
+  for (size_t i = 0; i < packets.size(); ++i) {
+    ogg_packet p = {};
+    p.packet = const_cast<unsigned char*>(packets[i].data());
+    p.bytes = static_cast<long>(packets[i].size());
+    p.b_o_s = i == 0;
+    p.e_o_s = i + 1 == packets.size();
+    p.granulepos = i == 0 ? 0 : static_cast<ogg_int64_t>(i) * 960;
+    p.packetno = static_cast<ogg_int64_t>(i);
+    ogg_stream_packetin(&os, &p);
+    if (i == 0) flush();
+  }
+  flush();
+  ogg_stream_clear(&os);
   return out;
 }
 

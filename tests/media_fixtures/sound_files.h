@@ -61,6 +61,7 @@ struct OggVorbisLink {
   std::vector<int16_t> samples;
   int channels;
   int audioPacketsOnHeaderPage = 0;
+  int rate = 0;  // 0: the file's
 };
 // A chained file: each link's pages under a serial number of its own, one link after another.
 // `firstLinkAudioPages`, when given, gets the number of pages of sound in the first link.
@@ -84,6 +85,11 @@ enum class OggLinkDamage {
 Bytes EncodeDamagedChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
                                     size_t damaged, OggLinkDamage damage,
                                     size_t* damagedLinkAudioPages = nullptr);
+
+// An Ogg stream of the packets, under the serial number: the first alone on the opening page,
+// the others on one page after it, which ends the stream. A stream of another codec, as its
+// first packet's mark says.
+Bytes OggStreamOfPackets(const std::vector<Bytes>& packets, uint32_t serial);
 
 // Recomputes every page checksum of an Ogg file that a test has changed, so readers look at
 // the changed contents instead of dropping the pages.

@@ -257,13 +257,14 @@ TEST(WavDecoder, MaskAndKindDecideWhichDecodersAreOffered) {
     MemoryDataStream stream(c.file);
     SoundConverter conv;
     EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), c.result);
-    WaveFormat refused = {};
-    EXPECT_EQ(SoundConverterRefusedWave(&conv, &refused), c.refusedWave);
+    SoundRefusal refused = {};
+    EXPECT_EQ(SoundConverterRefusal(&conv, &refused), c.refusedWave);
     if (c.refusedWave) {
-      EXPECT_EQ(refused.wFormatTag, WAVE_FORMAT_PCM);
-      EXPECT_EQ(refused.nChannels, 1);
-      EXPECT_EQ(refused.nSamplesPerSec, 8000u);
-      EXPECT_EQ(refused.wBitsPerSample, 16);
+      EXPECT_EQ(refused.Kind, SoundRefusalWaveFormat);
+      EXPECT_EQ(refused.Format.wFormatTag, WAVE_FORMAT_PCM);
+      EXPECT_EQ(refused.Format.nChannels, 1);
+      EXPECT_EQ(refused.Format.nSamplesPerSec, 8000u);
+      EXPECT_EQ(refused.Format.wBitsPerSample, 16);
     }
     if (c.result == 0) TerminateSoundConverter(&conv);
     // The filter graph's decoder names every refusal of its own.

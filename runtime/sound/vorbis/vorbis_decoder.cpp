@@ -220,9 +220,12 @@ int ReadVorbisBlock(SoundConverter* c, bool fillHoles, ogg_int64_t frame) {
       continue;
     }
     if (got <= 0) return -1;
-    // A chained link with other channels would break the frames apart.
+    // A chained link with other channels would break the frames apart, one of another rate
+    // play at the wrong speed.
     const vorbis_info* info = ov_info(vf, link);
-    if (!info || info->channels != c->OutputFormat.nChannels) return -1;
+    if (!info || info->channels != c->OutputFormat.nChannels ||
+        info->rate != static_cast<long>(c->OutputFormat.nSamplesPerSec))
+      return -1;
     c->BlockOffset = 0;
     c->BlockFill = static_cast<int>(got);
     return 0;
@@ -373,9 +376,16 @@ int MoveVorbis(SoundConverter* c, int target) {
 
 int SizeVorbis(SoundConverter* c) { return c->DataSize; }
 
+// Refuses the Ogg stream for a fault the caller's line names.
+int RefuseOgg(SoundConverter* c, int fault, const char* codec) {
+  c->Refusal = {SoundRefusalOgg, {}, fault, codec};
+  return -1;
+}
+
 // The links the sound plays, by what their pages tell: from the first that holds sound (a link
-// without sound plays nothing, whatever its format) up to a link of another channel count that
-// holds sound, or a damaged link. -1 when the first is damaged.
+// without sound plays nothing, whatever its format) up to a link of another channel count or
+// rate that holds sound (the buffers play one format), or a damaged link. -1 when the first is
+// damaged.
 int FindPlayedLinks(SoundConverter* c, int* end) {
   OggVorbis_File* vf = c->Vorbis.File;
   const VorbisLinkPages* links = c->Vorbis.Links;
@@ -384,12 +394,20 @@ int FindPlayedLinks(SoundConverter* c, int* end) {
   while (first < count && links[first].frames <= 0) ++first;
   if (first == count) first = 0;
   const vorbis_info* firstInfo = count > 0 ? ov_info(vf, first) : nullptr;
-  if (!firstInfo || links[first].damaged) return -1;
-  const int channels = firstInfo->channels;
+  if (!firstInfo) return RefuseOgg(c, SoundOggUnopened, nullptr);
+  if (links[first].damaged)
+    return RefuseOgg(c, links[first].lostTooMuch ? SoundOggLostTooMuch : SoundOggGranulePositions,
+                     nullptr);
   for (*end = first + 1; *end < count; ++*end) {
     const VorbisLinkPages& link = links[*end];
     const vorbis_info* info = ov_info(vf, *end);
-    if (link.frames > 0 && (!info || info->channels != channels)) break;
+    if (link.frames > 0 &&
+        (!info || info->channels != firstInfo->channels || info->rate != firstInfo->rate)) {
+      // The sound ends here, before the damaged link the reader's stream may end at.
+      c->Vorbis.EndsAtOtherFormat = info ? 1 : 0;
+      c->Vorbis.EndsAtDamagedLink = 0;
+      break;
+    }
     if (link.damaged) {
       c->Vorbis.EndsAtDamagedLink = 1;
       break;
@@ -435,19 +453,34 @@ void ReleaseVorbis(SoundConverter* c) {
   std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
 }
 
+// Whether the stream begins with the capture pattern that opens an Ogg page.
+bool BeginsWithPageMark(const DataStream& s) {
+  char mark[4] = {};
+  s.Functions.Seek(s.Handle, 0, SEEK_SET);
+  return s.Functions.Read(mark, 1, sizeof mark, s.Handle) == sizeof mark &&
+         std::memcmp(mark, "OggS", sizeof mark) == 0;
+}
+
 // Opens the reader on the stream, or, when a later link of a chained file is damaged, on the
 // links before it. The walk comes first: the reader's open of a file with such a link fails,
 // and leaves what it read of the links before inside the Vorbis library.
 int OpenReader(SoundConverter* c) {
-  const long long damaged = FindDamagedLink(c->Stream);
+  FirstLinkFault first;
+  const long long damaged = FindDamagedLink(c->Stream, &first);
   // A damaged first link, or no link at all, is refused without the reader's open: the open
   // passes over more than the walk does among the first link's headers (another link's opening
-  // page, say), and would go on to fail at a later link.
-  if (damaged == 0 || damaged > INT_MAX) return -1;
+  // page, say), and would go on to fail at a later link. A stream with no whole page is Ogg
+  // still when it begins as a page does: its first page is cut or fails its check.
+  if (damaged == 0) {
+    if (first.fault == 0 && BeginsWithPageMark(c->Stream)) first.fault = SoundOggOpeningPageLost;
+    return first.fault != 0 ? RefuseOgg(c, first.fault, first.codec) : -1;
+  }
+  if (damaged > INT_MAX) return -1;
   c->Vorbis.StreamEnd = damaged > 0 ? static_cast<int>(damaged) : -1;
   c->Stream.Functions.Seek(c->Stream.Handle, 0, SEEK_SET);
   // A failed open clears the reader itself.
-  if (ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks) != 0) return -1;
+  if (ov_open_callbacks(c, c->Vorbis.File, nullptr, 0, kStreamCallbacks) != 0)
+    return RefuseOgg(c, SoundOggUnopened, nullptr);
   c->Vorbis.EndsAtDamagedLink = damaged > 0 ? 1 : 0;
   return 0;
 }
@@ -506,6 +539,14 @@ int OpenVorbisDecoder(SoundConverter* c) {
 
 bool SoundEndsAtDamagedLink(const SoundConverter* c) {
   return c->Valid && c->Kind == SoundConverterVorbis && c->Vorbis.EndsAtDamagedLink;
+}
+
+bool SoundEndsAtLinkOfOtherFormat(const SoundConverter* c, int* channels, long* rate) {
+  if (!c->Valid || c->Kind != SoundConverterVorbis || !c->Vorbis.EndsAtOtherFormat) return false;
+  const vorbis_info* info = ov_info(c->Vorbis.File, c->Vorbis.PlayedLinks);
+  *channels = info->channels;
+  *rate = info->rate;
+  return true;
 }
 
 bool SoundHasLostPages(const SoundConverter* c) {

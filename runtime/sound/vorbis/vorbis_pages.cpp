@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "runtime/platform/core/tracked_heap.h"
 
@@ -58,13 +59,15 @@ ogg_int64_t LinkLength(OggVorbis_File* vf, int link) {
 namespace {
 
 // The headers of the link being walked: whether its Vorbis stream has begun and how many of
-// its three header packets have decoded.
+// its three header packets have decoded; before that, what its first other stream carries.
 struct LinkHeaders {
   ogg_stream_state stream;
   vorbis_info info;
   vorbis_comment comment;
   bool vorbis;
   int count;
+  const char* codec;
+  bool named;  // `codec` is settled: a skeleton's is not
 };
 
 void StartLinkHeaders(LinkHeaders* h) {
@@ -73,6 +76,41 @@ void StartLinkHeaders(LinkHeaders* h) {
   vorbis_comment_init(&h->comment);
   h->vorbis = false;
   h->count = 0;
+  h->codec = nullptr;
+  h->named = false;
+}
+
+// The marks that open the first packet of the streams an Ogg file carries besides Vorbis.
+struct CodecMark {
+  const char* mark;
+  size_t length;
+  const char* name;
+};
+
+const char kSkeleton[] = "Skeleton";
+// Octal escapes: \177 and \200 are the marks' bytes 0x7F and 0x80.
+const CodecMark kCodecMarks[] = {
+    {"OpusHead", 8, "Opus"},   {"\177FLAC", 5, "FLAC"},     {"fLaC", 4, "FLAC"},
+    {"Speex   ", 8, "Speex"},  {"\200theora", 7, "Theora"}, {"CELT    ", 8, "CELT"},
+    {"PCM     ", 8, "PCM"},    {"\200kate", 5, "Kate"},     {"BBCD", 5, "Dirac"},
+    {"fishead", 8, kSkeleton},
+};
+
+// What a stream's first packet names; null when it is none of the marks.
+const char* CodecOf(const ogg_packet& packet) {
+  for (const CodecMark& m : kCodecMarks)
+    if (packet.bytes >= static_cast<long>(m.length) &&
+        std::memcmp(packet.packet, m.mark, m.length) == 0)
+      return m.name;
+  return nullptr;
+}
+
+// The link's first stream names its codec, unless it is a skeleton, which only describes the
+// others.
+void NoteCodec(LinkHeaders* h, const ogg_packet* packet) {
+  if (h->named) return;
+  h->codec = packet ? CodecOf(*packet) : nullptr;
+  h->named = h->codec != kSkeleton;
 }
 
 void EndLinkHeaders(LinkHeaders* h) {
@@ -90,8 +128,11 @@ bool TakeHeaderPage(LinkHeaders* h, ogg_page* page) {
     if (!ogg_page_bos(page)) return true;
     ogg_stream_reset_serialno(&h->stream, ogg_page_serialno(page));
     ogg_stream_pagein(&h->stream, page);
-    if (ogg_stream_packetout(&h->stream, &packet) <= 0 || !vorbis_synthesis_idheader(&packet))
+    const bool whole = ogg_stream_packetout(&h->stream, &packet) > 0;
+    if (!whole || !vorbis_synthesis_idheader(&packet)) {
+      NoteCodec(h, whole ? &packet : nullptr);
       return true;
+    }
     h->vorbis = true;
     h->count = 1;
     return vorbis_synthesis_headerin(&h->info, &h->comment, &packet) == 0;
@@ -153,13 +194,18 @@ bool LinkOpensBeforeMore(const WalkedLink& link, bool nextLink) {
   return link.index == 0 || link.soundPage || (!nextLink && !link.strayPage);
 }
 
+// Why a first link without its three headers fails.
+int HeadersFault(const WalkedLink& link) {
+  return link.headers.vorbis ? SoundOggVorbisHeaders : SoundOggNotVorbis;
+}
+
 }  // namespace
 
 // A link begins at an opening page that follows a page of the link before. The reader ends a
 // link at the first page of a stream the link did not open (once past its headers and, but in
 // the first link, its first page of sound), and fails unless that page opens a link whose headers
 // decode. A failed open keeps what it read of the links before inside the Vorbis library.
-long long FindDamagedLink(const DataStream& s) {
+long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
   PageWalk walk;
   StartPageWalk(&walk, s, 0, -1);
   walk.pageBefore = kFirstPageWithin;
@@ -170,6 +216,7 @@ long long FindDamagedLink(const DataStream& s) {
   StartLinkHeaders(&link.headers);
   bool afterOpeningPage = false;
   long long damaged = -1;
+  int fault = 0;  // of the link where the open fails
   ogg_page page;
   long long pageAt = 0;
   while (damaged < 0 && NextPage(&walk, &page, &pageAt)) {
@@ -179,6 +226,7 @@ long long FindDamagedLink(const DataStream& s) {
     if (opening && !afterOpeningPage) {
       if (link.index >= 0 && !LinkOpensBeforeMore(link, true)) {
         damaged = DamagedLinkAt(link);
+        fault = HeadersFault(link);
         break;
       }
       BeginWalkedLink(&link, pageAt);
@@ -186,12 +234,14 @@ long long FindDamagedLink(const DataStream& s) {
     afterOpeningPage = opening;
     if (link.index < 0) {
       damaged = 0;
+      fault = SoundOggOpeningPageLost;
       break;
     }
     if (opening) {
       // The reader refuses a link whose opening pages repeat a stream.
       if (LinkHasStream(link, serial) || link.serialCount == kMostLinkStreams) {
         damaged = DamagedLinkAt(link);
+        fault = SoundOggOpeningPagesRepeat;
         break;
       }
       link.serials[link.serialCount++] = serial;
@@ -203,14 +253,20 @@ long long FindDamagedLink(const DataStream& s) {
       link.strayPage = true;
     }
     const bool afterHeaders = link.headers.count == 3;
-    if (!TakeHeaderPage(&link.headers, &page))
+    if (!TakeHeaderPage(&link.headers, &page)) {
       damaged = DamagedLinkAt(link);
-    else if (afterHeaders && serial == link.headers.stream.serialno &&
-             ogg_page_granulepos(&page) != -1)
+      fault = SoundOggVorbisHeaders;
+    } else if (afterHeaders && serial == link.headers.stream.serialno &&
+               ogg_page_granulepos(&page) != -1) {
       link.soundPage = true;
+    }
   }
-  if (damaged < 0 && (link.index < 0 || !LinkOpensBeforeMore(link, false)))
+  // No page at all leaves no fault: the stream may be no Ogg stream.
+  if (damaged < 0 && (link.index < 0 || !LinkOpensBeforeMore(link, false))) {
     damaged = DamagedLinkAt(link);
+    fault = link.index < 0 ? 0 : HeadersFault(link);
+  }
+  *first = {damaged == 0 ? fault : 0, link.headers.codec};
   EndLinkHeaders(&link.headers);
   EndPageWalk(&walk);
   return damaged;
@@ -313,10 +369,10 @@ VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link,
   const ogg_int64_t frames = LinkPlays(rules, readerLength);
   if (kept && EndLinkRules(rules, linkFrame, frames, list)) {
     const ogg_int64_t off = readerLength > frames ? readerLength - frames : frames - readerLength;
-    return {frames, false, readerLength > 0 && off <= rules.tolerance};
+    return {frames, false, readerLength > 0 && off <= rules.tolerance, false};
   }
   DropLinkHoles(rules, list);
-  return {std::max(rules.tally.soundFrames, readerLength), true, false};
+  return {std::max(rules.tally.soundFrames, readerLength), true, false, kept};
 }
 
 }  // namespace

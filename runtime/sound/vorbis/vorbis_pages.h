@@ -7,6 +7,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "runtime/platform/files/data_stream.h"
+#include "runtime/sound/sound_converter.h"
 #include "runtime/sound/vorbis/vorbis_link_rules.h"
 
 // The pages of the stream between two offsets, read past the reader (whose position the caller
@@ -28,10 +29,19 @@ void EndPageWalk(PageWalk* walk);
 // A link's length as the reader counts it; none for a link it has no length for.
 ogg_int64_t LinkLength(OggVorbis_File* vf, int link);
 
+// Why the reader's open would fail at the first link: a SoundOggFault, or none when no Ogg
+// page begins within its reach (the stream may not be Ogg at all). `codec`, of
+// SoundOggNotVorbis: what the link's first stream carries, named from its first packet (a
+// skeleton passed over); null when unknown.
+struct FirstLinkFault {
+  int fault;
+  const char* codec;
+};
+
 // Where the reader's open of the stream would fail: where the first link it cannot take
-// begins (0: the first link), or where a page of a link that lost its opening pages follows
-// whole links; -1 when it can open every link.
-long long FindDamagedLink(const DataStream& s);
+// begins (0: the first link, and why in `first`), or where a page of a link that lost its
+// opening pages follows whole links; -1 when it can open every link.
+long long FindDamagedLink(const DataStream& s, FirstLinkFault* first);
 
 // Where a link lies in the stream, and, when its last header page also holds sound, where
 // that page begins: the reader's own seek starts such a link on the page after it, passing that
@@ -55,6 +65,7 @@ struct VorbisLinkPages {
   // The reader's count of the link is its length, within the error its granule positions may
   // have: the reader's own seek, which finds a frame by that count, lands where asked.
   bool readerCounts;
+  bool lostTooMuch;  // damaged by what its gaps claim, not by a granule position
 };
 
 // Reads every link's pages by the rules (the stream's position is put back): into `links`, one

@@ -84,14 +84,18 @@ TEST(VorbisDecoder, OnlyPlayableFormatsAndOnlyWhenEnabled) {
 
 // A chained file whose first link is a single page of sound plays from that link on: the links
 // as each decodes alone, one after the other, up to a link of another channel count, where the
-// sound ends.
+// sound ends with one line.
 TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
   const std::vector<int16_t> first = ToneSamples(1, 700, 500.0, 9000.0);
   const struct {
     const char* what;
     int secondChannels;
     bool secondPlays;
-  } cases[] = {{"the same channels", 1, true}, {"another channel count", 2, false}};
+    const char* line;
+  } cases[] = {{"the same channels", 1, true, ""},
+               {"another channel count", 2, false,
+                "音声ファイルのイメージは形式の違うリンクの手前で終わります（2 チャンネル、44100 "
+                "Hz）\n"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::vector<int16_t> second = ToneSamples(c.secondChannels, 20000, 300.0, 7000.0);
@@ -105,8 +109,53 @@ TEST_F(ChainedVorbis, TheFirstLinkPlaysEvenWhenItIsOnePage) {
       const Bytes rest = DecodeOggWhole(EncodeOggVorbis(second, 1, 44100));
       want.insert(want.end(), rest.begin(), rest.end());
     }
-    ExpectPlays(file, want, 1, "");
+    ExpectPlays(file, want, 1, c.line);
   }
+}
+
+// A chained file plays the links of its first link's channels and rate: a later link of another
+// rate would play at the wrong speed, of other channels break the frames apart, so the sound
+// ends before it, loaded whole and streamed, with one line naming that link's channels and rate
+// (and the file, loaded from it). A link of no sound sets nothing, whatever its format: as the
+// first, the next plays at its own rate; between two others, it plays nothing.
+TEST_F(ChainedVorbis, ALinkOfAnotherRateOrChannelCountEndsTheSoundWithOneLine) {
+  const std::vector<int16_t> a = ToneSamples(2, 44100, 500.0, 9000.0);
+  const std::vector<int16_t> b = ToneSamples(2, 22050, 300.0, 7000.0);
+  const std::vector<int16_t> mono = ToneSamples(1, 22050, 300.0, 7000.0);
+  const Bytes aAlone = DecodeOggWhole(EncodeOggVorbis(a, 2, 44100));
+  ASSERT_EQ(aAlone.size(), a.size() * 2);
+  Bytes aThenB = aAlone;
+  const Bytes bAlone = DecodeOggWhole(EncodeOggVorbis(b, 2, 44100));
+  aThenB.insert(aThenB.end(), bAlone.begin(), bAlone.end());
+  const auto endsBefore = [](const char* format) {
+    return std::string("形式の違うリンクの手前で終わります（") + format + "）";
+  };
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+    std::string said;  // of the file in its line; none
+  } cases[] = {
+      {"44,100 Hz, then 22,050 Hz", EncodeChainedOggVorbis({{a, 2}, {b, 2, 0, 22050}}, 44100),
+       aAlone, endsBefore("2 チャンネル、22050 Hz")},
+      {"44,100 Hz twice, then 48,000 Hz",
+       EncodeChainedOggVorbis({{a, 2}, {b, 2}, {a, 2, 0, 48000}}, 44100), aThenB,
+       endsBefore("2 チャンネル、48000 Hz")},
+      {"stereo, then mono at 22,050 Hz",
+       EncodeChainedOggVorbis({{a, 2}, {mono, 1, 0, 22050}}, 44100), aAlone,
+       endsBefore("1 チャンネル、22050 Hz")},
+      {"no sound at 22,050 Hz, then 44,100 Hz",
+       EncodeChainedOggVorbis({{{}, 2, 0, 22050}, {a, 2}}, 44100), aAlone, ""},
+      {"no sound at 48,000 Hz between two links",
+       EncodeChainedOggVorbis({{a, 2}, {{}, 2, 0, 48000}, {b, 2}}, 44100), aThenB, ""},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ExpectPlays(k.file, k.want, 2,
+                k.said.empty() ? "" : "音声ファイルのイメージは" + k.said + "\n");
+  }
+
+  ExpectFileLoads(cases[0].file, static_cast<int>(aAlone.size() / 4), cases[0].said);
 }
 
 // Sound packets on the page that ends the headers (as some programs write them) play like the

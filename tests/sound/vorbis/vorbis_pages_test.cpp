@@ -151,7 +151,6 @@ TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithO
        EncodeDamagedChainedOggVorbis({{first, 1}, {later, 1}, {later, 1}}, 44100, 1,
                                      OggLinkDamage::FirstSoundPageFailsCheck)},
   };
-  LogCapture log;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
     const TrackedHeapTotals before = GetTrackedHeapTotals();
@@ -166,19 +165,7 @@ TEST_F(ChainedVorbis, AChainedFileWithADamagedLaterLinkPlaysTheLinkBeforeItWithO
     }
     EXPECT_EQ(GetTrackedHeapTotals().blocks, before.blocks);
 
-    log.folder().WriteFile("chain.ogg", std::string(k.file.begin(), k.file.end()));
-    const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
-    for (int type : {0, 2, 3}) {
-      SCOPED_TRACE(type);
-      ASSERT_EQ(SetSoundCreateType(type), 0);
-      const size_t start = log.Contents().size();
-      const int h = LoadSoundFile(name.c_str(), 1, -1);
-      ASSERT_NE(h, -1);
-      EXPECT_EQ(GetSoundTotalSamples(h), static_cast<int>(want.size() / 2));
-      EXPECT_EQ(LogTexts(log.Contents().substr(start)),
-                "右記の音声ファイルは壊れたリンクの手前で終わります：" + name + "\n");
-      EXPECT_EQ(DeleteSoundHandle(h), 0);
-    }
+    ExpectFileLoads(k.file, static_cast<int>(want.size() / 2), "壊れたリンクの手前で終わります");
   }
 }
 
@@ -626,7 +613,8 @@ TEST_F(VorbisSound, ALinkThatEndsInEmptyPagesPlaysItsPacketsWithinBoundedWork) {
 // far more lost sound than the link keeps: nothing overflows, nothing is allocated for what they
 // claim, and as the link's packets do not give them, the link is damaged. A file of that one
 // link is refused, converted, loaded whole and streamed alike, with the lines of any file no
-// decoder takes; in a later link the sound ends before it with the one line.
+// decoder takes after one that names the damage; in a later link the sound ends before it with
+// the one line.
 TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
   std::vector<OggPageBytes> shifted = EncodeVorbisPages(StreamSignal(88200, 3), 1, 44100, 77);
   ASSERT_EQ(shifted.size(), 8u);
@@ -639,25 +627,32 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     return VorbisFileLosingPages(pages, {page == 7 ? size_t{6} : size_t{4}}, LostOggPage::Missing);
   };
   LogCapture log;
-  const auto loadLines = [&log](const Bytes& file) {
+  // The lines of a load of the image whole (creation type 0) or streamed (2).
+  const auto loadLines = [&log](const Bytes& file, int type) {
     const size_t start = log.Contents().size();
-    EXPECT_EQ(SetSoundCreateType(0), 0);
-    EXPECT_EQ(LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1), -1);
-    EXPECT_EQ(SetSoundCreateType(2), 0);
-    EXPECT_EQ(LoadStream(file), -1);
+    EXPECT_EQ(SetSoundCreateType(type), 0);
+    EXPECT_EQ(type == 0 ? LoadSoundFromMemory(file.data(), static_cast<int>(file.size()), 1, -1)
+                        : LoadStream(file),
+              -1);
     return LogTexts(log.Contents().substr(start));
   };
-  const std::string refusedLines = loadLines(Bytes(4000, 0x11));
+  const Bytes noise(4000, 0x11);
+  const std::string refusedLines[] = {loadLines(noise, 0), loadLines(noise, 2)};
+  const std::string granules = "パケットと合わないグラニュール位置";
+  const std::string lost = "保持できる量を超えるページの欠落";
   struct Refused {
     std::string what;
     Bytes file;
-    int frames;  // what the file's packets hold
+    int frames;          // what the file's packets hold
+    std::string damage;  // as the line names it
   };
   std::vector<Refused> files;
   for (const size_t page : {3, 5, 7}) {  // before the gap, after it, and the last page after it
+    // The highest position across the gap claims the lost pages held that much.
     for (const int64_t granule : {INT64_MIN, INT64_MIN + 1, INT64_MAX, int64_t{-1}})
       files.push_back({"page " + std::to_string(page) + " at " + std::to_string(granule),
-                       hostile(page, granule), 88200});
+                       hostile(page, granule), 88200,
+                       page == 7 && granule == INT64_MAX ? lost : granules});
   }
   // Nothing lost, but a middle page far off what the packets yield, or the last page claiming
   // the highest position or 10^9 frames (six hours) past them.
@@ -666,12 +661,12 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     SetOggPageGranule(&pages[page], granule);
     return VorbisFileLosingPages(pages, {}, LostOggPage::Missing);
   };
-  files.push_back(
-      {"page 4 20,000 frames on, nothing lost", gapFree(4, shifted[4].granule + 20000), 88200});
-  files.push_back(
-      {"the last page at the highest position, nothing lost", gapFree(7, INT64_MAX), 88200});
+  files.push_back({"page 4 20,000 frames on, nothing lost", gapFree(4, shifted[4].granule + 20000),
+                   88200, granules});
+  files.push_back({"the last page at the highest position, nothing lost", gapFree(7, INT64_MAX),
+                   88200, granules});
   files.push_back({"the last page 10^9 frames on, nothing lost",
-                   gapFree(7, shifted[7].granule + 1000000000), 88200});
+                   gapFree(7, shifted[7].granule + 1000000000), 88200, granules});
   // A few short pages whose last page's number jumps, its granule position raised to claim the
   // pages skipped: six hours behind a jump of 2^31 pages (more pages than the link keeps), and
   // 71 s behind a jump of 3, as though each held all a page can (far more than the link's pages
@@ -684,7 +679,7 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     SetOggPageGranule(&pages.back(), pages.back().granule + frames);
     files.push_back({"a few pages claiming " + std::to_string(frames) +
                          " frames behind a jump of " + std::to_string(jump),
-                     VorbisFileLosingPages(pages, {}, LostOggPage::Missing), 2000});
+                     VorbisFileLosingPages(pages, {}, LostOggPage::Missing), 2000, lost});
   }
   // Before the last page of the 2 s link, 1,000 pages of no packet claiming half a page of sound
   // each: numbered on and followed by a jump of 1,000, or each behind a gap that loses no page
@@ -701,7 +696,7 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     SetOggPageGranule(&padded.back(), padded.back().granule + 1000 * 8192);
     files.push_back({numberedOn ? "1,000 empty pages before a jump of 1,000"
                                 : "1,000 empty pages, each behind a gap",
-                     VorbisFileLosingPages(padded, {}, LostOggPage::Missing), 88200});
+                     VorbisFileLosingPages(padded, {}, LostOggPage::Missing), 88200, lost});
   }
   for (const Refused& k : files) {
     SCOPED_TRACE(k.what);
@@ -711,7 +706,10 @@ TEST_F(VorbisSound, GranulePositionsThePacketsDoNotGiveMakeTheLinkDamaged) {
     // A refused load costs a few times the file and what it holds, never what it claims.
     ResetTrackedHeapPeak();
     const int64_t live = GetTrackedHeapTotals().bytes;
-    EXPECT_EQ(loadLines(k.file), refusedLines);
+    const std::string line =
+        "音声ファイルのイメージは壊れた Ogg ストリームです（" + k.damage + "）\n";
+    EXPECT_EQ(loadLines(k.file, 0), line + refusedLines[0]);
+    EXPECT_EQ(loadLines(k.file, 2), line + refusedLines[1]);
     EXPECT_LE(GetTrackedHeapTotals().peakBytes - live,
               4 * static_cast<int64_t>(k.file.size() + 2 * static_cast<size_t>(k.frames)));
   }

@@ -104,6 +104,26 @@ class VorbisSound : public StreamSoundTest {
     EXPECT_EQ(DeleteSoundHandle(h), 0);
     EXPECT_EQ(LogTexts(log.Contents()), line + line);
   }
+
+  // Loads of a sound file from its name, whole and streamed from memory and from the file
+  // (creation types 0, 2 and 3): each plays `frames` frames and writes one line, saying `said` of
+  // the file.
+  static void ExpectFileLoads(const Bytes& file, int frames, const std::string& said) {
+    LogCapture log;
+    log.folder().WriteFile("chain.ogg", std::string(file.begin(), file.end()));
+    const std::string name = log.folder().WindowsPath() + "\\chain.ogg";
+    for (const int type : {0, 2, 3}) {
+      SCOPED_TRACE(type);
+      ASSERT_EQ(SetSoundCreateType(type), 0);
+      const size_t start = log.Contents().size();
+      const int h = LoadSoundFile(name.c_str(), 1, -1);
+      ASSERT_NE(h, -1);
+      EXPECT_EQ(GetSoundTotalSamples(h), frames);
+      EXPECT_EQ(LogTexts(log.Contents().substr(start)),
+                "右記の音声ファイルは" + said + "：" + name + "\n");
+      EXPECT_EQ(DeleteSoundHandle(h), 0);
+    }
+  }
 };
 
 class ChainedVorbis : public VorbisSound {};
