@@ -54,11 +54,7 @@ const ov_callbacks kStreamCallbacks = {&ReadCallback, &SeekCallback, &CloseCallb
 
 // The last hole whose span holds the frame, or null.
 const VorbisHole* HoleAt(const SoundConverter* c, ogg_int64_t frame) {
-  for (int i = c->Vorbis.HoleCount - 1; i >= 0; --i) {
-    const VorbisHole& h = c->Vorbis.Holes[i];
-    if (h.lostFrom <= frame && frame <= h.resumeBy) return &h;
-  }
-  return nullptr;
+  return FindHole(c->Vorbis.Holes, c->Vorbis.HoleCount, frame);
 }
 
 // The byte that silence is in the converter's sample width: unsigned 8-bit samples centre on

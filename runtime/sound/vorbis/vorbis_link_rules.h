@@ -6,6 +6,11 @@
 
 #include <ogg/ogg.h>
 
+#include <climits>
+#include <cstddef>
+
+#include "runtime/platform/core/tracked_heap.h"
+
 // A gap in a link's pages (pages missing, or failing their check), in frames of the sound:
 // the sound before it ends at `lostFrom`; the reader takes up again on the page at `pageAt`,
 // whose sound runs up to `resumeBy`, the first granule position after the gap. When that
@@ -28,6 +33,27 @@ struct HoleList {
   int count;
   int capacity;
 };
+
+// The last of the holes, in stream order, whose span holds the frame, or null. In stream order
+// each hole's span begins where the one before ends or later, so the search goes by position.
+const VorbisHole* FindHole(const VorbisHole* holes, int count, long long frame);
+
+// Appends an entry to a table in a tracked block that doubles as it grows: false, the table as
+// it was, when it cannot grow.
+template <typename T>
+bool AppendToTrackedTable(T** table, int* count, int* capacity, const T& entry) {
+  if (*count == *capacity) {
+    if (*capacity > INT_MAX / 2 / static_cast<int>(sizeof(T))) return false;
+    const int grown = *capacity ? *capacity * 2 : 4;
+    void* block =
+        ReallocTracked(*table, sizeof(T) * static_cast<size_t>(grown), __FILE__, __LINE__);
+    if (!block) return false;
+    *table = static_cast<T*>(block);
+    *capacity = grown;
+  }
+  (*table)[(*count)++] = entry;
+  return true;
+}
 
 // The most frames one page can hold: 255 packets of the longest blocks.
 constexpr long long kMostPageFrames = 255LL * 4096;
