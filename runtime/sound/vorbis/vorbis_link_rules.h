@@ -76,6 +76,8 @@ struct LinkPage {
   int headerPackets;    // of the link's three header packets, those that end on it
   int blockCount;
   long blocks[255];  // the block size of each packet of sound that ends on it, in order
+  bool continued;    // its first packet began on the page before
+  bool onlySound;    // every packet that ends on it is one of sound
 };
 
 // What the packets after a gap yield as a decoder started there decodes them: the first only

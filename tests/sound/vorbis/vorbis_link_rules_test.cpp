@@ -81,7 +81,9 @@ ReadLink ReadPages(const std::vector<MadePage>& pages, int64_t readerLength) {
                      made.number * 1000,
                      made.headerPackets,
                      static_cast<int>(made.blocks.size()),
-                     {}};
+                     {},
+                     false,
+                     true};
     for (size_t i = 0; i < made.blocks.size(); ++i) page.blocks[i] = made.blocks[i];
     if (!TakeLinkPage(&rules, page, &list)) {
       DropLinkHoles(rules, &list);
