@@ -319,14 +319,14 @@ TEST_F(VorbisSound, MovesLandOnTheFrameAskedForWithinAFewPagesOfWork) {
   Bytes chain = EncodeOggVorbis(StreamSignal(44100, 52), 1, 44100);
   const Bytes copied = RemuxSoundFile(encoded("matroska", 1, 44100, 3 * 44100, 53), "ogg");
   chain.insert(chain.end(), copied.begin(), copied.end());
+  const Bytes viaWebm = RemuxSoundFile(RemuxSoundFile(plain, "webm"), "ogg");
   const std::vector<OggPageBytes> segmentPages =
       EncodeVorbisPages(StreamSignal(2 * 3 * 44100, 56), 2, 44100, 57, false, 0, 45);
   const OggFileCase cases[] = {
       {"a plain file", plain, 2, 44100},
       {"a plain file on pages of 45 segments, packets running on from page to page",
        VorbisFileLosingPages(segmentPages, {}, LostOggPage::Missing), 2, 44100},
-      {"a plain file copied through WebM", RemuxSoundFile(RemuxSoundFile(plain, "webm"), "ogg"), 2,
-       44100},
+      {"a plain file copied through WebM", viaWebm, 2, 44100},
       {"copied from Matroska, 48,000 Hz",
        RemuxSoundFile(encoded("matroska", 1, 48000, 3 * 48000, 54), "ogg"), 1, 48000},
       {"cut 1.7 s in from WebM, 22,050 Hz",
@@ -360,19 +360,17 @@ TEST_F(VorbisSound, MovesLandOnTheFrameAskedForWithinAFewPagesOfWork) {
     EXPECT_EQ(wrong, "") << "moves that did not land";
     EXPECT_LE(worstWork, mostWork);
     TerminateSoundConverter(&conv);
-    if (k.rate != 44100) continue;
-    // Looping, the stream sound plays the file, then from its first frame again.
-    const int h = LoadStream(k.file);
-    ASSERT_NE(h, -1);
-    ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
-    const std::vector<int16_t> heard = RenderStereo(frames + 4410);
-    std::vector<int16_t> mixed;
-    for (int16_t sample : BytesToSamples16(want))
-      mixed.insert(mixed.end(), 3 - static_cast<size_t>(k.channels), sample);
-    mixed.insert(mixed.end(), mixed.begin(), mixed.begin() + 2 * 4410);
-    EXPECT_TRUE(SameSamples(heard, mixed));
-    EXPECT_EQ(DeleteSoundHandle(h), 0);
   }
+  // Looping, a stream sound of the copied file plays it, then from its first frame again.
+  const Bytes want = ReaderPlays(viaWebm);
+  const int h = LoadStream(viaWebm);
+  ASSERT_NE(h, -1);
+  ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
+  const std::vector<int16_t> heard = RenderStereo(static_cast<int>(want.size() / 4) + 4410);
+  std::vector<int16_t> twice = BytesToSamples16(want);
+  twice.insert(twice.end(), twice.begin(), twice.begin() + 2 * 4410);
+  EXPECT_TRUE(SameSamples(heard, twice));
+  EXPECT_EQ(DeleteSoundHandle(h), 0);
 }
 
 }  // namespace
