@@ -45,6 +45,7 @@ struct AcmConverterArea {
 
 struct VorbisHole;
 struct VorbisLinkPages;
+struct VorbisSeekPoint;
 
 // What is wrong with an Ogg stream that the Vorbis decoder refused.
 enum SoundOggFault {
@@ -88,6 +89,9 @@ struct VorbisConverterArea {
   int PlayedLinks;
   VorbisHole* Holes;  // the pages lost in the links that play, in stream order; a tracked block
   int HoleCount;
+  // Where moves in the links without gaps start the reader, each link's in stream order (its
+  // range in Links); a tracked block.
+  VorbisSeekPoint* Points;
   int64_t SilenceLeft;  // frames of a lost page's silence still to deliver
   // The sound of a link's last page taken up after a gap, decoded by the runtime, still to
   // deliver after the silence (a tracked block, or null).

@@ -1,5 +1,5 @@
-// libFuzzer: any bytes as a sound file through the decoder chain, read to the end, moved and
-// decoded whole.
+// libFuzzer: any bytes as a sound file through the decoder chain, read to the end, moved (near
+// its start and anywhere in it) and decoded whole.
 #include <cstddef>
 #include <cstdint>
 
@@ -21,6 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     while (ReadSoundConverter(&conv, buffer, sizeof buffer) > 0) {}
     SeekSoundConverter(&conv, static_cast<int>(size % 4096));
     ReadSoundConverter(&conv, buffer, sizeof buffer);
+    // And anywhere in the sound, where moves start the decoder further in.
+    WaveFormat played;
+    if (GetSoundConverterFormat(&conv, &played) == 0 && played.nBlockAlign > 0) {
+      const int frames = GetSoundConverterSize(&conv) / played.nBlockAlign;
+      SeekSoundConverter(&conv,
+                         static_cast<int>(size * 2654435761u % (static_cast<size_t>(frames) + 1)));
+      ReadSoundConverter(&conv, buffer, sizeof buffer);
+    }
     WaveFormat format;
     void* pcm = nullptr;
     int pcmSize = 0;

@@ -362,7 +362,7 @@ Bytes EncodeJoinedMp3(const std::vector<Mp3Part>& parts) {
   return joined;
 }
 
-Bytes RemuxSoundFile(const Bytes& file, const char* muxer) {
+Bytes RemuxSoundFile(const Bytes& file, const char* muxer, double cutSeconds) {
   if (!Encoders()) return {};
   const EncoderApi& ff = *Encoders();
   Demuxer d;
@@ -374,11 +374,14 @@ Bytes RemuxSoundFile(const Bytes& file, const char* muxer) {
   out->codecpar->codec_tag = 0;
   out->time_base = in->time_base;
   if (ff.avformat_write_header(m.format, nullptr) < 0) return {};
+  const int64_t cut = std::llround(cutSeconds / av_q2d(out->time_base));
   AVPacket* packet = ff.av_packet_alloc();
   bool written = packet != nullptr;
   while (written && ff.av_read_frame(d.format, packet) >= 0) {
     if (packet->stream_index == d.audio) {
       ff.av_packet_rescale_ts(packet, in->time_base, out->time_base);
+      if (packet->pts != AV_NOPTS_VALUE) packet->pts -= cut;
+      if (packet->dts != AV_NOPTS_VALUE) packet->dts -= cut;
       packet->stream_index = 0;
       packet->pos = -1;
       written = ff.av_interleaved_write_frame(m.format, packet) >= 0;

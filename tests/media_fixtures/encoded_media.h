@@ -17,8 +17,10 @@ Bytes EncodeSoundFile(const char* muxer, const char* encoder, const std::vector<
 
 // The first audio stream of a file copied into another container (`muxer`: "ogg", "webm",
 // "matroska", ...) without decoding, as `ffmpeg -i IN -c:a copy OUT` does. Empty when FFmpeg
-// cannot.
-Bytes RemuxSoundFile(const Bytes& file, const char* muxer);
+// cannot. `cutSeconds`: every packet's time less that, as `ffmpeg -ss CUT -i IN -c:a copy OUT`
+// writes a copy cut from a file's middle, keeping the packets from where its demuxer's seek
+// lands (here the file's start): those before the cut stand below 0.
+Bytes RemuxSoundFile(const Bytes& file, const char* muxer, double cutSeconds = 0);
 // The first audio stream of a file as FFmpeg's demuxer and decoder play it: interleaved 16-bit
 // samples, and their channel count in `channels`. Empty when FFmpeg cannot decode it.
 std::vector<int16_t> DecodeSoundFile(const Bytes& file, int* channels);

@@ -44,9 +44,12 @@ struct OggPageBytes {
 };
 // The pages of a Vorbis stream of the interleaved 16-bit samples (as EncodeOggVorbis makes
 // them, under the given serial number), for files that carry other streams beside it.
+// `segmentsPerPage`: its sound on pages of that many lacing values (the last fewer), packets
+// running on from one page to the next, as muxers that fill each page to a limit write them.
 std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples, int channels,
                                             int rate, uint32_t serial, bool pagePerPacket = false,
-                                            int audioPacketsOnHeaderPage = 0);
+                                            int audioPacketsOnHeaderPage = 0,
+                                            int segmentsPerPage = 0);
 
 // An Ogg Vorbis file of the interleaved 16-bit samples (libvorbisenc, VBR quality 0.5, a
 // fixed stream serial number, so the same PCM gives the same file, and the same packets

@@ -54,11 +54,7 @@ const ov_callbacks kStreamCallbacks = {&ReadCallback, &SeekCallback, &CloseCallb
 
 // The last hole whose span holds the frame, or null.
 const VorbisHole* HoleAt(const SoundConverter* c, ogg_int64_t frame) {
-  for (int i = c->Vorbis.HoleCount - 1; i >= 0; --i) {
-    const VorbisHole& h = c->Vorbis.Holes[i];
-    if (h.lostFrom <= frame && frame <= h.resumeBy) return &h;
-  }
-  return nullptr;
+  return FindHole(c->Vorbis.Holes, c->Vorbis.HoleCount, frame);
 }
 
 // The byte that silence is in the converter's sample width: unsigned 8-bit samples centre on
@@ -316,6 +312,16 @@ int MoveByDecoding(SoundConverter* c, int link, long long pageAt, ogg_int64_t fr
   return DecodeUpTo(c, SoundFrameOf(c, link, at), frame, true);
 }
 
+// Starts the reader anew on a seek point's page of a link that begins at `linkStart` in the
+// sound, and decodes up to the target, at or after the point's frame: what the reader yields
+// before that frame is its own start, and passed over. (The page is neither a header page nor
+// its link's last, where the reader's start would pass sound over.)
+int MoveFromSeekPoint(SoundConverter* c, const VorbisSeekPoint& point, ogg_int64_t linkStart,
+                      ogg_int64_t frame) {
+  if (ov_raw_seek(c->Vorbis.File, point.pageAt) != 0) return -1;
+  return DecodeUpTo(c, linkStart + point.frame - point.primed, frame, false);
+}
+
 // Puts the reader at a frame of a hole's span: in the silence up to where the page after the
 // gap takes up (its first packet only primes the decoder), or in that page's sound.
 int MoveIntoHole(SoundConverter* c, const VorbisHole& hole, ogg_int64_t frame) {
@@ -355,7 +361,16 @@ int MoveVorbis(SoundConverter* c, int target) {
   ogg_int64_t linkStart = 0;
   const int link = LinkOfFrame(c, frame, &linkStart);
   const ogg_int64_t into = frame - linkStart;
+  // A link without gaps is counted by its packets, and a move in it lands on the frame asked for
+  // within a few pages' decoding: from the last seek point before the target, or before the
+  // first from the link's start. (The reader's own seek finds frames by granule positions, which
+  // muxers write off the packets' count.)
+  const VorbisLinkPages& pages = c->Vorbis.Links[link];
+  if (const VorbisSeekPoint* point =
+          SeekPointBefore(c->Vorbis.Points + pages.firstPoint, pages.pointCount, into))
+    return MoveFromSeekPoint(c, *point, linkStart, frame);
   const LinkPlace place = FindLinkPlace(c->Stream, vf, link, c->Vorbis.StreamEnd);
+  if (pages.pointCount > 0) return MoveByDecoding(c, link, place.linkAt, frame);
   if (place.soundPageAt >= 0 && into <= place.lateUpTo)
     return MoveByDecoding(c, link, place.soundPageAt, frame);
   // The reader's own seek starts on the last page before the target and would decode on
@@ -433,8 +448,10 @@ int AnalyseLinks(SoundConverter* c, int* firstLink) {
       AllocTracked(sizeof(VorbisLinkPages) * std::max<size_t>(count, 1), __FILE__, __LINE__));
   if (!c->Vorbis.Links) return -1;
   HoleList holes;
-  FindVorbisLinks(c->Stream, vf, c->Vorbis.StreamEnd, c->Vorbis.Links, &holes);
+  SeekPointList points;
+  FindVorbisLinks(c->Stream, vf, c->Vorbis.StreamEnd, c->Vorbis.Links, &holes, &points);
   c->Vorbis.Holes = holes.holes;
+  c->Vorbis.Points = points.points;
   int end = 0;
   *firstLink = FindPlayedLinks(c, &end);
   if (*firstLink < 0) return -1;
@@ -449,6 +466,7 @@ void ReleaseVorbis(SoundConverter* c) {
   FreeTracked(c->Vorbis.File);
   FreeTracked(c->Vorbis.Links);
   FreeTracked(c->Vorbis.Holes);
+  FreeTracked(c->Vorbis.Points);
   FreeTracked(c->Vorbis.Tail);
   std::memset(&c->Vorbis, 0, sizeof(c->Vorbis));
 }

@@ -15,19 +15,19 @@ ogg_int64_t AddFrames(ogg_int64_t a, ogg_int64_t b) {
   return a > LLONG_MAX - b ? LLONG_MAX : a + b;
 }
 
+const VorbisHole* FindHole(const VorbisHole* holes, int count, long long frame) {
+  const VorbisHole* after =
+      std::upper_bound(holes, holes + count, frame,
+                       [](long long f, const VorbisHole& hole) { return f < hole.lostFrom; });
+  if (after == holes) return nullptr;
+  const VorbisHole* hole = after - 1;
+  return frame <= hole->resumeBy ? hole : nullptr;
+}
+
 namespace {
 
 bool AddHole(HoleList* list, const VorbisHole& hole) {
-  if (list->count == list->capacity) {
-    const int capacity = list->capacity ? list->capacity * 2 : 4;
-    void* grown = ReallocTracked(list->holes, sizeof(VorbisHole) * static_cast<size_t>(capacity),
-                                 __FILE__, __LINE__);
-    if (!grown) return false;
-    list->holes = static_cast<VorbisHole*>(grown);
-    list->capacity = capacity;
-  }
-  list->holes[list->count++] = hole;
-  return true;
+  return AppendToTrackedTable(&list->holes, &list->count, &list->capacity, hole);
 }
 
 // Where a granule position lies in a link whose last is `last`: frames into the link, clamped

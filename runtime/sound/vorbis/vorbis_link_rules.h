@@ -6,6 +6,11 @@
 
 #include <ogg/ogg.h>
 
+#include <climits>
+#include <cstddef>
+
+#include "runtime/platform/core/tracked_heap.h"
+
 // A gap in a link's pages (pages missing, or failing their check), in frames of the sound:
 // the sound before it ends at `lostFrom`; the reader takes up again on the page at `pageAt`,
 // whose sound runs up to `resumeBy`, the first granule position after the gap. When that
@@ -29,6 +34,27 @@ struct HoleList {
   int capacity;
 };
 
+// The last of the holes, in stream order, whose span holds the frame, or null. In stream order
+// each hole's span begins where the one before ends or later, so the search goes by position.
+const VorbisHole* FindHole(const VorbisHole* holes, int count, long long frame);
+
+// Appends an entry to a table in a tracked block that doubles as it grows: false, the table as
+// it was, when it cannot grow.
+template <typename T>
+bool AppendToTrackedTable(T** table, int* count, int* capacity, const T& entry) {
+  if (*count == *capacity) {
+    if (*capacity > INT_MAX / 2 / static_cast<int>(sizeof(T))) return false;
+    const int grown = *capacity ? *capacity * 2 : 4;
+    void* block =
+        ReallocTracked(*table, sizeof(T) * static_cast<size_t>(grown), __FILE__, __LINE__);
+    if (!block) return false;
+    *table = static_cast<T*>(block);
+    *capacity = grown;
+  }
+  (*table)[(*count)++] = entry;
+  return true;
+}
+
 // The most frames one page can hold: 255 packets of the longest blocks.
 constexpr long long kMostPageFrames = 255LL * 4096;
 // The most frames a tail the runtime decodes may hold, a block it allocates: one page's worth.
@@ -50,6 +76,8 @@ struct LinkPage {
   int headerPackets;    // of the link's three header packets, those that end on it
   int blockCount;
   long blocks[255];  // the block size of each packet of sound that ends on it, in order
+  bool continued;    // its first packet began on the page before
+  bool onlySound;    // every packet that ends on it is one of sound
 };
 
 // What the packets after a gap yield as a decoder started there decodes them: the first only

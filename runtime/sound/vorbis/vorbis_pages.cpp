@@ -332,20 +332,26 @@ void SummarisePage(LinkPackets* p, ogg_page* page, long long pageAt, LinkPage* o
   out->at = pageAt;
   out->headerPackets = 0;
   out->blockCount = 0;
+  out->continued = ogg_page_continued(page) != 0;
+  out->onlySound = true;
   ogg_stream_pagein(&p->stream, page);
   ogg_packet packet;
   int got;
   while ((got = ogg_stream_packetout(&p->stream, &packet)) != 0) {
     if (got > 0 && p->packetCount++ < 3) ++out->headerPackets;
     const long block = got > 0 && p->info ? vorbis_packet_blocksize(p->info, &packet) : 0;
-    if (block > 0 && out->blockCount < 255) out->blocks[out->blockCount++] = block;
+    if (block > 0 && out->blockCount < 255)
+      out->blocks[out->blockCount++] = block;
+    else
+      out->onlySound = false;
   }
 }
 
-// Reads one link's pages by its rules, into what they tell of it and its holes (none when it is
-// damaged).
+// Reads one link's pages by its rules, into what they tell of it, its holes (none when it is
+// damaged) and its seek points (none when it has gaps or is damaged).
 VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link, long long linkAt,
-                              long long linkEnd, ogg_int64_t linkFrame, HoleList* list) {
+                              long long linkEnd, ogg_int64_t linkFrame, HoleList* list,
+                              SeekPointList* points) {
   const long serial = ov_serialnumber(vf, link);
   vorbis_info* info = ov_info(vf, link);
   LinkPackets packets = {{}, info && info->codec_setup ? info : nullptr, 0};
@@ -357,36 +363,43 @@ VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link,
   ogg_page page;
   LinkPage facts;
   long long pageAt = 0;
+  const int firstPoint = points->count;
   bool kept = true;
   while (kept && NextPage(&walk, &page, &pageAt)) {
     if (ogg_page_serialno(&page) != serial) continue;
     SummarisePage(&packets, &page, pageAt, &facts);
     kept = TakeLinkPage(&rules, facts, list);
+    // Without a gap so far, what the link plays up to here is what its packets decode to.
+    if (kept && !rules.gaps) NoteSeekPoint(points, firstPoint, facts, LinkPlays(rules, 0));
   }
   EndPageWalk(&walk);
   ogg_stream_clear(&packets.stream);
   const ogg_int64_t readerLength = LinkLength(vf, link);
   const ogg_int64_t frames = LinkPlays(rules, readerLength);
+  if (rules.gaps) points->count = firstPoint;
   if (kept && EndLinkRules(rules, linkFrame, frames, list)) {
     const ogg_int64_t off = readerLength > frames ? readerLength - frames : frames - readerLength;
-    return {frames, false, readerLength > 0 && off <= rules.tolerance, false};
+    return {frames, false, readerLength > 0 && off <= rules.tolerance, false, firstPoint,
+            points->count - firstPoint};
   }
   DropLinkHoles(rules, list);
-  return {std::max(rules.tally.soundFrames, readerLength), true, false, kept};
+  points->count = firstPoint;
+  return {std::max(rules.tally.soundFrames, readerLength), true, false, kept, firstPoint, 0};
 }
 
 }  // namespace
 
 void FindVorbisLinks(const DataStream& s, OggVorbis_File* vf, long long streamEnd,
-                     VorbisLinkPages* links, HoleList* list) {
+                     VorbisLinkPages* links, HoleList* list, SeekPointList* points) {
   const int readerAt = s.Functions.Tell(s.Handle);
   *list = {nullptr, 0, 0};
+  *points = {nullptr, 0, 0};
   long long linkAt = 0;
   ogg_int64_t linkFrame = 0;
   const int count = static_cast<int>(ov_streams(vf));
   for (int link = 0; link < count; ++link) {
     const long long linkEnd = ReaderLinkEnd(vf, link, linkAt, streamEnd);
-    links[link] = ReadLinkPages(s, vf, link, linkAt, linkEnd, linkFrame, list);
+    links[link] = ReadLinkPages(s, vf, link, linkAt, linkEnd, linkFrame, list, points);
     linkAt += ov_raw_total(vf, link);
     if (!links[link].damaged) linkFrame = AddFrames(linkFrame, links[link].frames);
   }
@@ -394,5 +407,9 @@ void FindVorbisLinks(const DataStream& s, OggVorbis_File* vf, long long streamEn
   if (list->count == 0) {
     FreeTracked(list->holes);
     *list = {nullptr, 0, 0};
+  }
+  if (points->count == 0) {
+    FreeTracked(points->points);
+    *points = {nullptr, 0, 0};
   }
 }

@@ -9,6 +9,7 @@
 #include "runtime/platform/files/data_stream.h"
 #include "runtime/sound/sound_converter.h"
 #include "runtime/sound/vorbis/vorbis_link_rules.h"
+#include "runtime/sound/vorbis/vorbis_seek_points.h"
 
 // The pages of the stream between two offsets, read past the reader (whose position the caller
 // puts back).
@@ -66,10 +67,15 @@ struct VorbisLinkPages {
   // have: the reader's own seek, which finds a frame by that count, lands where asked.
   bool readerCounts;
   bool lostTooMuch;  // damaged by what its gaps claim, not by a granule position
+  // Its seek points in the list, in stream order: a link without gaps that is not damaged has
+  // them where it has pages the reader can start on.
+  int firstPoint;
+  int pointCount;
 };
 
 // Reads every link's pages by the rules (the stream's position is put back): into `links`, one
-// for each of the reader's links, and the holes of the links that are not damaged, in stream
-// order, into `holes` (empty: no tracked block), their frames counted from the first link on.
+// for each of the reader's links, the holes of the links that are not damaged, in stream order,
+// into `holes`, their frames counted from the first link on, and the seek points of the links
+// without gaps into `points` (each empty: no tracked block).
 void FindVorbisLinks(const DataStream& s, OggVorbis_File* vf, long long streamEnd,
-                     VorbisLinkPages* links, HoleList* holes);
+                     VorbisLinkPages* links, HoleList* holes, SeekPointList* points);

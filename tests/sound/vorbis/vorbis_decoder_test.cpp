@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 
+#include "tests/media_fixtures/encoded_media.h"
 #include "tests/sound/vorbis/vorbis_test_support.h"
 
 namespace {
@@ -333,6 +335,91 @@ TEST_F(VorbisSound, OggVorbisInAWavPlaysTheOggInside) {
     EXPECT_EQ(heard.back(), 0);
     EXPECT_EQ(DeleteSoundHandle(h), 0);
   }
+}
+
+// The bytes of the largest Ogg page of a file whose pages follow each other.
+size_t LargestOggPage(const Bytes& file) {
+  size_t largest = 0;
+  for (size_t at = 0; at + 27 <= file.size();) {
+    const size_t segments = file[at + 26];
+    size_t size = 27 + segments;
+    for (size_t i = 0; i < segments && at + 27 + i < file.size(); ++i) size += file[at + 27 + i];
+    largest = std::max(largest, size);
+    at += size;
+  }
+  return largest;
+}
+
+// A move lands on the frame asked for, as the whole decode counts frames (what the Vorbis file
+// reader plays read straight through), where the granule positions lie off the packets' count:
+// Ogg Vorbis copied through WebM or Matroska (positions from millisecond timestamps), a copy cut
+// from a file's middle (positions below 0 at the start), and a chain of a plain link and a
+// copied one, beside plain files (one whose packets run on from page to page). From every 2,000th
+// frame the next 2,048 frames are the whole decode's there, and a move's work (the bytes read, and
+// a read's worth for each seek) stays within a few of the file's pages wherever it lands. A stream
+// sound looping the file plays it over again from its first frame.
+TEST_F(VorbisSound, MovesLandOnTheFrameAskedForWithinAFewPagesOfWork) {
+  if (!HasEncoder("libvorbis")) GTEST_SKIP() << "FFmpeg has no libvorbis encoder";
+  const auto encoded = [](const char* muxer, int channels, int rate, int frames, uint32_t seed) {
+    return EncodeSoundFile(muxer, "libvorbis", StreamSignal(frames * channels, seed), channels,
+                           rate, rate < 44100 ? 64000 : 128000);
+  };
+  const Bytes plain = EncodeOggVorbis(StreamSignal(2 * 3 * 44100, 51), 2, 44100);
+  Bytes chain = EncodeOggVorbis(StreamSignal(44100, 52), 1, 44100);
+  const Bytes copied = RemuxSoundFile(encoded("matroska", 1, 44100, 3 * 44100, 53), "ogg");
+  chain.insert(chain.end(), copied.begin(), copied.end());
+  const Bytes viaWebm = RemuxSoundFile(RemuxSoundFile(plain, "webm"), "ogg");
+  const std::vector<OggPageBytes> segmentPages =
+      EncodeVorbisPages(StreamSignal(2 * 3 * 44100, 56), 2, 44100, 57, false, 0, 45);
+  const OggFileCase cases[] = {
+      {"a plain file", plain, 2, 44100},
+      {"a plain file on pages of 45 segments, packets running on from page to page",
+       VorbisFileLosingPages(segmentPages, {}, LostOggPage::Missing), 2, 44100},
+      {"a plain file copied through WebM", viaWebm, 2, 44100},
+      {"copied from Matroska, 48,000 Hz",
+       RemuxSoundFile(encoded("matroska", 1, 48000, 3 * 48000, 54), "ogg"), 1, 48000},
+      {"cut 1.7 s in from WebM, 22,050 Hz",
+       RemuxSoundFile(encoded("webm", 1, 22050, 10 * 22050, 55), "ogg", 1.7), 1, 22050},
+      {"a plain link, then one copied from Matroska", chain, 1, 44100},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ASSERT_GT(k.file.size(), 0u);
+    const Bytes want = ReaderPlays(k.file);
+    const int align = 2 * k.channels;
+    const int frames = static_cast<int>(want.size()) / align;
+    ASSERT_GT(frames, 2 * k.rate);
+    const long long mostWork = 4 * static_cast<long long>(LargestOggPage(k.file)) + 8 * 4096;
+    BoundedStream stream(k.file, LLONG_MAX);
+    SoundConverter conv;
+    ASSERT_EQ(SetupSoundConverter(stream.stream(), &conv), 0);
+    ASSERT_EQ(ReadRest(&conv), want);
+    std::string wrong;
+    long long worstWork = 0;
+    for (int frame = 0; frame < frames; frame += 2000) {
+      const long long before = stream.work();
+      ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
+      worstWork = std::max(worstWork, stream.work() - before);
+      Bytes read(static_cast<size_t>(std::min(2048, frames - frame) * align));
+      const int got = ReadSoundConverter(&conv, read.data(), static_cast<int>(read.size()));
+      if (got != static_cast<int>(read.size()) ||
+          !std::equal(read.begin(), read.end(), want.begin() + static_cast<long>(frame) * align))
+        wrong += " " + std::to_string(frame);
+    }
+    EXPECT_EQ(wrong, "") << "moves that did not land";
+    EXPECT_LE(worstWork, mostWork);
+    TerminateSoundConverter(&conv);
+  }
+  // Looping, a stream sound of the copied file plays it, then from its first frame again.
+  const Bytes want = ReaderPlays(viaWebm);
+  const int h = LoadStream(viaWebm);
+  ASSERT_NE(h, -1);
+  ASSERT_EQ(PlaySoundHandle(h, SoundPlayLoop, 1), 0);
+  const std::vector<int16_t> heard = RenderStereo(static_cast<int>(want.size() / 4) + 4410);
+  std::vector<int16_t> twice = BytesToSamples16(want);
+  twice.insert(twice.end(), twice.begin(), twice.begin() + 2 * 4410);
+  EXPECT_TRUE(SameSamples(heard, twice));
+  EXPECT_EQ(DeleteSoundHandle(h), 0);
 }
 
 }  // namespace

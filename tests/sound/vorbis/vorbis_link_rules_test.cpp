@@ -81,7 +81,9 @@ ReadLink ReadPages(const std::vector<MadePage>& pages, int64_t readerLength) {
                      made.number * 1000,
                      made.headerPackets,
                      static_cast<int>(made.blocks.size()),
-                     {}};
+                     {},
+                     false,
+                     true};
     for (size_t i = 0; i < made.blocks.size(); ++i) page.blocks[i] = made.blocks[i];
     if (!TakeLinkPage(&rules, page, &list)) {
       DropLinkHoles(rules, &list);
@@ -241,6 +243,33 @@ TEST(VorbisLinkRules, GapsClaimNoMoreThanTheLinkKeeps) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(ReadPages(c.pages, c.pages.back().granule).kept, c.kept);
   }
+}
+
+// Holes as the rules leave them, in stream order, each span beginning where the one before ends
+// or later: the lookup finds the last whose span holds a frame, among 100,000 as among a few.
+TEST(VorbisLinkRules, AHoleIsFoundByItsPositionAmongMany) {
+  // Spans of 40 frames 100 apart; every tenth runs up to where the next begins.
+  std::vector<VorbisHole> holes;
+  for (int i = 0; i < 100000; ++i) {
+    const long long at = 100LL * i;
+    holes.push_back({at, at, at + (i % 10 == 9 ? 100 : 40), false, 0, -1, 0});
+  }
+  const int last = static_cast<int>(holes.size()) - 1;
+  const struct {
+    long long frame;
+    int hole;  // -1: none
+  } cases[] = {
+      {-1, -1},         {0, 0},          {40, 0},         {41, -1},         {99, -1},
+      {100, 1},         {940, 9},        {999, 9},        {1000, 10},       {1041, -1},
+      {5000020, 50000}, {5000070, -1},   {9999900, last}, {10000000, last}, {10000001, -1},
+      {INT64_MAX, -1},  {INT64_MIN, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.frame);
+    const VorbisHole* found = FindHole(holes.data(), static_cast<int>(holes.size()), c.frame);
+    EXPECT_EQ(found ? static_cast<int>(found - holes.data()) : -1, c.hole);
+  }
+  EXPECT_EQ(FindHole(holes.data(), 0, 0), nullptr);
 }
 
 }  // namespace

@@ -422,8 +422,9 @@ TEST_F(VorbisSound, AFileWithALostPageSaysSoInOneLineAndKeepsItsLength) {
 // of a WebM or Matroska file into Ogg write them (`ffmpeg -i x.webm -c:a copy x.ogg`): each page's
 // a few tens of frames off what its packets yield, an error that does not build up. Such a file
 // plays whole, what the Vorbis file reader plays read straight through and what FFmpeg's own
-// decoder plays, its length what plays; a move lands within the positions' error. Files remuxed
-// by FFmpeg's muxers, and one written with every position moved by up to 30 frames either way.
+// decoder plays, its length what plays; a move lands where asked, whatever the positions' error.
+// Files remuxed by FFmpeg's muxers, and one written with every position moved by up to 30 frames
+// either way.
 TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) {
   if (!HasEncoder("libvorbis")) GTEST_SKIP() << "FFmpeg has no libvorbis encoder";
   const auto remux = [](const char* muxer, int channels, int rate, int frames) {
@@ -436,12 +437,7 @@ TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) 
   for (OggPageBytes& page : pages)
     if (!page.header) SetOggPageGranule(&page, page.granule + jitter[sound++ % std::size(jitter)]);
   ASSERT_GT(sound, 4u);
-  const struct {
-    const char* what;
-    Bytes file;
-    int channels;
-    int rate;
-  } cases[] = {
+  const OggFileCase cases[] = {
       {"remuxed from WebM, stereo, 44,100 Hz", remux("webm", 2, 44100, 3 * 44100), 2, 44100},
       {"remuxed from Matroska, mono, 48,000 Hz", remux("matroska", 1, 48000, 3 * 48000), 1, 48000},
       {"written with positions up to 30 frames off",
@@ -468,20 +464,11 @@ TEST_F(VorbisSound, PositionsWrittenFromMillisecondsPlayAsOtherPlayersPlayThem) 
     }
     EXPECT_EQ(GetSoundConverterSize(&conv), static_cast<int>(want.size()));
     EXPECT_EQ(ReadRest(&conv), want);
-    // The reader's own seek lands by the positions: the sound from within a long block of the
-    // target plays, to within as much of the end.
     for (int frame : {1000, frames / 2, frames - 9000}) {
       SCOPED_TRACE(frame);
       ASSERT_EQ(SeekSoundConverter(&conv, frame), 0);
-      const Bytes rest = ReadRest(&conv);
-      EXPECT_NEAR(static_cast<double>(rest.size()),
-                  static_cast<double>(want.size() - frame * align), 2048.0 * align);
-      const auto at = [&want, align](int f) { return want.begin() + static_cast<long>(f) * align; };
-      const AlignedError e = AlignAndCompare(
-          BytesToSamples16(rest), BytesToSamples16(Bytes(at(frame + 2048), at(frame + 6144))),
-          k.channels, 4096);
-      EXPECT_GE(e.shift, 0);
-      EXPECT_EQ(e.relativeRms, 0.0);
+      EXPECT_EQ(ReadRest(&conv),
+                Bytes(want.begin() + static_cast<long>(frame) * align, want.end()));
     }
     TerminateSoundConverter(&conv);
     // The mix plays at 44,100 Hz.
@@ -515,46 +502,6 @@ TEST_F(VorbisSound, PositionsThatStartBelow0PlayWholeAndMovesLandWhereAsked) {
   TerminateSoundConverter(&conv);
   ExpectPlays(file, want, 2, "");
 }
-
-// A stream over bytes in memory that counts the work done through it (the bytes asked for, and
-// a read's worth for each seek), and fails every call once that passes a bound: a reader that
-// would look without end fails instead, and says so.
-class BoundedStream {
- public:
-  BoundedStream(const Bytes& bytes, long long most) : bytes_(bytes) {
-    state_.memory = {bytes_.data(), static_cast<int>(bytes_.size()), 0, 0};
-    state_.most = most;
-    stream_ = {{&Tell, &Seek, &Read, &EofMemoryStream, &IdleCheckMemoryStream, &Close},
-               reinterpret_cast<FileHandle>(&state_)};
-  }
-  const DataStream* stream() const { return &stream_; }
-  bool passedBound() const { return state_.work > state_.most; }
-
- private:
-  struct State {
-    MemoryStream memory;  // first: the memory stream's functions take the handle for it
-    long long work = 0;
-    long long most = 0;
-  };
-  static bool Spend(FileHandle h, long long cost) {
-    State* s = reinterpret_cast<State*>(h);
-    s->work += cost;
-    return s->work <= s->most;
-  }
-  static int Tell(FileHandle h) { return TellMemoryStream(h); }
-  static int Seek(FileHandle h, int offset, int origin) {
-    return Spend(h, 4096) ? SeekMemoryStream(h, offset, origin) : -1;
-  }
-  static size_t Read(void* buffer, size_t size, size_t count, FileHandle h) {
-    return Spend(h, static_cast<long long>(size * count)) ? ReadMemoryStream(buffer, size, count, h)
-                                                          : 0;
-  }
-  static int Close(FileHandle) { return 0; }
-
-  Bytes bytes_;
-  State state_;
-  DataStream stream_;
-};
 
 // A link whose first pages of sound are followed by thousands of pages that hold no packet (no
 // segments, granule position -1, numbered on) and no last page, as a cut or damaged file may

@@ -1,6 +1,7 @@
 // What the Ogg Vorbis tests share: reading a converter to its end, the whole decode of a file,
-// the tones they encode, the lines a load of a damaged file writes, and the fixture that checks
-// what a file plays through the converter, loaded whole and streamed.
+// a stream that counts the work read through it, the tones they encode, the lines a load of a
+// damaged file writes, and the fixture that checks what a file plays through the converter,
+// loaded whole and streamed.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -44,6 +45,47 @@ inline Bytes DecodeOggWhole(const Bytes& file) {
   FreeTracked(pcm);
   return out;
 }
+
+// A stream over bytes in memory that counts the work done through it (the bytes asked for, and
+// a read's worth for each seek), and fails every call once that passes a bound: a reader that
+// would look without end fails instead, and says so.
+class BoundedStream {
+ public:
+  BoundedStream(const Bytes& bytes, long long most) : bytes_(bytes) {
+    state_.memory = {bytes_.data(), static_cast<int>(bytes_.size()), 0, 0};
+    state_.most = most;
+    stream_ = {{&Tell, &Seek, &Read, &EofMemoryStream, &IdleCheckMemoryStream, &Close},
+               reinterpret_cast<FileHandle>(&state_)};
+  }
+  const DataStream* stream() const { return &stream_; }
+  bool passedBound() const { return state_.work > state_.most; }
+  long long work() const { return state_.work; }
+
+ private:
+  struct State {
+    MemoryStream memory;  // first: the memory stream's functions take the handle for it
+    long long work = 0;
+    long long most = 0;
+  };
+  static bool Spend(FileHandle h, long long cost) {
+    State* s = reinterpret_cast<State*>(h);
+    s->work += cost;
+    return s->work <= s->most;
+  }
+  static int Tell(FileHandle h) { return TellMemoryStream(h); }
+  static int Seek(FileHandle h, int offset, int origin) {
+    return Spend(h, 4096) ? SeekMemoryStream(h, offset, origin) : -1;
+  }
+  static size_t Read(void* buffer, size_t size, size_t count, FileHandle h) {
+    return Spend(h, static_cast<long long>(size * count)) ? ReadMemoryStream(buffer, size, count, h)
+                                                          : 0;
+  }
+  static int Close(FileHandle) { return 0; }
+
+  Bytes bytes_;
+  State state_;
+  DataStream stream_;
+};
 
 class VorbisSound : public StreamSoundTest {
  protected:
@@ -166,6 +208,14 @@ inline Bytes ReaderPlays(const Bytes& file) {
   ov_clear(&vf);
   return out;
 }
+
+// A file a table of cases plays, with its channels and rate.
+struct OggFileCase {
+  const char* what;
+  Bytes file;
+  int channels;
+  int rate;
+};
 
 inline std::vector<int16_t> ToneSamples(int channels, int frames, double hz, double level) {
   return BytesToSamples16(MakeSinePcm(16, channels, 44100, frames, hz, level));
