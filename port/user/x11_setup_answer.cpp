@@ -22,9 +22,7 @@ size_t Card16At(const std::string& bytes, size_t at) {
          static_cast<unsigned char>(bytes[at + 1]);
 }
 
-size_t ByteAt(const std::string& bytes, size_t at) {
-  return static_cast<unsigned char>(bytes[at]);
-}
+size_t ByteAt(const std::string& bytes, size_t at) { return static_cast<unsigned char>(bytes[at]); }
 
 // The server's reason as one line of plain text: up to its first NUL, without its closing
 // newline, any other control character as a space and any byte beyond ASCII as "?", and cut

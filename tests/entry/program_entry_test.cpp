@@ -610,6 +610,17 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
                                                "\" was lost (its server ended or dropped it)\n");
 }
 
+// Waits up to a minute for one of the game's windows to be shown on the display.
+bool GameWindowComesUp(Display* display) {
+  for (int i = 0; i < 600; ++i) {
+    if (std::ranges::any_of(ShownWindows(display),
+                            [](const auto& w) { return IsGameWindow(w.second); }))
+      return true;
+    usleep(100 * 1000);
+  }
+  return false;
+}
+
 // Waits up to a minute for standard error (stderr.txt) to hold a line that begins with `line`.
 // Empty once it does; otherwise what went wrong (a game still running then is killed and
 // reaped).
@@ -666,13 +677,7 @@ TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutARe
     EXPECT_TRUE(RootWindowMarked(server.name())) << "the server reset";
     Display* display = XOpenDisplay(server.name().c_str());
     ASSERT_NE(display, nullptr);
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-      shown = std::ranges::any_of(ShownWindows(display),
-                                  [](const auto& w) { return IsGameWindow(w.second); });
-      if (!shown) usleep(100 * 1000);
-    }
-    EXPECT_TRUE(shown) << "the game's window did not come up";
+    EXPECT_TRUE(GameWindowComesUp(display)) << "the game's window did not come up";
     XCloseDisplay(display);
     ASSERT_EQ(kill(game, SIGINT), 0);
     EXPECT_EQ(HowChildEnded(game), "status 0");
@@ -800,13 +805,7 @@ TEST(ProgramEntry, OnAServerNearItsClientLimitTheGameStartsOrSaysSoInOneLine) {
     const std::string notRunning =
         WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
     ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
-    bool shown = false;
-    for (int i = 0; i < 600 && !shown; ++i) {
-      shown = std::ranges::any_of(ShownWindows(watch),
-                                  [](const auto& w) { return IsGameWindow(w.second); });
-      if (!shown) usleep(100 * 1000);
-    }
-    EXPECT_TRUE(shown) << "the game's window did not come up";
+    EXPECT_TRUE(GameWindowComesUp(watch)) << "the game's window did not come up";
     ASSERT_EQ(kill(game, SIGINT), 0);
     EXPECT_EQ(HowChildEnded(game), "status 0");
   }

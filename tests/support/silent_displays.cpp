@@ -44,6 +44,15 @@ bool WaitForCount(const std::atomic<int>& value, int count) {
   return value >= count;
 }
 
+// Ends a thread that polls a wake pipe beside its sockets and stops once `stopping` is set.
+void Stop(std::thread* thread, std::atomic<bool>* stopping, int wake) {
+  if (!thread->joinable()) return;
+  *stopping = true;
+  const char byte = 0;
+  (void)!write(wake, &byte, 1);
+  thread->join();
+}
+
 // Writes all of `bytes`; false where the other end has gone.
 bool WriteAll(int fd, const char* bytes, size_t size) {
   for (size_t written = 0; written < size;) {
@@ -103,12 +112,7 @@ bool HangingUpDisplay::Start() {
 }
 
 SlowDisplay::~SlowDisplay() {
-  if (passing_.joinable()) {
-    stopping_ = true;
-    const char wake = 0;
-    (void)!write(wake_[1], &wake, 1);
-    passing_.join();
-  }
+  Stop(&passing_, &stopping_, wake_[1]);
   for (const Passage& p : passages_) {
     close(p.client);
     close(p.server);
@@ -180,12 +184,7 @@ void SlowDisplay::Pass() {
 }
 
 MadeUpXServer::~MadeUpXServer() {
-  if (serving_.joinable()) {
-    stopping_ = true;
-    const char wake = 0;
-    (void)!write(wake_[1], &wake, 1);
-    serving_.join();
-  }
+  Stop(&serving_, &stopping_, wake_[1]);
   for (Client& c : clients_) close(c.fd);
   for (int fd : {listener_, wake_[0], wake_[1]})
     if (fd >= 0) close(fd);
