@@ -354,10 +354,11 @@ void LetGoAndWait(int fd) {
   close(fd);
 }
 
-// Whether the server takes `count` more connections at once: each is made and held, then let
-// go of as the server sees it go. Refused, `refusal` is the server's answer.
+// Whether the server takes `count` more connections at once: each is made (within the bound)
+// and held, then let go of as the server sees it go. Refused, `refusal` is the server's answer.
 enum class Room { kThere, kNone, kUntold };
-Room RoomFor(int count, Deadline deadline, PortX11Answer* refusal) {
+Room RoomFor(int count, PortX11Answer* refusal) {
+  const Deadline deadline = NowMs() + gAnswerBoundMs;
   std::vector<int> taken;
   Room room = Room::kThere;
   while (room == Room::kThere && static_cast<int>(taken.size()) < count) {
@@ -381,7 +382,7 @@ Room RoomFor(int count, Deadline deadline, PortX11Answer* refusal) {
 void WaitForRoom() {
   const Deadline deadline = NowMs() + gAnswerBoundMs;
   PortX11Answer refusal;
-  while (RoomFor(kSdlConnections, deadline, &refusal) == Room::kNone) {
+  while (RoomFor(kSdlConnections, &refusal) == Room::kNone) {
     if (MillisecondsLeft(deadline) == 0) {
       gOwn.answer = refusal;
       return;
@@ -396,7 +397,7 @@ void WaitForRoom() {
 // (a server that refuses more clients has them, and does not reset).
 void MakeRoomBesideOwn() {
   PortX11Answer refusal;
-  if (RoomFor(kSdlConnections + 1, NowMs() + gAnswerBoundMs, &refusal) != Room::kNone) return;
+  if (RoomFor(kSdlConnections + 1, &refusal) != Room::kNone) return;
   LetGoAndWait(gOwn.answer.connection);
   gOwn.answer.connection = -1;
   gRoomMade = true;
