@@ -8,7 +8,8 @@
 // the X connection setup itself, as Xlib (through xcb) would on the same socket with the same
 // Xauthority entry, and keeps to xcb's rules for the display's name: xcb writes a refusal's
 // reason on standard error and keeps it from the program, and waits for a connect without a
-// bound.
+// bound. A server too slow to answer within the bound is held all the same; one near its client
+// limit, with no room beside it for the start question's process and SDL's connections, is not.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
