@@ -488,7 +488,7 @@ std::string PortX11DisplayAnswer() {
     case PortX11Answer::kNoAnswer:
       return "could not open " + OwnDisplay();
     case PortX11Answer::kLate:
-      return OwnDisplay() + " took a connection of the port's own and did not answer it in time";
+      return OwnDisplay() + " did not answer a connection of the port's own in time";
     case PortX11Answer::kUntold:
       return "";
     default:

@@ -431,6 +431,8 @@ TEST(XDisplayConnection, DISABLED_ChildLateAnswer) {
   // Unanswered at the bound: nothing is known of the display, and the start goes on.
   EXPECT_EQ(PortDisplayDepth(), 0);
   EXPECT_FALSE(PortDisplayRefusesTheGame());
+  EXPECT_EQ(PortX11DisplayAnswer(), "the X display \"" + server.name() +
+                                        "\" did not answer a connection of the port's own in time");
   ASSERT_TRUE(server.WaitForRequests(1));
   // The server's answer comes later, on the socket kept, which holds the server till video is up.
   server.Answer();
