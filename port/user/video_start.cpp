@@ -98,9 +98,7 @@ std::string AskedDriverFailure() {
 
 }  // namespace
 
-bool PortDisplayRefusesTheGame() {
-  return X11MayShowWindows() && PortX11ConnectOwn() == PortX11Answer::kRefused;
-}
+bool PortDisplayRefusesTheGame() { return X11MayShowWindows() && PortX11OwnRefused(); }
 
 int PortDisplayDepth() { return X11MayShowWindows() ? PortX11OwnScreenDepth() : 0; }
 

@@ -20,15 +20,16 @@ bool PortEnsureVideo();
 std::string PortVideoStartFailure();
 // Before SDL first connects to the display (a message box's process, SDL's video start), where
 // SDL would show on X11 (its X11 driver asked for, or none asked for): the port's own
-// connection to the X display, kept until video has started (PortX11ConnectOwn). True when
-// the display refused it; nothing of SDL's is then pointed at it, since Xlib would only write
-// the refusal on standard error.
+// connection to the X display, kept until video has started (PortX11OwnRefused). True when
+// the display refused it (its server's refusal, no screen the name selects, an answer no X
+// server sends); nothing of SDL's is then pointed at it, since Xlib would only write the
+// refusal on standard error.
 bool PortDisplayRefusesTheGame();
 // The depth of the X screen SDL would show windows on, where it would show on X11 (as above):
 // the root depth of the screen DISPLAY selects, from the server's answer to the port's own
 // connection, made here where it was not yet (and kept as above), so that it is known before
 // SDL's video starts. 0 where there is none: another driver asked for, no DISPLAY, a display
-// that refused the port or did not answer.
+// that refused the port or has not answered.
 int PortDisplayDepth();
 
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.

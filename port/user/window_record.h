@@ -2,6 +2,7 @@
 // window, message and display files include this header.
 #pragma once
 
+#include <cstddef>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -135,40 +136,61 @@ void PortInvalidateWholeClient(PortWindow* w);
 // What an X display answered a connection of the port's own (x11_connection.cpp).
 struct PortX11Answer {
   enum Kind {
-    kAccepted,  // set up: `connection` is the open socket
-    kRefused,   // the server answered and refused, for `reason` (its own words)
-    kNoAnswer,  // nothing there, or nothing said within the bound
-    kUntold,    // an authorization the port does not compute: left to SDL
+    kAccepted,      // set up: `connection` is the open socket
+    kRefused,       // the server answered and refused, for `reason` (its own words, cut)
+    kNoSuchScreen,  // set up, but the name selects a screen the server has not (of `screens`)
+    kUnreadable,    // an answer no X server sends, for `reason` (a part of it past its end)
+    kNoAnswer,      // nothing there, a name xcb opens no socket for, or a hang-up unanswered
+    kLate,          // taken and asked, unanswered at the bound: `connection` is the open socket
+    kUntold,        // an authorization the port does not compute: left to SDL
   } kind = kNoAnswer;
   int connection = -1;
   std::string reason;
   // Accepted: the root depth of the screen the display's name selects (".1" the second; the
-  // first where it names none), as the server's answer lists it; 0 where it lists no such screen.
+  // first where it names none), as the server's answer lists it.
   int screenDepth = 0;
+  // Accepted or no such screen: how many screens the server's answer lists.
+  int screens = 0;
 };
-// One connection to the display `name` names, as Xlib would make it (its socket, its
-// Xauthority entry), given up at `boundMs`.
+// One connection to the display `name` names, made where and as xcb makes it (its rules for
+// the name, its socket, its Xauthority entry), given up at `boundMs`.
 PortX11Answer PortX11Connect(const std::string& name, int boundMs);
+// How many bytes the server's answer to a connection's set-up holds, from its first bytes (its
+// 8-byte header, until the header is there).
+size_t PortX11SetUpAnswerSize(const std::string& begun);
+// The server's answer, as far as it came (`bytes`, the header first), for a connection to
+// `screen`: accepted, refused, no such screen, or unreadable (short, or its parts past its end).
+PortX11Answer PortX11ReadSetUpAnswer(const std::string& bytes, int screen);
 // The port's own connection to the display DISPLAY names, made at the first call (a bounded
 // wait) and kept until PortX11LetGoOfOwn: while it is kept the server has a client, and one that
-// resets when its last client leaves does not reset under SDL's. Later calls give the first's
-// answer.
-PortX11Answer::Kind PortX11ConnectOwn();
-// The screenDepth of the port's own connection's answer (made here, as PortX11ConnectOwn makes
-// it, where it was not yet); 0 where the display did not take it.
+// resets when its last client leaves does not reset under SDL's. A server that has not answered
+// at the bound is kept all the same (it answers when it gets to it), and its answer taken at a
+// later call once it has come. Where the server has too little room beside it for the game's
+// next connections (the start question's process's, then SDL's two), it is let go at once, and
+// each later call (made before each of those) waits, within the bound, for the server to have
+// room for SDL's. True where the display refuses the game: its server refused the connection
+// (or, at its client limit, SDL's room), has no screen the name selects, or sent an answer no X
+// server sends (xcb would refuse SDL's alike).
+bool PortX11OwnRefused();
+// The screenDepth of the port's own connection's answer (made here, as PortX11OwnRefused makes
+// it, where it was not yet); 0 where the display did not take it, or has not answered.
 int PortX11OwnScreenDepth();
 // SDL's video has started, or will not: the port's own connection goes, and one first made after
 // this is not kept.
 void PortX11LetGoOfOwn();
-// "the X display ":N" refused the connection: <the server's reason>" where the port's own
-// connection was refused; empty otherwise.
+// Why the display refuses the game, where PortX11OwnRefused: "the X display ":N" refused the
+// connection: <the server's reason>", "... has no screen 2, only screens 0 to 1", or "...
+// answered the connection with what no X server sends (<what>)"; empty otherwise.
 std::string PortX11Refusal();
 // What the X display that DISPLAY names answered the port's own connection, as a reason for
-// SDL's X11 driver not starting: "could not open the X display ":N"", its refusal, or that it
-// took the port's connection ("DISPLAY names no X display" where none is named; empty before
-// that connection was made). No connection is tried again for it: a display on a host that
-// drops the packets would keep the caller waiting for the system's time-out.
+// SDL's X11 driver not starting: "could not open the X display ":N"", its refusal, that it did
+// not answer in time, or that it took the port's connection ("DISPLAY names no X display" where
+// none is named; empty before that connection was made). No connection is tried again for it:
+// a display on a host that drops the packets would keep the caller waiting for the system's
+// time-out.
 std::string PortX11DisplayAnswer();
+// For tests: how long the port's own connection waits for the server's answer (5 s unless set).
+void PortX11SetAnswerBound(int milliseconds);
 
 // Message queue.
 void PortPostToOwner(PortWindow* w, UINT message, WPARAM wParam, LPARAM lParam);

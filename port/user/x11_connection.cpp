@@ -6,8 +6,10 @@
 // SDL's connection half made. The server's answer lists its screens' depths, which tell before
 // anything is asked of the player whether the port can show a picture there at all. It speaks
 // the X connection setup itself, as Xlib (through xcb) would on the same socket with the same
-// Xauthority entry: xcb writes a refusal's reason on standard error and keeps it from the
-// program, and waits for a connect without a bound.
+// Xauthority entry, and keeps to xcb's rules for the display's name: xcb writes a refusal's
+// reason on standard error and keeps it from the program, and waits for a connect without a
+// bound. A server too slow to answer within the bound is held all the same; one near its client
+// limit, with no room beside it for the start question's process and SDL's connections, is not.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -17,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +27,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "port/user/window_record.h"
 
@@ -32,10 +36,10 @@
 
 namespace {
 
-// What a server that answers sends at once; one that has not within this is taken as not
-// answering (a host that drops the packets, a server stopped), which costs the keep-alive and
-// the refusal's reason, nothing more: SDL's own connection goes on as it would.
-constexpr int kAnswerBoundMs = 5000;
+// What a server that answers sends at once; one that has not within this is not waited for
+// (a host that drops the packets, a server stopped or slowed): SDL's own connection goes on as
+// it would. A socket the server took is kept all the same, as it holds the server.
+int gAnswerBoundMs = 5000;
 
 // A point on the monotonic clock, in milliseconds.
 using Deadline = int64_t;
@@ -82,8 +86,10 @@ int ConnectWithin(const sockaddr* address, socklen_t length, Deadline deadline) 
   return -1;
 }
 
-// A display name as xcb reads it: [protocol/][host]:number[.screen].
+// A display name as xcb reads it: [protocol/][host]:number[.screen]. A protocol named empty
+// ("/:0") is named all the same.
 struct DisplayAddress {
+  bool protocolNamed = false;
   std::string protocol, host;
   int number = 0;
   int screen = 0;
@@ -96,25 +102,33 @@ bool ReadDisplayName(const std::string& name, DisplayAddress* address) {
   address->host = host;
   std::free(host);
   const size_t slash = name.rfind('/');
-  address->protocol = slash == std::string::npos ? "" : name.substr(0, slash);
+  address->protocolNamed = slash != std::string::npos;
+  address->protocol = address->protocolNamed ? name.substr(0, slash) : "";
   return true;
 }
 
-int OpenTcp(std::string host, const std::string& protocol, int port, Deadline deadline) {
-  if (!protocol.empty() && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
+// xcb's TCP port for the display, a 16-bit sum as xcb makes it.
+uint16_t TcpPort(const DisplayAddress& address) {
+  return static_cast<uint16_t>(6000 + address.number);
+}
+
+int OpenTcp(const DisplayAddress& address, Deadline deadline) {
+  const std::string& protocol = address.protocol;
+  if (address.protocolNamed && protocol != "tcp" && protocol != "inet" && protocol != "inet6")
     return -1;
   addrinfo hints = {};
   hints.ai_flags = AI_NUMERICSERV;
   hints.ai_family = AF_UNSPEC;
   hints.ai_socktype = SOCK_STREAM;
-  if (host.empty()) host = "localhost";
+  std::string host = address.host.empty() ? "localhost" : address.host;
   if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
     hints.ai_flags |= AI_NUMERICHOST;
     hints.ai_family = AF_INET6;
   }
   addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  if (getaddrinfo(host.c_str(), std::to_string(TcpPort(address)).c_str(), &hints, &found) != 0)
+    return -1;
   int fd = -1;
   for (addrinfo* a = found; a && fd < 0; a = a->ai_next)
     fd = ConnectWithin(a->ai_addr, a->ai_addrlen, deadline);
@@ -136,18 +150,20 @@ int OpenUnix(const std::string& path, bool abstract, Deadline deadline) {
   return ConnectWithin(reinterpret_cast<const sockaddr*>(&address), length, deadline);
 }
 
-// The display's socket, tried where xcb tries it: TCP for a host, else the local socket (its
-// abstract name, then its file) and, with no host or protocol named, TCP on this machine.
+// The display's socket, opened where xcb opens it: over TCP where a host other than "unix" is
+// named and the protocol is not "unix"; otherwise the local socket (its abstract name, then its
+// file), which only the protocol "unix" or none reaches, and, with neither a host nor a protocol
+// named, TCP on this machine after it.
 int OpenDisplaySocket(const DisplayAddress& address, Deadline deadline) {
-  const int port = 6000 + address.number;
-  if (address.protocol != "unix" && !address.host.empty() && address.host != "unix")
-    return OpenTcp(address.host, address.protocol, port, deadline);
+  const bool unixNamed = address.protocolNamed && address.protocol == "unix";
+  if (!unixNamed && !address.host.empty() && address.host != "unix")
+    return OpenTcp(address, deadline);
+  if (address.protocolNamed && !unixNamed) return -1;
   const std::string file = "/tmp/.X11-unix/X" + std::to_string(address.number);
   int fd = OpenUnix(file, true, deadline);
   if (fd >= 0 || (errno != ENOENT && errno != ECONNREFUSED)) return fd;
   fd = OpenUnix(file, false, deadline);
-  if (fd < 0 && address.protocol.empty() && address.host.empty())
-    fd = OpenTcp("", "", port, deadline);
+  if (fd < 0 && !address.protocolNamed && address.host.empty()) fd = OpenTcp(address, deadline);
   return fd;
 }
 
@@ -219,14 +235,20 @@ bool SendAll(int fd, const std::string& bytes, Deadline deadline) {
   return true;
 }
 
-bool ReceiveAll(int fd, std::string* bytes, Deadline deadline) {
-  for (size_t got = 0; got < bytes->size();) {
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
-    const ssize_t n = recv(fd, bytes->data() + got, bytes->size() - got, 0);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return false;
-    if (n > 0) got += static_cast<size_t>(n);
+enum class Reading { kWhole, kHungUp, kTimedOut };
+
+// Reads the server's answer on into `got` until it holds the whole of it, as its header gives
+// its length; what came before a hang-up or the deadline stays in `got`.
+Reading ReadAnswer(int fd, std::string* got, Deadline deadline) {
+  for (;;) {
+    const size_t whole = PortX11SetUpAnswerSize(*got);
+    if (got->size() >= whole) return Reading::kWhole;
+    if (!WaitFor(fd, POLLIN, deadline)) return Reading::kTimedOut;
+    char buffer[4096];
+    const ssize_t n = recv(fd, buffer, std::min(sizeof(buffer), whole - got->size()), 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) return Reading::kHungUp;
+    if (n > 0) got->append(buffer, static_cast<size_t>(n));
   }
-  return true;
 }
 
 void PutCard16(std::string* bytes, size_t at, size_t value) {
@@ -238,81 +260,65 @@ std::string Padded(const std::string& bytes) {
   return bytes + std::string((4 - bytes.size() % 4) % 4, '\0');
 }
 
-// The server's reason as one line of plain text: up to its first NUL, without its closing
-// newline, any other control character as a space and any byte beyond ASCII as "?".
-std::string ReasonLine(const std::string& reason) {
-  std::string line = reason.substr(0, reason.find('\0'));
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r' || line.back() == ' '))
-    line.pop_back();
-  for (char& c : line) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x7F) c = '?';
-    if (byte < 0x20) c = ' ';
-  }
-  return line;
-}
-
-size_t Card16At(const std::string& bytes, size_t at) {
-  return (size_t{static_cast<unsigned char>(bytes[at])} << 8) |
-         static_cast<unsigned char>(bytes[at + 1]);
-}
-
-// The root depth of screen `screen` in what follows a successful setup's header (most
-// significant byte first, as asked): 32 bytes of fixed fields (the vendor's length at 16, the
-// counts of screens and pixmap formats at 20 and 21), the vendor's name padded to 4 bytes,
-// 8 bytes per pixmap format, then each screen: 40 bytes of fixed fields (the root depth at 38,
-// the count of its depths at 39), and for each depth 8 bytes and 24 per visual. 0 where the
-// answer holds no such screen, or ends inside one.
-int RootDepthOf(const std::string& setup, int screen) {
-  if (setup.size() < 32 || screen < 0) return 0;
-  const size_t vendor = Card16At(setup, 16);
-  const auto screens = static_cast<unsigned char>(setup[20]);
-  const auto formats = static_cast<unsigned char>(setup[21]);
-  if (screen >= screens) return 0;
-  size_t at = 32 + (vendor + 3) / 4 * 4 + 8 * size_t{formats};
-  for (int i = 0;; ++i) {
-    if (at + 40 > setup.size()) return 0;
-    if (i == screen) return static_cast<unsigned char>(setup[at + 38]);
-    const auto depths = static_cast<unsigned char>(setup[at + 39]);
-    at += 40;
-    for (int d = 0; d < depths; ++d) {
-      if (at + 8 > setup.size()) return 0;
-      at += 8 + 24 * Card16At(setup, at + 2);
-    }
-  }
-}
-
-// The connection setup: a request in most-significant-byte-first order with the authorization,
-// and the server's answer, whose header says how many more 4-byte units follow.
-PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::string& authData,
-                              int screen, Deadline deadline) {
-  PortX11Answer answer;
+// The connection setup's request, in most-significant-byte-first order, with the authorization.
+std::string SetUpRequest(const std::string& authName, const std::string& authData) {
   std::string request(12, '\0');
   request[0] = 'B';
   PutCard16(&request, 2, 11);  // the protocol's major version; minor 0
   PutCard16(&request, 6, authName.size());
   PutCard16(&request, 8, authData.size());
-  request += Padded(authName) + Padded(authData);
-  std::string header(8, '\0');
-  if (!SendAll(fd, request, deadline) || !ReceiveAll(fd, &header, deadline)) return answer;
-  const auto byte = [&](size_t at) { return static_cast<unsigned char>(header[at]); };
-  std::string rest(4 * Card16At(header, 6), '\0');
-  if (!ReceiveAll(fd, &rest, deadline)) return answer;
-  switch (byte(0)) {
-    case 1:  // success
-      answer.kind = PortX11Answer::kAccepted;
-      answer.screenDepth = RootDepthOf(rest, screen);
-      break;
-    case 0:  // failed: the reason's length in the header
-      answer.kind = PortX11Answer::kRefused;
-      answer.reason = ReasonLine(rest.substr(0, byte(1)));
-      break;
-    case 2:  // authenticate: the reason fills what follows
-      answer.kind = PortX11Answer::kRefused;
-      answer.reason = ReasonLine(rest);
-      break;
+  return request + Padded(authName) + Padded(authData);
+}
+
+// A connection as far as it has come: the part of the server's answer read so far, while the
+// answer is late.
+struct Attempt {
+  PortX11Answer answer;
+  std::string got;
+  int screen = 0;
+};
+
+// Reads on in a late answer until the deadline: once it is whole, or the server has hung up, it
+// is what the server answered, and the socket is kept only where the server took it.
+void ReadOn(Attempt* attempt, Deadline deadline) {
+  const int fd = attempt->answer.connection;
+  if (attempt->answer.kind != PortX11Answer::kLate || fd < 0) return;
+  const Reading reading = ReadAnswer(fd, &attempt->got, deadline);
+  if (reading == Reading::kTimedOut) return;
+  if (reading == Reading::kHungUp && attempt->got.empty())
+    attempt->answer = {};  // no answer
+  else
+    attempt->answer = PortX11ReadSetUpAnswer(attempt->got, attempt->screen);
+  attempt->got.clear();
+  if (attempt->answer.kind == PortX11Answer::kAccepted)
+    attempt->answer.connection = fd;
+  else
+    close(fd);
+}
+
+Attempt Connect(const std::string& name, Deadline deadline) {
+  Attempt attempt;
+  DisplayAddress address;
+  if (!ReadDisplayName(name, &address)) return attempt;
+  attempt.screen = address.screen;
+  const int fd = OpenDisplaySocket(address, deadline);
+  if (fd < 0) return attempt;
+  std::string authName, authData;
+  if (ChooseAuthorization(fd, address.number, &authName, &authData) == Authorization::kUnspoken) {
+    // An authorization this file does not compute (XDM-AUTHORIZATION-1): whether the server
+    // would take SDL's is left to SDL.
+    close(fd);
+    attempt.answer.kind = PortX11Answer::kUntold;
+    return attempt;
   }
-  return answer;
+  if (!SendAll(fd, SetUpRequest(authName, authData), deadline)) {
+    close(fd);
+    return attempt;
+  }
+  attempt.answer.kind = PortX11Answer::kLate;
+  attempt.answer.connection = fd;
+  ReadOn(&attempt, deadline);
+  return attempt;
 }
 
 // The port's own connection to the display DISPLAY names: made at the first ask, kept until
@@ -321,91 +327,176 @@ std::mutex gOwnMutex;
 bool gOwnMade = false;
 bool gOwnLetGo = false;
 std::string gOwnName;
-PortX11Answer gOwn;
+Attempt gOwn;
+
+// SDL's X11 video holds two connections to the display at once.
+constexpr int kSdlConnections = 2;
+
+// Whether the server had too little room beside the port's own connection, which was then let
+// go: each of the game's next connections waits for room (WaitForRoom).
+bool gRoomMade = false;
+
+void LetGoOfOwn() {
+  if (gOwn.answer.connection >= 0) close(gOwn.answer.connection);
+  gOwn.answer.connection = -1;
+}
+
+// Lets go of a connection the server took, and waits (within the bound) until the server has
+// seen it go, as it closes its end: a server at its client limit has the slot free for the next
+// connection only then. (It takes a new connection before it reads of one that has gone.)
+void LetGoAndWait(int fd) {
+  shutdown(fd, SHUT_WR);
+  const Deadline deadline = NowMs() + gAnswerBoundMs;
+  char buffer[256];
+  while (WaitFor(fd, POLLIN, deadline)) {
+    const ssize_t n = recv(fd, buffer, sizeof(buffer), 0);
+    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) break;
+  }
+  close(fd);
+}
+
+// Whether the server takes `count` more connections at once: each is made (within the bound)
+// and held, then let go of as the server sees it go. Refused, `refusal` is the server's answer.
+enum class Room { kThere, kNone, kUntold };
+Room RoomFor(int count, PortX11Answer* refusal) {
+  const Deadline deadline = NowMs() + gAnswerBoundMs;
+  std::vector<int> taken;
+  Room room = Room::kThere;
+  while (room == Room::kThere && static_cast<int>(taken.size()) < count) {
+    const Attempt another = Connect(gOwnName, deadline);
+    if (another.answer.kind == PortX11Answer::kAccepted) {
+      taken.push_back(another.answer.connection);
+      continue;
+    }
+    if (another.answer.connection >= 0) close(another.answer.connection);
+    room = another.answer.kind == PortX11Answer::kRefused ? Room::kNone : Room::kUntold;
+    *refusal = another.answer;
+  }
+  for (int fd : taken) LetGoAndWait(fd);
+  return room;
+}
+
+// Before each of the game's next connections to a server that had too little room beside the
+// port's own: waits, within the bound, until the server has room for SDL's (the client before
+// it, the start question's process, may have left a moment before, which the server has not yet
+// read). A refusal at the bound is the display's: SDL could not start there.
+void WaitForRoom() {
+  const Deadline deadline = NowMs() + gAnswerBoundMs;
+  PortX11Answer refusal;
+  while (RoomFor(kSdlConnections, &refusal) == Room::kNone) {
+    if (MillisecondsLeft(deadline) == 0) {
+      gOwn.answer = refusal;
+      return;
+    }
+    usleep(20 * 1000);
+  }
+}
+
+// The start question's process takes a connection, and SDL's video its own once that process
+// has gone, which the server may not yet have seen. Where the server has not room for all of
+// them beside the port's own connection, they would be refused: the own connection is let go
+// (a server that refuses more clients has them, and does not reset).
+void MakeRoomBesideOwn() {
+  PortX11Answer refusal;
+  if (RoomFor(kSdlConnections + 1, &refusal) != Room::kNone) return;
+  LetGoAndWait(gOwn.answer.connection);
+  gOwn.answer.connection = -1;
+  gRoomMade = true;
+}
 
 void MakeOwn() {
   if (gOwnMade) return;
   gOwnMade = true;
   const char* name = std::getenv("DISPLAY");
   gOwnName = name ? name : "";
-  if (!gOwnName.empty()) gOwn = PortX11Connect(gOwnName, kAnswerBoundMs);
-  if (gOwnLetGo && gOwn.connection >= 0) {
-    close(gOwn.connection);
-    gOwn.connection = -1;
-  }
+  if (!gOwnName.empty()) gOwn = Connect(gOwnName, NowMs() + gAnswerBoundMs);
+  if (gOwnLetGo)
+    LetGoOfOwn();
+  else if (gOwn.answer.kind == PortX11Answer::kAccepted)
+    MakeRoomBesideOwn();
+}
+
+// The own connection's answer, made at the first ask, with a late answer taken where it has
+// come since.
+const PortX11Answer& Own() {
+  MakeOwn();
+  ReadOn(&gOwn, NowMs());
+  return gOwn.answer;
 }
 
 std::string OwnDisplay() { return "the X display \"" + gOwnName + "\""; }
 
-// The refusal the port's own connection met, with the server's reason.
-std::string OwnRefusal() {
-  const std::string refused = OwnDisplay() + " refused the connection";
-  return gOwn.reason.empty() ? refused : refused + ": " + gOwn.reason;
+// Why the display refuses the game, from the own connection's answer; empty where it does not.
+std::string RefusalOf(const PortX11Answer& answer) {
+  switch (answer.kind) {
+    case PortX11Answer::kRefused:
+      return OwnDisplay() + " refused the connection" +
+             (answer.reason.empty() ? "" : ": " + answer.reason);
+    case PortX11Answer::kNoSuchScreen: {
+      const std::string has = answer.screens == 0 ? "no screens"
+                              : answer.screens == 1
+                                  ? "only screen 0"
+                                  : "only screens 0 to " + std::to_string(answer.screens - 1);
+      return OwnDisplay() + " has no screen " + std::to_string(gOwn.screen) + ", " + has;
+    }
+    case PortX11Answer::kUnreadable:
+      return OwnDisplay() + " answered the connection with what no X server sends (" +
+             answer.reason + ")";
+    default:
+      return "";
+  }
 }
 
 }  // namespace
 
 PortX11Answer PortX11Connect(const std::string& name, int boundMs) {
-  PortX11Answer answer;
-  const Deadline deadline = NowMs() + boundMs;
-  DisplayAddress address;
-  if (!ReadDisplayName(name, &address)) return answer;
-  const int fd = OpenDisplaySocket(address, deadline);
-  if (fd < 0) return answer;
-  std::string authName, authData;
-  if (ChooseAuthorization(fd, address.number, &authName, &authData) == Authorization::kUnspoken) {
-    // An authorization this file does not compute (XDM-AUTHORIZATION-1): whether the server
-    // would take SDL's is left to SDL.
-    close(fd);
-    answer.kind = PortX11Answer::kUntold;
-    return answer;
-  }
-  answer = SetUpConnection(fd, authName, authData, address.screen, deadline);
-  if (answer.kind == PortX11Answer::kAccepted)
-    answer.connection = fd;
-  else
-    close(fd);
-  return answer;
+  return Connect(name, NowMs() + boundMs).answer;
 }
 
-PortX11Answer::Kind PortX11ConnectOwn() {
+bool PortX11OwnRefused() {
   std::lock_guard lock(gOwnMutex);
   MakeOwn();
-  return gOwn.kind;
+  if (gRoomMade && !gOwnLetGo && gOwn.answer.kind == PortX11Answer::kAccepted) WaitForRoom();
+  return !RefusalOf(Own()).empty();
 }
 
 int PortX11OwnScreenDepth() {
   std::lock_guard lock(gOwnMutex);
-  MakeOwn();
-  return gOwn.kind == PortX11Answer::kAccepted ? gOwn.screenDepth : 0;
+  const PortX11Answer& own = Own();
+  return own.kind == PortX11Answer::kAccepted ? own.screenDepth : 0;
 }
 
 void PortX11LetGoOfOwn() {
   std::lock_guard lock(gOwnMutex);
   gOwnLetGo = true;
-  if (gOwn.connection >= 0) close(gOwn.connection);
-  gOwn.connection = -1;
+  LetGoOfOwn();
 }
 
 std::string PortX11Refusal() {
   std::lock_guard lock(gOwnMutex);
-  return gOwn.kind == PortX11Answer::kRefused ? OwnRefusal() : "";
+  return RefusalOf(Own());
 }
 
 std::string PortX11DisplayAnswer() {
   std::lock_guard lock(gOwnMutex);
   if (!gOwnMade) return "";
   if (gOwnName.empty()) return "DISPLAY names no X display";
-  const std::string display = OwnDisplay();
-  switch (gOwn.kind) {
+  const PortX11Answer& own = Own();
+  switch (own.kind) {
     case PortX11Answer::kAccepted:
-      return display + " took a connection of the port's own";
-    case PortX11Answer::kRefused:
-      return OwnRefusal();
+      return OwnDisplay() + " took a connection of the port's own";
     case PortX11Answer::kNoAnswer:
-      return "could not open " + display;
+      return "could not open " + OwnDisplay();
+    case PortX11Answer::kLate:
+      return OwnDisplay() + " did not answer a connection of the port's own in time";
     case PortX11Answer::kUntold:
-      break;
+      return "";
+    default:
+      return RefusalOf(own);
   }
-  return "";
+}
+
+void PortX11SetAnswerBound(int milliseconds) {
+  std::lock_guard lock(gOwnMutex);
+  gAnswerBoundMs = milliseconds;
 }

@@ -31,6 +31,7 @@
 #include "stg_src/game_state.h"
 #include "tests/support/child_process.h"
 #include "tests/support/input_fixtures.h"
+#include "tests/support/silent_displays.h"
 #include "tests/support/temp_folder.h"
 #include "tools/datakit/kit_build.h"
 
@@ -363,13 +364,12 @@ std::vector<std::pair<::Window, std::string>> ShownWindows(Display* display) {
 
 bool IsGameWindow(const std::string& title) { return title == "KELVANOR" || title == "port-gl"; }
 
-// Presses Esc in every window shown on the display that is not one of the game's own.
-void AnswerStartQuestion(const std::string& name) {
-  Display* display = XOpenDisplay(name.c_str());
-  if (!display) return;
+// Presses Esc in every window shown on the display that is not one of the game's own, through
+// the test's connection `display`.
+void AnswerStartQuestionOn(Display* display) {
   const ::Window root = DefaultRootWindow(display);
   const auto shown = ShownWindows(display);
-  // A window gone before its keys arrive is told at the close.
+  // A window gone before its keys arrive is told at the sync below.
   gOtherXErrors = XSetErrorHandler(PassOverWindowsThatWent);
   for (const auto& [window, title] : shown) {
     if (IsGameWindow(title)) continue;
@@ -383,8 +383,16 @@ void AnswerStartQuestion(const std::string& name) {
       XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &e);
     }
   }
-  XCloseDisplay(display);
+  XSync(display, False);  // the errors of the sends, before the handler goes
   XSetErrorHandler(gOtherXErrors);
+}
+
+// The same through a connection of its own.
+void AnswerStartQuestion(const std::string& name) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return;
+  AnswerStartQuestionOn(display);
+  XCloseDisplay(display);
 }
 
 // A window that goes while AnswerStartQuestion looks (the start question's, once answered) is
@@ -602,6 +610,17 @@ TEST(ProgramEntry, TheDisplayGoingAwayDuringTheStartQuestionEndsTheGameAndSaysSo
                                                "\" was lost (its server ended or dropped it)\n");
 }
 
+// Waits up to a minute for one of the game's windows to be shown on the display.
+bool GameWindowComesUp(Display* display) {
+  for (int i = 0; i < 600; ++i) {
+    if (std::ranges::any_of(ShownWindows(display),
+                            [](const auto& w) { return IsGameWindow(w.second); }))
+      return true;
+    usleep(100 * 1000);
+  }
+  return false;
+}
+
 // Waits up to a minute for standard error (stderr.txt) to hold a line that begins with `line`.
 // Empty once it does; otherwise what went wrong (a game still running then is killed and
 // reaped).
@@ -623,58 +642,65 @@ std::string WaitForLineBeginning(pid_t game, const TempFolder& folder, const std
 // leaves. The game holds a connection of its own from before its start question until its
 // window is up, so once the test has left the server to the game, the question's process
 // leaving does not leave it empty: the server does not reset (its root window keeps a mark
-// made during the question) and the window comes up. The game has a data folder and nothing
-// in it: it says so for each file it reads, which it does once its window is made.
+// made during the question) and the window comes up. So too where the server is too slow to
+// answer that connection within the game's bound (here it never does, through a display in
+// front of it): the game goes on to its question without the answer, and keeps the connection.
+// The game has a data folder and nothing in it: it says so for each file it reads, which it
+// does once its window is made.
 TEST(ProgramEntry, OnAServerThatResetsTheWindowComesUpAfterTheQuestionWithoutAReset) {
-  XvfbDisplay server;
-  server.resets = true;
-  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
-  TempFolder folder;
-  folder.MakeDirectory("data");
-  folder.WriteFile("data/kit-manifest", "");
-  Display* watch = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(watch, nullptr);
-  const pid_t game = StartGameWithItsQuestion(folder, server);
-  ASSERT_GE(game, 0);
-  const std::string notAsked = WaitForTheStartQuestion(game, watch);
-  if (notAsked.empty()) MarkRootWindow(server.name());
-  XCloseDisplay(watch);
-  ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
-  AnswerStartQuestion(server.name());
-  const std::string notRunning =
-      WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
-  ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
+  for (const bool late : {false, true}) {
+    SCOPED_TRACE(late ? "the game's own connection answered late" : "answered at once");
+    XvfbDisplay server;
+    server.resets = true;
+    if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+    SlowDisplay slow;
+    if (late) { ASSERT_TRUE(slow.Start(server.name())); }
+    TempFolder folder;
+    folder.MakeDirectory("data");
+    folder.WriteFile("data/kit-manifest", "");
+    Display* watch = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(watch, nullptr);
+    const pid_t game = StartGame(folder, {{"DISPLAY", late ? slow.name() : server.name()},
+                                          {"SDL_VIDEODRIVER", ""},
+                                          {"WAYLAND_DISPLAY", ""},
+                                          {"XDG_RUNTIME_DIR", ""}});
+    ASSERT_GE(game, 0);
+    const std::string notAsked = WaitForTheStartQuestion(game, watch);
+    if (notAsked.empty()) MarkRootWindow(server.name());
+    XCloseDisplay(watch);
+    ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+    AnswerStartQuestion(server.name());
+    const std::string notRunning =
+        WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
+    ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
 
-  EXPECT_TRUE(RootWindowMarked(server.name())) << "the server reset";
-  Display* display = XOpenDisplay(server.name().c_str());
-  ASSERT_NE(display, nullptr);
-  bool shown = false;
-  for (int i = 0; i < 600 && !shown; ++i) {
-    shown = std::ranges::any_of(ShownWindows(display),
-                                [](const auto& w) { return IsGameWindow(w.second); });
-    if (!shown) usleep(100 * 1000);
+    EXPECT_TRUE(RootWindowMarked(server.name())) << "the server reset";
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    EXPECT_TRUE(GameWindowComesUp(display)) << "the game's window did not come up";
+    XCloseDisplay(display);
+    ASSERT_EQ(kill(game, SIGINT), 0);
+    EXPECT_EQ(HowChildEnded(game), "status 0");
   }
-  EXPECT_TRUE(shown) << "the game's window did not come up";
-  XCloseDisplay(display);
-  ASSERT_EQ(kill(game, SIGINT), 0);
-  EXPECT_EQ(HowChildEnded(game), "status 0");
 }
 
 // A display that answers and refuses the game: it has no cookie for it (the game started from
-// su or sudo, or from another account, on a desktop's display), or the server is at its client
-// limit. The game ends at once with status 255 and one line that names the refusal and gives
-// the server's reason, and nothing else on standard error: no question is shown on it, and
-// nothing of SDL's is pointed at it, whose Xlib would write the reason itself. The desktop's
-// screen is 8 bits deep, which the game refuses on a display that takes it: here the refusal
-// is the one line, the game having no depth of a display that refused it. Without its data
-// the game's one line is the data's, which it looks for before anything of the display.
+// su or sudo, or from another account, on a desktop's display), the server is at its client
+// limit, or it has no screen the display's name selects (which xcb refuses). The game ends at once
+// with status 255 and one line that names the refusal and gives the server's reason, and nothing
+// else on standard error: no question is shown on it, and nothing of SDL's is pointed at it, whose
+// Xlib would write the reason itself. The desktop's screen is 8 bits deep, which the game refuses
+// on a display that takes it: here the refusal is the one line, the game having no depth of a
+// display that refused it. Without its data the game's one line is the data's, which it looks for
+// before anything of the display.
 TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
   TempFolder authorities;
-  XvfbDisplay desktop, full;
+  XvfbDisplay desktop, full, twoScreens;
   desktop.authority = authorities.path() + "/server";
   ASSERT_TRUE(WriteXAuthority(desktop.authority, "", "0123456789abcdef"));
   full.maxClients = 64;
-  for (XvfbDisplay* server : {&desktop, &full})
+  twoScreens.secondScreen = "640x480x16";
+  for (XvfbDisplay* server : {&desktop, &full, &twoScreens})
     if (!server->Start(server == &desktop ? "1024x768x8" : "1024x768x24"))
       GTEST_SKIP() << "no real-window test: " << server->why();
   std::vector<Display*> crowd;  // 63 of the full server's 64 slots (it keeps one)
@@ -684,25 +710,29 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
 
   struct Case {
     const char* what;
-    const XvfbDisplay& server;
-    std::string driver;  // SDL_VIDEODRIVER, unset when empty
-    std::string reason;  // the server's; empty: the game has no data
+    std::string display;
+    std::string driver;   // SDL_VIDEODRIVER, unset when empty
+    std::string refusal;  // what the line says of the display; empty: the game has no data
   };
-  const std::string noCookie = "Authorization required, but no authorization protocol specified";
+  const std::string noCookie =
+      "refused the connection: Authorization required, but no authorization protocol specified";
   const Case cases[] = {
-      {"no cookie", desktop, "", noCookie},
-      {"no cookie, SDL's X11 driver asked for", desktop, "x11", noCookie},
-      {"at the client limit", full, "", "Maximum number of clients reached"},
-      {"no cookie, no data", desktop, "", ""},
+      {"no cookie", desktop.name(), "", noCookie},
+      {"no cookie, SDL's X11 driver asked for", desktop.name(), "x11", noCookie},
+      {"at the client limit", full.name(), "",
+       "refused the connection: Maximum number of clients reached"},
+      {"a screen the server has not", twoScreens.name() + ".2", "",
+       "has no screen 2, only screens 0 to 1"},
+      {"no cookie, no data", desktop.name(), "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    if (!c.reason.empty()) {
+    if (!c.refusal.empty()) {
       folder.MakeDirectory("data");
       folder.WriteFile("data/kit-manifest", "");
     }
-    const pid_t game = StartGame(folder, {{"DISPLAY", c.server.name()},
+    const pid_t game = StartGame(folder, {{"DISPLAY", c.display},
                                           {"XAUTHORITY", authorities.path() + "/none"},
                                           {"SDL_VIDEODRIVER", c.driver},
                                           {"WAYLAND_DISPLAY", ""},
@@ -710,10 +740,10 @@ TEST(ProgramEntry, ADisplayThatRefusesTheGameIsToldInOneLine) {
     ASSERT_GE(game, 0);
     EXPECT_EQ(HowChildEnded(game), "status 255");
     EXPECT_EQ(folder.ReadFile("stderr.txt"),
-              c.reason.empty()
-                  ? NoGameDataLine(folder)
-                  : "KELVANOR: could not start: the window could not be created (the X display \"" +
-                        c.server.name() + "\" refused the connection: " + c.reason + ")\n");
+              c.refusal.empty() ? NoGameDataLine(folder)
+                                : "KELVANOR: could not start: the window could not be created (the "
+                                  "X display \"" +
+                                      c.display + "\" " + c.refusal + ")\n");
   }
   for (Display* d : crowd) XCloseDisplay(d);
 }
@@ -736,6 +766,51 @@ std::string HowGameEndedWithoutAWindow(pid_t game, Display* display) {
   kill(game, SIGKILL);
   waitpid(game, nullptr, 0);
   return "still running";
+}
+
+// A server near its client limit of 64, the test's connection and 60 more idle: the game's own
+// connection, its start question's process and SDL's two connections would not all fit. The
+// game lets its own go, asks its question, and comes up once the question's process has left.
+// With a client more, there is no room for SDL's two: the game ends at once with status 255 and
+// the one line of the server's refusal, without asking (and without the question's process, or
+// SDL's, writing the refusal itself).
+TEST(ProgramEntry, OnAServerNearItsClientLimitTheGameStartsOrSaysSoInOneLine) {
+  XvfbDisplay server;
+  server.maxClients = 64;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  Display* watch = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(watch, nullptr);
+  std::vector<Display*> crowd;  // with the watch, of the server's 63 slots for clients
+  for (const int left : {2, 1}) {
+    SCOPED_TRACE(std::to_string(left) + " slots left");
+    for (Display* d; crowd.size() < 62u - left && (d = XOpenDisplay(server.name().c_str()));)
+      crowd.push_back(d);
+    ASSERT_EQ(crowd.size(), 62u - left);
+    TempFolder folder;
+    folder.MakeDirectory("data");
+    folder.WriteFile("data/kit-manifest", "");
+    const pid_t game = StartGameWithItsQuestion(folder, server);
+    ASSERT_GE(game, 0);
+    if (left == 1) {
+      EXPECT_EQ(HowGameEndedWithoutAWindow(game, watch), "status 255");
+      EXPECT_EQ(folder.ReadFile("stderr.txt"),
+                "KELVANOR: could not start: the window could not be created (the X display \"" +
+                    server.name() +
+                    "\" refused the connection: Maximum number of clients reached)\n");
+      continue;
+    }
+    const std::string notAsked = WaitForTheStartQuestion(game, watch);
+    ASSERT_EQ(notAsked, "") << folder.ReadFile("stderr.txt");
+    AnswerStartQuestionOn(watch);
+    const std::string notRunning =
+        WaitForLineBeginning(game, folder, "KELVANOR: could not read " + folder.path() + "/data/");
+    ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
+    EXPECT_TRUE(GameWindowComesUp(watch)) << "the game's window did not come up";
+    ASSERT_EQ(kill(game, SIGINT), 0);
+    EXPECT_EQ(HowChildEnded(game), "status 0");
+  }
+  for (Display* d : crowd) XCloseDisplay(d);
+  XCloseDisplay(watch);
 }
 
 // Started in a folder that holds none of its data (as a launcher with no working folder starts

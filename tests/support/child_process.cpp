@@ -151,7 +151,8 @@ bool XvfbDisplay::Start(const std::string& screen) {
     std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
     if (access(lock.c_str(), F_OK) == 0) continue;
     std::string display = ":" + std::to_string(n);
-    std::vector<std::string> arguments = {display, "-screen", "0", screen, "-nolisten", "tcp"};
+    std::vector<std::string> arguments = {
+        display, "-screen", "0", screen, listensTcp ? "-listen" : "-nolisten", "tcp"};
     if (!resets) arguments.push_back("-noreset");
     if (!authority.empty()) arguments.insert(arguments.end(), {"-auth", authority});
     if (maxClients > 0)
@@ -185,25 +186,35 @@ bool XvfbDisplay::Start(const std::string& screen) {
 
 bool WriteXAuthority(const std::string& path, const std::string& display,
                      const std::string& cookie) {
+  // Every address, or this machine.
+  XAuthorityEntry entry = {0xFFFF, "", "", "MIT-MAGIC-COOKIE-1", cookie};
+  if (!display.empty()) {
+    char host[256] = "";
+    if (gethostname(host, sizeof(host) - 1) != 0) return false;
+    entry.family = 256;
+    entry.address = host;
+    entry.number = display.substr(1);
+  }
+  return WriteXAuthority(path, std::vector<XAuthorityEntry>{entry});
+}
+
+bool WriteXAuthority(const std::string& path, const std::vector<XAuthorityEntry>& entries) {
   // Each field a 16-bit length (most significant byte first) and its bytes; the family first.
-  std::string entry;
-  const auto field = [&](const std::string& bytes) {
-    entry += static_cast<char>(bytes.size() >> 8);
-    entry += static_cast<char>(bytes.size() & 0xFF);
-    entry += bytes;
+  std::string bytes;
+  const auto card16 = [&](size_t value) {
+    bytes += static_cast<char>(value >> 8);
+    bytes += static_cast<char>(value & 0xFF);
   };
-  char host[256] = "";
-  if (!display.empty() && gethostname(host, sizeof(host) - 1) != 0) return false;
-  const unsigned family = display.empty() ? 0xFFFF : 256;  // every address, or this machine
-  entry += static_cast<char>(family >> 8);
-  entry += static_cast<char>(family & 0xFF);
-  field(display.empty() ? "" : host);
-  field(display.empty() ? "" : display.substr(1));
-  field("MIT-MAGIC-COOKIE-1");
-  field(cookie);
+  for (const XAuthorityEntry& e : entries) {
+    card16(e.family);
+    for (const std::string* field : {&e.address, &e.number, &e.name, &e.data}) {
+      card16(field->size());
+      bytes += *field;
+    }
+  }
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
-  const bool written = std::fwrite(entry.data(), 1, entry.size(), f) == entry.size();
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
   return std::fclose(f) == 0 && written;
 }
 

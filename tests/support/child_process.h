@@ -45,6 +45,9 @@ class XvfbDisplay {
   // A second screen ("-screen 1", e.g. "640x480x8"), as a server with a screen for each
   // monitor has; ":N.1" names it.
   std::string secondScreen;
+  // Listens on TCP too (port 6000 + N, on every address of the machine), as a server run with
+  // "-listen tcp" does; a test connects to it on this machine's loopback addresses only.
+  bool listensTcp = false;
   // Ends the server at once, as a server that crashes or is killed ends (SIGKILL), reaps it and
   // removes what it leaves.
   void Kill();
@@ -62,6 +65,14 @@ class XvfbDisplay {
 // machine, or, with `display` empty, for every display (as a server's -auth file may hold it).
 bool WriteXAuthority(const std::string& path, const std::string& display,
                      const std::string& cookie);
+// An entry of an Xauthority file: the family of its address (256 this machine by its name,
+// 0 an IPv4 address, 6 an IPv6 one, 0xFFFF every address), the address, the display's number
+// ("" every display), the authorization's name and its data.
+struct XAuthorityEntry {
+  unsigned family;
+  std::string address, number, name, data;
+};
+bool WriteXAuthority(const std::string& path, const std::vector<XAuthorityEntry>& entries);
 
 // A mark on the root window of the X display `name` (":N"), made through a connection of its own
 // that then leaves. A server clears it when it resets, so RootWindowMarked tells whether the
