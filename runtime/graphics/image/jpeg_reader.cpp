@@ -15,7 +15,9 @@ namespace {
 // costs a few bytes: a scan bringing no bit that has not come (a band sent again, a refinement
 // out of turn) is refused as it starts. A sequential file's scan brings its components whole.
 // Each coefficient then comes in 14 scans at most (Al 13 down to 0), so that however many scans
-// a file has, they pass over each block at most 64 x 14 times.
+// a file has, they pass over each block at most 64 x 14 times: over a large picture, whose
+// blocks are no more than its file's bits (JpegBlocksPlausible), about 7,200 block passes for
+// each byte of the file.
 constexpr int8_t kNotSent = -1;
 
 struct JpegProgression {
