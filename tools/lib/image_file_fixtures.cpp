@@ -248,6 +248,21 @@ bool WriteJpeg(jpeg_compress_struct* info, int width, int height, int components
   info->optimize_coding = options.optimizeCoding ? TRUE : FALSE;
   if (options.fullChroma) info->comp_info[0].h_samp_factor = info->comp_info[0].v_samp_factor = 1;
   if (options.progressive) jpeg_simple_progression(info);
+  std::vector<jpeg_scan_info> script;
+  for (const JpegScan& scan : options.scans) {
+    jpeg_scan_info s{};
+    s.comps_in_scan = static_cast<int>(scan.components.size());
+    std::copy(scan.components.begin(), scan.components.end(), s.component_index);
+    s.Ss = scan.first;
+    s.Se = scan.last;
+    s.Ah = scan.high;
+    s.Al = scan.low;
+    script.push_back(s);
+  }
+  if (!script.empty()) {
+    info->scan_info = script.data();
+    info->num_scans = static_cast<int>(script.size());
+  }
   jpeg_start_compress(info, TRUE);
   while (info->next_scanline < info->image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(
@@ -255,6 +270,25 @@ bool WriteJpeg(jpeg_compress_struct* info, int width, int height, int components
     jpeg_write_scanlines(info, &row, 1);
   }
   jpeg_finish_compress(info);
+  return true;
+}
+
+bool ReadJpeg(jpeg_decompress_struct* info, const ByteString& jpeg, JpegDecoded* out) {
+  if (setjmp(reinterpret_cast<JpegFixtureError*>(info->err)->jump)) return false;
+  jpeg_create_decompress(info);
+  jpeg_mem_src(info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(info, TRUE);
+  jpeg_start_decompress(info);
+  out->width = static_cast<int>(info->output_width);
+  out->height = static_cast<int>(info->output_height);
+  out->components = info->output_components;
+  const size_t rowBytes = static_cast<size_t>(out->width) * out->components;
+  out->samples.resize(rowBytes * out->height);
+  while (info->output_scanline < info->output_height) {
+    JSAMPROW row = &out->samples[rowBytes * info->output_scanline];
+    jpeg_read_scanlines(info, &row, 1);
+  }
+  jpeg_finish_decompress(info);
   return true;
 }
 
@@ -381,6 +415,57 @@ ByteString MakeJpegFile(int width, int height, int components, const ByteString&
   if (ok) out.assign(buffer, buffer + size);
   std::free(buffer);
   if (!ok) throw std::runtime_error("JPEG fixture could not be written");
+  return out;
+}
+
+std::vector<JpegScan> JpegOneCoefficientScans(int components, int acComponents) {
+  std::vector<JpegScan> scans(1);
+  for (int c = 0; c < components; ++c) scans[0].components.push_back(c);
+  scans[0].last = 0;
+  for (int c = 0; c < acComponents; ++c)
+    for (int k = 1; k < 64; ++k) scans.push_back({{c}, k, k, 0, 0});
+  return scans;
+}
+
+namespace {
+
+// A band's first scan at Al = top, then a refinement for each lower bit.
+void AddEveryBitOfBand(std::vector<JpegScan>* scans, const std::vector<int>& components, int first,
+                       int last, int top) {
+  scans->push_back({components, first, last, 0, top});
+  for (int bit = top; bit > 0; --bit) scans->push_back({components, first, last, bit, bit - 1});
+}
+
+}  // namespace
+
+std::vector<JpegScan> JpegEveryBitScans(int components) {
+  // The encoder's largest Al is 10: a DC coefficient of 8-bit samples has 11 bits besides its
+  // sign, an AC coefficient 10.
+  std::vector<JpegScan> scans;
+  AddEveryBitOfBand(&scans, components == 1 ? std::vector<int>{0} : std::vector<int>{0, 1, 2}, 0, 0,
+                    10);
+  struct Band {
+    int component, first, last;
+  };
+  static const Band kGrey[] = {{0, 1, 2},   {0, 3, 5},   {0, 6, 9},   {0, 10, 14},
+                               {0, 15, 20}, {0, 21, 27}, {0, 28, 40}, {0, 41, 63}};
+  static const Band kColour[] = {{0, 1, 5}, {0, 6, 14},  {0, 15, 27}, {0, 28, 63},
+                                 {1, 1, 9}, {1, 10, 63}, {2, 1, 9},   {2, 10, 63}};
+  for (const Band& b : components == 1 ? kGrey : kColour)
+    AddEveryBitOfBand(&scans, {b.component}, b.first, b.last, 9);
+  return scans;
+}
+
+JpegDecoded DecodeJpegFile(const ByteString& jpeg) {
+  jpeg_decompress_struct info;
+  std::memset(&info, 0, sizeof info);
+  JpegFixtureError errors;
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = &JpegFixtureExit;
+  JpegDecoded out;
+  const bool ok = ReadJpeg(&info, jpeg, &out);
+  jpeg_destroy_decompress(&info);
+  if (!ok) throw std::runtime_error("libjpeg refused the JPEG file");
   return out;
 }
 

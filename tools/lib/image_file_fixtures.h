@@ -79,6 +79,15 @@ struct PngFileLayout {
 // samples MSB first), no filter byte.
 ByteString MakePngFile(const PngFileLayout& layout, const std::vector<ByteString>& rows);
 
+// One scan of a scan script: the components it holds (indices), its band of coefficients
+// (first, last) and its successive approximation (high, low: Ah and Al).
+struct JpegScan {
+  std::vector<int> components;
+  int first = 0;
+  int last = 63;
+  int high = 0;
+  int low = 0;
+};
 // How the encoder writes: libjpeg's defaults (baseline, its standard Huffman tables, colour at
 // 2 x 2 chroma sampling) unless asked otherwise.
 struct JpegFileOptions {
@@ -86,7 +95,16 @@ struct JpegFileOptions {
   bool progressive = false;     // the library's standard progression of scans
   bool optimizeCoding = false;  // Huffman tables made for the image
   bool fullChroma = false;      // colour at 1 x 1 chroma sampling
+  // Non-empty: the file's scans, progressive unless every scan is a whole sequential one.
+  std::vector<JpegScan> scans;
 };
+// Progressive scan scripts: the DC coefficients of every component in one scan, then a scan for
+// each AC coefficient of each of the first acComponents components (64 scans for the luma
+// alone); and a scan for every bit of every band, grey or colour in 91 scans (the DC
+// coefficients' 11 bits, then the AC bands' 10 bits each, the first scan of a band holding its
+// top bit). Both are within what jpegtran -scans writes.
+std::vector<JpegScan> JpegOneCoefficientScans(int components, int acComponents);
+std::vector<JpegScan> JpegEveryBitScans(int components);
 // components 1 (grey), 3 (RGB) or 4 (CMYK); samples interleaved row by row.
 ByteString MakeJpegFile(int width, int height, int components, const ByteString& samples,
                         const JpegFileOptions& options);
@@ -96,6 +114,15 @@ ByteString MakeJpegFile(int width, int height, int components, const ByteString&
 // width x height pixels, brought to `size` bytes by a comment segment.
 ByteString MakeJpegClaimingSize(int components, bool progressive, int width, int height,
                                 size_t size);
+// The pixels libjpeg's own decoder makes of the file with its defaults: rows of grey or R, G,
+// B samples, top row first. Throws when the library refuses the file.
+struct JpegDecoded {
+  int width = 0;
+  int height = 0;
+  int components = 0;
+  ByteString samples;
+};
+JpegDecoded DecodeJpegFile(const ByteString& jpeg);
 // The JPEG file with its last scan given `times` times more before its end marker.
 ByteString WithJpegLastScanRepeated(const ByteString& jpeg, int times);
 // Small JPEG files that cost far more to read than they hold: a few kilobytes claiming 4096 x

@@ -214,6 +214,12 @@ std::vector<ByteString> SampleJpegFiles() {
     JpegFileOptions progressive;
     progressive.progressive = true;
     files.push_back(MakeJpegFile(10, 12, components, samples, progressive));
+    // Many scans: one for each AC coefficient, and one for every bit of every band.
+    JpegFileOptions scans;
+    scans.scans = JpegOneCoefficientScans(components, components);
+    files.push_back(MakeJpegFile(10, 12, components, samples, scans));
+    scans.scans = JpegEveryBitScans(components);
+    files.push_back(MakeJpegFile(10, 12, components, samples, scans));
   }
   return files;
 }

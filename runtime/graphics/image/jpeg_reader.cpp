@@ -8,16 +8,22 @@
 
 namespace {
 
-// Each scan of a progressive file passes over every block of its components, and a scan of
-// nothing but runs of empty blocks costs a few bytes: a small file of many such scans would keep
-// the decoder busy for minutes. Common encoders' scans pass over the image fewer than ten times
-// in all.
-constexpr int64_t kMostJpegPasses = 32;
+// The precision to which each coefficient of each component has come so far, as the standard
+// has a file send it: a band's first scan (Ah 0) brings its coefficients to Al, and each later
+// scan of the band brings them one bit lower, from Ah = that Al. Every scan passes over all the
+// blocks of its components whatever it holds, and a scan of nothing but runs of empty blocks
+// costs a few bytes: a scan bringing no bit that has not come (a band sent again, a refinement
+// out of turn) is refused as it starts. A sequential file's scan brings its components whole.
+// Each coefficient then comes in 14 scans at most (Al 13 down to 0), so that however many scans
+// a file has, they pass over each block at most 64 x 14 times: over a large picture, whose
+// blocks are no more than its file's bits (JpegBlocksPlausible), about 7,200 block passes for
+// each byte of the file.
+constexpr int8_t kNotSent = -1;
 
-struct JpegScanBudget {
+struct JpegProgression {
   jpeg_progress_mgr Monitor;  // first: the library calls it with the record
-  int64_t BlocksLeft;
-  int CountedScan;
+  int CheckedScan;
+  int8_t SentTo[MAX_COMPONENTS][DCTSIZE2];  // the Al each coefficient has come to, or kNotSent
 };
 
 // Everything that must outlive a jump back out of libjpeg, kept out of the frame that sets
@@ -25,7 +31,7 @@ struct JpegScanBudget {
 struct JpegDecode {
   jpeg_decompress_struct info;
   JpegErrorManager errors;
-  JpegScanBudget scans;
+  JpegProgression progression;
   uint8_t* pixels;
 };
 
@@ -49,23 +55,34 @@ bool JpegBlocksPlausible(const jpeg_decompress_struct* info, int64_t dataBytes) 
          ImageBlocks(info) <= dataBytes * 8;
 }
 
-// The progress monitor, called before each row of input: each new scan is charged the blocks
-// it passes over, and the file is refused when the budget runs out.
-void ChargeJpegScan(j_common_ptr common) {
+// The progress monitor, called before each row of input: each new scan is checked before any
+// of its data are decoded.
+void CheckJpegScan(j_common_ptr common) {
   auto* info = reinterpret_cast<j_decompress_ptr>(common);
-  auto* budget = reinterpret_cast<JpegScanBudget*>(info->progress);
-  if (info->input_scan_number == budget->CountedScan) return;
-  budget->CountedScan = info->input_scan_number;
-  for (int i = 0; i < info->comps_in_scan; ++i)
-    budget->BlocksLeft -= ComponentBlocks(info->cur_comp_info[i]);
-  if (budget->BlocksLeft < 0) JpegErrorExit(common);
+  auto* progression = reinterpret_cast<JpegProgression*>(info->progress);
+  if (info->input_scan_number == progression->CheckedScan) return;
+  progression->CheckedScan = info->input_scan_number;
+  // The library has checked a progressive scan's own parameters: the DC coefficients or a band
+  // of AC coefficients of one component, Al below 14, and a refinement's Al one below its Ah.
+  const bool progressive = info->progressive_mode;
+  const int first = progressive ? info->Ss : 0;
+  const int last = progressive ? info->Se : DCTSIZE2 - 1;
+  const int from = progressive && info->Ah != 0 ? info->Ah : kNotSent;
+  const int to = progressive ? info->Al : 0;
+  for (int i = 0; i < info->comps_in_scan; ++i) {
+    int8_t* sent = progression->SentTo[info->cur_comp_info[i]->component_index];
+    for (int k = first; k <= last; ++k) {
+      if (sent[k] != from) JpegErrorExit(common);
+      sent[k] = static_cast<int8_t>(to);
+    }
+  }
 }
 
-void SetJpegScanBudget(JpegScanBudget* budget, j_decompress_ptr info) {
-  budget->Monitor.progress_monitor = &ChargeJpegScan;
-  budget->BlocksLeft = ImageBlocks(info) * kMostJpegPasses;
-  budget->CountedScan = 0;
-  info->progress = &budget->Monitor;
+void SetJpegProgressionCheck(JpegProgression* progression, j_decompress_ptr info) {
+  progression->Monitor.progress_monitor = &CheckJpegScan;
+  progression->CheckedScan = 0;
+  std::memset(progression->SentTo, kNotSent, sizeof progression->SentTo);
+  info->progress = &progression->Monitor;
 }
 
 int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
@@ -80,7 +97,7 @@ int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
   if (!ImageSizeAllowed(info->image_width, info->image_height, int64_t{info->image_width} * 3))
     return -1;
   if (!JpegBlocksPlausible(info, dataBytes)) return -1;
-  SetJpegScanBudget(&d->scans, info);
+  SetJpegProgressionCheck(&d->progression, info);
   jpeg_start_decompress(info);
   // Grey and colour only: four-component (CMYK) images are refused.
   const int components = info->output_components;

@@ -571,12 +571,12 @@ TEST(JpegReader, WhatCommonEncodersWriteReads) {
     JpegFileOptions options;
   } kinds[] = {
       {"baseline", 3, {}},
-      {"optimized", 3, {75, false, true, false}},
-      {"progressive", 3, {75, true, false, false}},
-      {"progressive 4:4:4", 3, {75, true, false, true}},
+      {"optimized", 3, {75, false, true, false, {}}},
+      {"progressive", 3, {75, true, false, false, {}}},
+      {"progressive 4:4:4", 3, {75, true, false, true, {}}},
       {"grey", 1, {}},
-      {"grey optimized", 1, {75, false, true, false}},
-      {"grey progressive", 1, {75, true, false, false}},
+      {"grey optimized", 1, {75, false, true, false, {}}},
+      {"grey progressive", 1, {75, true, false, false, {}}},
   };
   for (const auto& kind : kinds) {
     for (bool solid : {true, false}) {
@@ -606,25 +606,121 @@ TEST(JpegReader, WhatCommonEncodersWriteReads) {
   }
 }
 
-// Each scan of a progressive file passes over all the blocks of its components, and a scan of
-// runs of empty blocks costs a few bytes: the same refinement scan repeated makes a small file
-// that keeps the decoder busy in proportion to its scans. A file is read while its scans pass
-// over the picture up to 32 times in all, and refused past that.
-TEST(JpegReader, ScansPassingOverThePictureTooOftenAreRefused) {
-  constexpr int kWidth = 512, kHeight = 384;
-  JpegFileOptions options;
-  options.progressive = true;
-  const ByteString file =
-      MakeJpegFile(kWidth, kHeight, 1, GentleSamples(kWidth, kHeight, 1), options);
-  // The library's grey progression has six scans, each over the whole picture; the last is a
-  // refinement of every AC coefficient.
-  for (const auto& [repeats, result] : {std::pair{0, 0}, {26, 0}, {27, -1}, {500, -1}}) {
-    SCOPED_TRACE(testing::Message() << "the last scan " << repeats << " times more");
-    GraphImage image{};
-    EXPECT_EQ(LoadImageBytes(LoadJpegImage, WithJpegLastScanRepeated(file, repeats), &image),
-              result);
-    FreeGraphImage(&image);
+// A photograph stands in: smooth shading under fine noise, and sharp-edged patches, so that
+// every band of coefficients holds bits.
+ByteString PhotoSamples(int width, int height, int components) {
+  ByteString s;
+  uint32_t noise = 12345;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < components; ++c) {
+        noise = noise * 1103515245u + 12345u;
+        int v = 40 + (x * 3 + y * 2 + c * 50) % 160 + static_cast<int>(noise >> 16) % 41;
+        if ((x / 13 + y / 7) % 5 == 0) v = 255 - v;
+        s.push_back(static_cast<uint8_t>(std::clamp(v, 0, 255)));
+      }
+  return s;
+}
+
+// The image's samples as libjpeg gives them: grey, or R, G, B from memory's B, G, R.
+ByteString LibraryOrderSamples(const GraphImage* image, int components) {
+  ByteString out;
+  for (int y = 0; y < image->Height; ++y) {
+    const uint8_t* row = image->Pixels + static_cast<size_t>(y) * image->Pitch;
+    for (int x = 0; x < image->Width; ++x)
+      for (int c = 0; c < components; ++c)
+        out.push_back(row[x * components + (components == 3 ? 2 - c : 0)]);
   }
+  return out;
+}
+
+size_t CountScans(const ByteString& jpeg) {
+  size_t scans = 0;
+  for (size_t i = 0; i + 1 < jpeg.size(); ++i) scans += jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA;
+  return scans;
+}
+
+// Progressive files of many scans that other decoders read: 64 scans of one coefficient each
+// (the luma's AC coefficients, behind one scan of every component's DC), a scan for every AC
+// coefficient of every component, and a scan for every bit of every band. However many their
+// scans, each brings bits that have not come before. A photograph's, and a black picture's
+// larger than 256 x 256, whose AC scans hold a few bytes each, read as libjpeg reads them.
+TEST(JpegReader, FilesOfManyScansReadAsTheLibraryReadsThem) {
+  const struct {
+    const char* name;
+    int components;
+    std::vector<JpegScan> scans;
+  } scripts[] = {
+      {"grey, 64 scans of one coefficient", 1, JpegOneCoefficientScans(1, 1)},
+      {"colour, 64 scans of one coefficient", 3, JpegOneCoefficientScans(3, 1)},
+      {"colour, 190 scans of one coefficient", 3, JpegOneCoefficientScans(3, 3)},
+      {"grey, 91 scans of every bit of every band", 1, JpegEveryBitScans(1)},
+      {"colour, 91 scans of every bit of every band", 3, JpegEveryBitScans(3)},
+  };
+  for (const auto& script : scripts) {
+    for (bool black : {false, true}) {
+      SCOPED_TRACE(testing::Message() << script.name << (black ? ", black" : ", photograph"));
+      const int width = black ? 1024 : 320, height = black ? 768 : 240;
+      const ByteString samples =
+          black ? ByteString(static_cast<size_t>(width) * height * script.components, 0)
+                : PhotoSamples(width, height, script.components);
+      JpegFileOptions options;
+      options.quality = 90;
+      options.scans = script.scans;
+      const ByteString file = MakeJpegFile(width, height, script.components, samples, options);
+      ASSERT_EQ(CountScans(file), script.scans.size());
+      const JpegDecoded library = DecodeJpegFile(file);
+      GraphImage image{};
+      ASSERT_EQ(LoadImageBytes(LoadJpegImage, file, &image), 0);
+      EXPECT_EQ(image.Width, width);
+      EXPECT_EQ(image.Height, height);
+      const ByteString samplesRead = LibraryOrderSamples(&image, script.components);
+      ASSERT_EQ(samplesRead.size(), library.samples.size());
+      EXPECT_TRUE(samplesRead == library.samples)
+          << "first difference at sample "
+          << std::mismatch(samplesRead.begin(), samplesRead.end(), library.samples.begin()).first -
+                 samplesRead.begin();
+      FreeGraphImage(&image);
+    }
+  }
+}
+
+// Each scan passes over all the blocks of its components whatever it holds, and a scan of runs
+// of empty blocks costs a few bytes: a file is refused at the first scan that brings no bit
+// that has not come before, a band sent again or a refinement out of turn, however many or few
+// blocks it passes over.
+TEST(JpegReader, ScansBringingNoNewBitsAreRefused) {
+  JpegFileOptions standard;
+  standard.progressive = true;
+  JpegFileOptions oneBand;  // a repeat of its AC band passes libjpeg's own check of the order
+  oneBand.scans = {{{0}, 0, 0, 0, 0}, {{0}, 1, 63, 0, 0}};
+  JpegFileOptions sequential;
+  sequential.scans = {{{0}}, {{1}}, {{2}}};
+  const struct {
+    const char* name;
+    ByteString file;
+  } cases[] = {
+      // The library's grey progression ends in a refinement of every AC coefficient.
+      {"a refinement of a gradient",
+       MakeJpegFile(512, 384, 1, GentleSamples(512, 384, 1), standard)},
+      {"a black picture's refinement",
+       MakeJpegFile(1024, 768, 1, ByteString(1024 * 768, 0), standard)},
+      {"a band's only scan", MakeJpegFile(512, 384, 1, GentleSamples(512, 384, 1), oneBand)},
+      {"a sequential scan of one component",
+       MakeJpegFile(512, 384, 3, GentleSamples(512, 384, 3), sequential)},
+  };
+  for (const auto& c : cases) {
+    for (const auto& [repeats, result] : {std::pair{0, 0}, {1, -1}, {27, -1}, {500, -1}}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", the last scan " << repeats << " times more");
+      GraphImage image{};
+      EXPECT_EQ(LoadImageBytes(LoadJpegImage, WithJpegLastScanRepeated(c.file, repeats), &image),
+                result);
+      FreeGraphImage(&image);
+    }
+  }
+  // A few bytes of such scans.
+  const ByteString& black = cases[1].file;
+  EXPECT_LT(WithJpegLastScanRepeated(black, 1).size() - black.size(), 64u);
 }
 
 TEST(JpegReader, EmptyForeignAndCmykStreamsAreRefused) {
