@@ -282,6 +282,11 @@ int RootDepthOf(const std::string& setup, int screen) {
   }
 }
 
+// The count of screens in what follows a successful setup's header (at 20, as above).
+int ScreenCountOf(const std::string& setup) {
+  return setup.size() < 32 ? 0 : static_cast<unsigned char>(setup[20]);
+}
+
 // The connection setup: a request in most-significant-byte-first order with the authorization,
 // and the server's answer, whose header says how many more 4-byte units follow.
 PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::string& authData,
@@ -302,6 +307,7 @@ PortX11Answer SetUpConnection(int fd, const std::string& authName, const std::st
     case 1:  // success
       answer.kind = PortX11Answer::kAccepted;
       answer.screenDepth = RootDepthOf(rest, screen);
+      answer.screenCount = ScreenCountOf(rest);
       break;
     case 0:  // failed: the reason's length in the header
       answer.kind = PortX11Answer::kRefused;
@@ -378,6 +384,12 @@ int PortX11OwnScreenDepth() {
   std::lock_guard lock(gOwnMutex);
   MakeOwn();
   return gOwn.kind == PortX11Answer::kAccepted ? gOwn.screenDepth : 0;
+}
+
+int PortX11OwnScreenCount() {
+  std::lock_guard lock(gOwnMutex);
+  MakeOwn();
+  return gOwn.kind == PortX11Answer::kAccepted ? gOwn.screenCount : 0;
 }
 
 void PortX11LetGoOfOwn() {
