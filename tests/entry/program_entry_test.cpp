@@ -702,6 +702,95 @@ TEST(ProgramEntry, ARequestTheDisplayRefusesEndsTheGameThroughItsExitSequenceAnd
   EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
 }
 
+// A window manager that maps every window as it is asked to and grants every request of a
+// window's own, but destroys the game's window ("KELVANOR") as it maps it, in one grab of the
+// server: the game's start-up waits for its window to be mapped, and its next request on the
+// window, still in the start-up, is refused. It runs on a thread of its own until destroyed.
+class GameWindowTakerAtMap {
+ public:
+  explicit GameWindowTakerAtMap(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+    if (!display_) return;
+    XSelectInput(display_, DefaultRootWindow(display_),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display_, False);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~GameWindowTakerAtMap() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  GameWindowTakerAtMap(const GameWindowTakerAtMap&) = delete;
+  GameWindowTakerAtMap& operator=(const GameWindowTakerAtMap&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  bool tookIt() const { return took_; }
+
+ private:
+  void Run() {
+    while (!done_) {
+      if (!XPending(display_)) {
+        usleep(10 * 1000);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        XWindowChanges changes = {r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(display_, r.window, static_cast<unsigned int>(r.value_mask), &changes);
+      } else if (e.type == MapRequest) {
+        char* title = nullptr;
+        const bool game = XFetchName(display_, e.xmaprequest.window, &title) && title &&
+                          std::strcmp(title, "KELVANOR") == 0;
+        if (title) XFree(title);
+        XGrabServer(display_);
+        XMapWindow(display_, e.xmaprequest.window);
+        if (game) XDestroyWindow(display_, e.xmaprequest.window);
+        XUngrabServer(display_);
+        took_ = took_ || game;
+      }
+      XSync(display_, False);
+    }
+  }
+
+  Display* display_;
+  std::thread thread_;
+  std::atomic<bool> done_ = false;
+  std::atomic<bool> took_ = false;
+};
+
+// The same refusal during the start-up: the game ends at once with status 255 and the display's
+// one line, where the step of the start-up that then failed for want of its window said a line
+// of its own after it.
+TEST(ProgramEntry, ARequestTheDisplayRefusesDuringTheStartUpEndsItInItsOneLine) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  GameWindowTakerAtMap taker(server.name());
+  ASSERT_TRUE(taker.ok());
+  TempFolder folder;
+  MakeBareGameFolder(folder);
+  const pid_t game = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
+  ASSERT_GE(game, 0);
+  std::string ended;
+  for (int i = 0; i < 600 && ended.empty(); ++i) {
+    AnswerStartQuestion(server.name());
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game)
+      ended = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status)) : "a signal";
+    else
+      usleep(100 * 1000);
+  }
+  if (ended.empty()) ended = HowChildEnded(game);
+  EXPECT_TRUE(taker.tookIt());
+  EXPECT_EQ(ended, "status 255");
+  const std::string said = folder.ReadFile("stderr.txt");
+  const std::string line =
+      "KELVANOR: stopped: the X display \"" + server.name() + "\" refused a request of the game (";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(")\n") &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
+}
+
 // Waits up to a minute for standard error (stderr.txt) to hold a line that begins with `line`.
 // Empty once it does; otherwise what went wrong (a game still running then is killed and
 // reaped).
