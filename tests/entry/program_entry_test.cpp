@@ -417,22 +417,31 @@ TEST(ProgramEntry, TheStartQuestionsAnswerPassesOverAWindowThatGoesAsItLooks) {
   EXPECT_GT(answered, 0);
 }
 
+// The game on the title kit in `folder`, on the server with SDL's X11 driver asked for and its
+// start question answered, once it runs its frames: its process, with `notRunning` empty; else
+// what went wrong (-1 where it was not started).
+pid_t StartGameUntilTheLogo(TempFolder& folder, const XvfbDisplay& server,
+                            std::string* notRunning) {
+  const KitWriteResult kit = WriteTitleKit(folder);
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  *notRunning = !kit.ok ? kit.error : logoWatch.ok() ? "" : "no watch on the logo";
+  if (!notRunning->empty()) return -1;
+  const pid_t game = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
+  *notRunning = game < 0
+                    ? "not started"
+                    : WaitForTheLogo(game, logoWatch, [&] { AnswerStartQuestion(server.name()); });
+  return game;
+}
+
 // The display going away while the game runs (its X server killed): the game ends through its
 // exit sequence, which writes what it keeps, with status 255 and one line that says why.
 TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo) {
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
-  const KitWriteResult kit = WriteTitleKit(folder);
-  ASSERT_TRUE(kit.ok) << kit.error;
-
   // The server goes once the game runs its frames.
-  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
-  ASSERT_TRUE(logoWatch.ok());
-  const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
-  ASSERT_GE(child, 0);
-  const std::string notRunning =
-      WaitForTheLogo(child, logoWatch, [&] { AnswerStartQuestion(server.name()); });
+  std::string notRunning;
+  const pid_t child = StartGameUntilTheLogo(folder, server, &notRunning);
   ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
   const std::string display = server.name();
   server.Kill();
@@ -672,14 +681,9 @@ TEST(ProgramEntry, ARequestTheDisplayRefusesEndsTheGameThroughItsExitSequenceAnd
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
-  const KitWriteResult kit = WriteTitleKit(folder);
-  ASSERT_TRUE(kit.ok) << kit.error;
-  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
-  ASSERT_TRUE(logoWatch.ok());
-  const pid_t game = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
-  ASSERT_GE(game, 0);
-  ASSERT_EQ(WaitForTheLogo(game, logoWatch, [&] { AnswerStartQuestion(server.name()); }), "")
-      << folder.ReadFile("stderr.txt");
+  std::string notRunning;
+  const pid_t game = StartGameUntilTheLogo(folder, server, &notRunning);
+  ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
 
   Display* display = XOpenDisplay(server.name().c_str());
   ASSERT_NE(display, nullptr);
