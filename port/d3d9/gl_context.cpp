@@ -49,6 +49,8 @@ bool MakeContext() {
   SetWindowAttributes();
   gHelperWindow = SDL_CreateWindow("port-gl", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
   if (!gHelperWindow) return false;
+  // Made before any window of the program's: the context's requests are watched as theirs are.
+  PortX11WatchConnection(gHelperWindow);
   gContext = SDL_GL_CreateContext(gHelperWindow);
   if (!gContext) {
     SDL_DestroyWindow(gHelperWindow);

@@ -49,7 +49,9 @@ void SizeSdlWindow(PortWindow* w, int width, int height) {
 // time. A window without OpenGL presents through its surface.
 SDL_Window* PortMakeSdlWindow(PortWindow* w, std::string* why) {
   if (const char* lost = PortLostDisplay()) {
-    *why = std::string("X: the connection to ") + lost + " was lost";
+    const char* refused = PortRefusedDisplayRequest();
+    *why = refused ? std::string("X: ") + lost + " refused a request (" + refused + ")"
+                   : std::string("X: the connection to ") + lost + " was lost";
     return nullptr;
   }
   RECT c = PortClientScreenRect(w);

@@ -396,9 +396,13 @@ BOOL WINAPI WINNLSEnableIME(HWND window, BOOL enable);
 
 // --- the display -------------------------------------------------------------------------
 // Null while the display the windows are shown on is there. Once its connection is lost (the X
-// server ended or dropped it), the display as the player knows it (the X display ":1"): every
-// window was then asked to close (WM_CLOSE) and shows nothing more.
+// server ended or dropped it) or the server refused a request on it (an X error), the display
+// as the player knows it (the X display ":1"): every window was then asked to close (WM_CLOSE)
+// and shows nothing more.
 const char* PortLostDisplay();
+// Null unless the display was lost to a refused request: that request and the server's error,
+// as Xlib names them ("X_ShmPutImage of MIT-SHM: BadMatch (invalid parameter attributes)").
+const char* PortRefusedDisplayRequest();
 
 // --- test switches -----------------------------------------------------------------------
 // Answer every message box with this value instead of showing it (0 shows it again).

@@ -41,6 +41,18 @@ bool WaylandUnreachable() {
   return !runtime || runtime[0] != '/';
 }
 
+// On an X server of several screens SDL's X11 driver lists the outputs of every screen as its
+// displays, the first screen's first unless the screen DISPLAY names has the primary output, and
+// makes each window on the screen of the display its place falls in: the first listed where the
+// screens' places overlap (each starts at 0, 0), whatever DISPLAY names. It makes its OpenGL
+// contexts for the named screen all the same, and a window of another screen's depth refuses
+// their pictures (BadMatch). Without XRandR SDL lists the named screen alone, as one display,
+// and makes every window there. (SDL_VIDEO_X11_XRANDR set by the user still counts.)
+void ShowOnTheNamedScreenOnly() {
+  if (X11MayShowWindows() && PortX11OwnScreenCount() > 1)
+    SDL_SetHint(SDL_HINT_VIDEO_X11_XRANDR, "0");
+}
+
 // Starts SDL video on the first of SDL's drivers that starts, in SDL's own order, passing over
 // a Wayland driver that cannot connect, so that a machine without a display hears only the
 // port's one line about it, and the X11 driver where the X display refused the port.
@@ -125,6 +137,7 @@ bool PortEnsureVideo() {
     gVideoFailed = true;
     return false;
   }
+  ShowOnTheNamedScreenOnly();
   if (!StartSdlVideo(refused)) {
     if (VideoDriverAsked())
       gVideoFailure = AskedDriverFailure();

@@ -32,6 +32,12 @@ bool PortDisplayRefusesTheGame();
 // that refused the port or has not answered.
 int PortDisplayDepth();
 
+// Watches SDL's connection to the X server that `sdl` (any SDL window of the port's) is shown
+// on, where Xlib's own handlers would end the process: its loss, or an error the server answers
+// a request on it with, closes the windows and is told by PortLostDisplay (and the error by
+// PortRefusedDisplayRequest). Nothing on other video drivers.
+void PortX11WatchConnection(SDL_Window* sdl);
+
 // The SDL window that shows the HWND's client area; null for an unknown or foreign handle.
 SDL_Window* PortGetSdlWindow(HWND window);
 // Has the window present through OpenGL from now on (the GL canvas, a Direct3D device): its SDL

@@ -97,16 +97,15 @@ bool PortX11WindowSize(SDL_Window* sdl, int* width, int* height);
 // otherwise, also where a window manager keeps a size without saying so in that state (as a
 // tiling one may), and on other video drivers.
 bool PortX11SizeHeldByWindowManager(SDL_Window* sdl);
-// Watches SDL's connection to the X server that the window is shown on: its loss is told by
-// PortLostDisplay, where Xlib's own handler would end the process.
-void PortX11WatchConnection(SDL_Window* sdl);
 // Finds the watched connection lost when its socket has hung up (the server closed it or
 // ended), also while events the server sent before are still unread in it, without reading
 // from it; called before SDL's event pump. SDL, finding the loss itself, would go on to handle
 // those events, some of which it answers with calls on the lost connection whose null answers
 // it does not check.
 void PortX11CheckConnection();
-// True the first time it is asked after the watched connection was lost.
+// True the first time it is asked after the watched connection was lost, or after the server
+// refused a request on it: the refusal, noted by Xlib's error handler, is put in words here
+// (the names of an extension's requests cost round trips, which the handler may not make).
 bool PortX11TakeConnectionLoss();
 // The connection was lost: every window lets go of its SDL window, which SDL cannot take down
 // without the server (the window is left to SDL as it is), and is asked to close (WM_CLOSE).
@@ -175,6 +174,9 @@ bool PortX11OwnRefused();
 // The screenDepth of the port's own connection's answer (made here, as PortX11OwnRefused makes
 // it, where it was not yet); 0 where the display did not take it, or has not answered.
 int PortX11OwnScreenDepth();
+// How many screens the port's own connection's answer lists, as above; 0 where the display did
+// not take it.
+int PortX11OwnScreenCount();
 // SDL's video has started, or will not: the port's own connection goes, and one first made after
 // this is not kept.
 void PortX11LetGoOfOwn();

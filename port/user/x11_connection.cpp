@@ -466,6 +466,12 @@ int PortX11OwnScreenDepth() {
   return own.kind == PortX11Answer::kAccepted ? own.screenDepth : 0;
 }
 
+int PortX11OwnScreenCount() {
+  std::lock_guard lock(gOwnMutex);
+  const PortX11Answer& own = Own();
+  return own.kind == PortX11Answer::kAccepted ? own.screens : 0;
+}
+
 void PortX11LetGoOfOwn() {
   std::lock_guard lock(gOwnMutex);
   gOwnLetGo = true;

@@ -1,9 +1,9 @@
 // The one file of the port that speaks to the X server itself, through SDL's own connection:
 // SDL reports the size it asked for, not the one the server gave, and cannot tell whether a
 // window manager runs to carry out its full-screen request. It also notes the connection's
-// loss, which Xlib would otherwise answer by ending the process, both on SDL's connection and
-// on that of a message box's child. (The port's own connection, made before SDL's, is
-// x11_connection.cpp's.)
+// loss, both on SDL's connection and on that of a message box's child, and an error the server
+// answers a request on SDL's connection with, each of which Xlib would otherwise answer by
+// ending the process. (The port's own connection, made before SDL's, is x11_connection.cpp's.)
 #include <poll.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,6 +15,7 @@
 #include <new>
 #include <string>
 
+#include "port/user/window_internal.h"
 #include "port/user/window_record.h"
 
 #include <SDL_syswm.h>  // last: with X11 support it brings Xlib and its macros
@@ -101,10 +102,82 @@ int NoteConnectionLost(Display* display) {
 // every later Xlib call on it returns at once.
 void GoOnWithoutConnection(Display*, void*) {}
 
-// The handler is the process's; the one it replaces answers for the connections of others.
-void InstallLossHandler() {
-  std::call_once(gHandlerInstalled,
-                 [] { gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost); });
+// The first request of SDL's connection that the server refused: noted by the handler, which
+// may ask the server nothing, and told in words (PortRefusedDisplayRequest) once the windows
+// close on it.
+struct RefusedRequest {
+  unsigned char error = 0;
+  unsigned char major = 0;
+  unsigned char minor = 0;
+};
+std::mutex gRefusalMutex;
+bool gRefusalNoted = false;  // guarded by gRefusalMutex, as gRefusal is
+RefusedRequest gRefusal;
+std::atomic<bool> gRefusalTaken = false;
+std::string gRefusalWords;  // written once, before gRefusalTaken
+XErrorHandler gOtherConnectionsErrors = nullptr;
+
+// Xlib calls this for an error that no handler of SDL's own (set around a request whose error
+// it expects, as when it tries the shared-memory images) takes. Xlib's own handler would write
+// the error and end the process through exit, skipping the game's end: the error ends the game
+// as the connection's loss does, at the next event pump.
+int NoteRequestRefused(Display* display, XErrorEvent* error) {
+  if (display != gWatchedDisplay.load())
+    return gOtherConnectionsErrors ? gOtherConnectionsErrors(display, error) : 0;
+  std::lock_guard lock(gRefusalMutex);
+  if (!gRefusalNoted) gRefusal = {error->error_code, error->request_code, error->minor_code};
+  gRefusalNoted = true;
+  return 0;
+}
+
+// The handlers are the process's; those they replace answer for the connections of others.
+void InstallHandlers() {
+  std::call_once(gHandlerInstalled, [] {
+    gOtherConnectionsLost = XSetIOErrorHandler(NoteConnectionLost);
+    gOtherConnectionsErrors = XSetErrorHandler(NoteRequestRefused);
+  });
+}
+
+// The name Xlib's error database gives the request, as its own handler writes it: "X_MapWindow",
+// or for an extension's "X_ShmPutImage of MIT-SHM" (the extension found by its major opcode
+// among those the server lists).
+std::string RequestName(Display* display, const RefusedRequest& r) {
+  char name[128] = "";
+  const auto fromDatabase = [&](const std::string& key, const std::string& otherwise) {
+    XGetErrorDatabaseText(display, "XRequest", key.c_str(), otherwise.c_str(), name, sizeof(name));
+    return std::string(name);
+  };
+  if (r.major < 128)
+    return fromDatabase(std::to_string(r.major), "request " + std::to_string(r.major));
+  int count = 0;
+  char** extensions = AskServer([&] { return XListExtensions(display, &count); });
+  std::string found;
+  for (int i = 0; i < count && found.empty(); ++i) {
+    int major = 0, event = 0, error = 0;
+    if (AskServer(
+            [&] { return XQueryExtension(display, extensions[i], &major, &event, &error); }) &&
+        major == r.major)
+      found = extensions[i];
+  }
+  if (extensions) XFreeExtensionList(extensions);
+  const std::string minor = std::to_string(r.minor);
+  if (found.empty()) return "request " + std::to_string(r.major) + "." + minor;
+  return fromDatabase(found + "." + minor, "request " + minor) + " of " + found;
+}
+
+// A refusal noted on the watched connection ends it as its loss does, told in words.
+void TakeRefusedRequest(Display* display) {
+  RefusedRequest refused;
+  {
+    std::lock_guard lock(gRefusalMutex);
+    if (!gRefusalNoted || gRefusalTaken) return;
+    refused = gRefusal;
+  }
+  char error[128] = "";
+  XGetErrorText(display, refused.error, error, sizeof(error));
+  gRefusalWords = RequestName(display, refused) + ": " + error;
+  gRefusalTaken = true;
+  gConnectionLost = true;
 }
 #endif
 
@@ -203,12 +276,17 @@ void PortX11WatchConnection(SDL_Window* sdl) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   if (!X11Window(sdl, &info) || info.info.x11.display == gWatchedDisplay.load()) return;
-  InstallLossHandler();
+  InstallHandlers();
   Display* display = info.info.x11.display;
   XSetIOErrorExitHandler(display, GoOnWithoutConnection, nullptr);
   std::snprintf(gWatchedName, sizeof(gWatchedName), "the X display \"%s\"", DisplayString(display));
   gConnectionLost = false;
   gLossTaken = false;
+  {
+    std::lock_guard lock(gRefusalMutex);
+    gRefusalNoted = false;
+    gRefusalTaken = false;
+  }
   gWatchedDisplay = display;
 #else
   (void)sdl;
@@ -230,6 +308,8 @@ void PortX11CheckConnection() {
 
 bool PortX11TakeConnectionLoss() {
 #if defined(SDL_VIDEO_DRIVER_X11)
+  if (Display* display = gWatchedDisplay.load(); display && !gConnectionLost)
+    TakeRefusedRequest(display);
   return gConnectionLost && !gLossTaken.exchange(true);
 #else
   return false;
@@ -246,7 +326,7 @@ void PortX11PrepareBoxChild() {
     return made;
   }();
   if (note) note->lost = false;
-  InstallLossHandler();
+  InstallHandlers();
 #endif
 }
 
@@ -273,6 +353,14 @@ void PortX11TakeBoxChildLoss() {
 const char* PortLostDisplay() {
 #if defined(SDL_VIDEO_DRIVER_X11)
   return gConnectionLost ? gWatchedName : nullptr;
+#else
+  return nullptr;
+#endif
+}
+
+const char* PortRefusedDisplayRequest() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  return gRefusalTaken ? gRefusalWords.c_str() : nullptr;
 #else
   return nullptr;
 #endif

@@ -425,22 +425,31 @@ TEST(ProgramEntry, TheStartQuestionsAnswerPassesOverAWindowThatGoesAsItLooks) {
   EXPECT_GT(answered, 0);
 }
 
+// The game on the title kit in `folder`, on the server with SDL's X11 driver asked for and its
+// start question answered, once it runs its frames: its process, with `notRunning` empty; else
+// what went wrong (-1 where it was not started).
+pid_t StartGameUntilTheLogo(TempFolder& folder, const XvfbDisplay& server,
+                            std::string* notRunning) {
+  const KitWriteResult kit = WriteTitleKit(folder);
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  *notRunning = !kit.ok ? kit.error : logoWatch.ok() ? "" : "no watch on the logo";
+  if (!notRunning->empty()) return -1;
+  const pid_t game = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
+  *notRunning = game < 0
+                    ? "not started"
+                    : WaitForTheLogo(game, logoWatch, [&] { AnswerStartQuestion(server.name()); });
+  return game;
+}
+
 // The display going away while the game runs (its X server killed): the game ends through its
 // exit sequence, which writes what it keeps, with status 255 and one line that says why.
 TEST(ProgramEntry, TheDisplayGoingAwayEndsTheGameThroughItsExitSequenceAndSaysSo) {
   XvfbDisplay server;
   if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
   TempFolder folder;
-  const KitWriteResult kit = WriteTitleKit(folder);
-  ASSERT_TRUE(kit.ok) << kit.error;
-
   // The server goes once the game runs its frames.
-  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
-  ASSERT_TRUE(logoWatch.ok());
-  const pid_t child = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
-  ASSERT_GE(child, 0);
-  const std::string notRunning =
-      WaitForTheLogo(child, logoWatch, [&] { AnswerStartQuestion(server.name()); });
+  std::string notRunning;
+  const pid_t child = StartGameUntilTheLogo(folder, server, &notRunning);
   ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
   const std::string display = server.name();
   server.Kill();
@@ -502,9 +511,10 @@ TEST(ProgramEntry, WithoutADisplayTheGameEndsAtOnceAndSaysHowToRunHeadless) {
 
 // The game as a player starts it on the server, with no video driver named and no answer
 // scripted: it asks its start question first of all, in a folder that holds its data (or some
-// of it).
-pid_t StartGameWithItsQuestion(TempFolder& folder, const XvfbDisplay& server) {
-  return StartGame(folder, {{"DISPLAY", server.name()},
+// of it). `screen` follows the server's name in DISPLAY (".1" names its second screen).
+pid_t StartGameWithItsQuestion(TempFolder& folder, const XvfbDisplay& server,
+                               const std::string& screen = "") {
+  return StartGame(folder, {{"DISPLAY", server.name() + screen},
                             {"SDL_VIDEODRIVER", ""},
                             {"WAYLAND_DISPLAY", ""},
                             {"XDG_RUNTIME_DIR", ""}});
@@ -619,6 +629,189 @@ bool GameWindowComesUp(Display* display) {
     usleep(100 * 1000);
   }
   return false;
+}
+
+// How many colours the window shows on its screen, read from the root as the player sees it
+// (0 once it is gone).
+size_t ColoursShown(Display* display, ::Window window) {
+  const XErrorHandler other = XSetErrorHandler(PassOverWindowsThatWent);
+  if (other != PassOverWindowsThatWent) gOtherXErrors = other;
+  std::vector<unsigned long> colours;
+  XWindowAttributes a;
+  int x = 0, y = 0;
+  ::Window child = 0;
+  if (XGetWindowAttributes(display, window, &a) &&
+      XTranslateCoordinates(display, window, a.root, 0, 0, &x, &y, &child)) {
+    if (XImage* image = XGetImage(display, a.root, x, y, a.width, a.height, AllPlanes, ZPixmap)) {
+      for (int row = 0; row < a.height; ++row)
+        for (int column = 0; column < a.width; ++column)
+          colours.push_back(XGetPixel(image, column, row));
+      XDestroyImage(image);
+    }
+  }
+  XSync(display, False);
+  XSetErrorHandler(gOtherXErrors);
+  std::ranges::sort(colours);
+  return colours.size() - std::ranges::unique(colours).size();
+}
+
+// On an X server of two screens the game shows its picture on the screen DISPLAY names, here a
+// 16-bit second screen beside a 24-bit first, and an interrupt ends it as on any display. (Its
+// window was made on the first screen, whose depth the OpenGL pictures made for the named
+// screen did not have, and Xlib ended the game over the server's BadMatch.)
+TEST(ProgramEntry, OnASecondScreenOfAnotherDepthTheGameShowsItsPicture) {
+  XvfbDisplay server;
+  server.secondScreen = "800x600x16";
+  if (!server.Start("1280x1024x24")) GTEST_SKIP() << "no real-window test: " << server.why();
+  const std::string name = server.name() + ".1";
+  TempFolder folder;
+  const KitWriteResult kit = WriteTitleKit(folder);
+  ASSERT_TRUE(kit.ok) << kit.error;
+  const FileReadWatch logoWatch(folder.path() + "/data/demo", "logo.bmp");
+  ASSERT_TRUE(logoWatch.ok());
+  const pid_t game = StartGameWithItsQuestion(folder, server, ".1");
+  ASSERT_GE(game, 0);
+  ASSERT_EQ(WaitForTheLogo(game, logoWatch, [&] { AnswerStartQuestion(name); }), "")
+      << folder.ReadFile("stderr.txt");
+
+  // The logo, drawn in thousands of colours, fades in: hundreds show once it is there.
+  Display* display = XOpenDisplay(name.c_str());
+  ASSERT_NE(display, nullptr);
+  constexpr size_t kPicture = 256;
+  size_t colours = 0;
+  for (int i = 0; i < 600 && colours < kPicture; ++i) {
+    for (const auto& [window, title] : ShownWindows(display))
+      if (title == "KELVANOR") colours = std::max(colours, ColoursShown(display, window));
+    if (colours < kPicture) usleep(100 * 1000);
+  }
+  XCloseDisplay(display);
+  EXPECT_GE(colours, kPicture) << "colours the game's window shows on screen 1";
+  ASSERT_EQ(kill(game, SIGINT), 0);
+  ASSERT_EQ(HowChildEnded(game), "status 0");
+  EXPECT_EQ(SaidBesidesMissingData(folder), "");
+  EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
+}
+
+// A request of the game's that the X server refuses (its window destroyed by another client:
+// the game's next request on it) ends the game as a lost display does, through its exit
+// sequence, which writes what it keeps, with status 255 and one line naming the request and the
+// error, where Xlib's own handler ended it at once with status 1 in lines of its own.
+TEST(ProgramEntry, ARequestTheDisplayRefusesEndsTheGameThroughItsExitSequenceAndSaysSo) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  TempFolder folder;
+  std::string notRunning;
+  const pid_t game = StartGameUntilTheLogo(folder, server, &notRunning);
+  ASSERT_EQ(notRunning, "") << folder.ReadFile("stderr.txt");
+
+  Display* display = XOpenDisplay(server.name().c_str());
+  ASSERT_NE(display, nullptr);
+  int destroyed = 0;
+  for (const auto& [window, title] : ShownWindows(display)) {
+    if (title != "KELVANOR") continue;
+    XDestroyWindow(display, window);
+    ++destroyed;
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  ASSERT_EQ(destroyed, 1);
+  ASSERT_EQ(HowChildEnded(game), "status 255");
+  const std::string said = SaidBesidesMissingData(folder);
+  const std::string line =
+      "KELVANOR: stopped: the X display \"" + server.name() + "\" refused a request of the game (";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(")\n") &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
+  EXPECT_EQ(folder.ReadFile("Option/savess.dat"), "0\r\n");
+}
+
+// A window manager that maps every window as it is asked to and grants every request of a
+// window's own, but destroys the game's window ("KELVANOR") as it maps it, in one grab of the
+// server: the game's start-up waits for its window to be mapped, and its next request on the
+// window, still in the start-up, is refused. It runs on a thread of its own until destroyed.
+class GameWindowTakerAtMap {
+ public:
+  explicit GameWindowTakerAtMap(const std::string& name) : display_(XOpenDisplay(name.c_str())) {
+    if (!display_) return;
+    XSelectInput(display_, DefaultRootWindow(display_),
+                 SubstructureRedirectMask | SubstructureNotifyMask);
+    XSync(display_, False);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~GameWindowTakerAtMap() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+  }
+  GameWindowTakerAtMap(const GameWindowTakerAtMap&) = delete;
+  GameWindowTakerAtMap& operator=(const GameWindowTakerAtMap&) = delete;
+  bool ok() const { return display_ != nullptr; }
+  bool tookIt() const { return took_; }
+
+ private:
+  void Run() {
+    while (!done_) {
+      if (!XPending(display_)) {
+        usleep(10 * 1000);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        XWindowChanges changes = {r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(display_, r.window, static_cast<unsigned int>(r.value_mask), &changes);
+      } else if (e.type == MapRequest) {
+        char* title = nullptr;
+        const bool game = XFetchName(display_, e.xmaprequest.window, &title) && title &&
+                          std::strcmp(title, "KELVANOR") == 0;
+        if (title) XFree(title);
+        XGrabServer(display_);
+        XMapWindow(display_, e.xmaprequest.window);
+        if (game) XDestroyWindow(display_, e.xmaprequest.window);
+        XUngrabServer(display_);
+        took_ = took_ || game;
+      }
+      XSync(display_, False);
+    }
+  }
+
+  Display* display_;
+  std::thread thread_;
+  std::atomic<bool> done_ = false;
+  std::atomic<bool> took_ = false;
+};
+
+// The same refusal during the start-up: the game ends at once with status 255 and the display's
+// one line, where the step of the start-up that then failed for want of its window said a line
+// of its own after it.
+TEST(ProgramEntry, ARequestTheDisplayRefusesDuringTheStartUpEndsItInItsOneLine) {
+  XvfbDisplay server;
+  if (!server.Start()) GTEST_SKIP() << "no real-window test: " << server.why();
+  GameWindowTakerAtMap taker(server.name());
+  ASSERT_TRUE(taker.ok());
+  TempFolder folder;
+  MakeBareGameFolder(folder);
+  const pid_t game = StartGame(folder, {{"SDL_VIDEODRIVER", "x11"}, {"DISPLAY", server.name()}});
+  ASSERT_GE(game, 0);
+  std::string ended;
+  for (int i = 0; i < 600 && ended.empty(); ++i) {
+    AnswerStartQuestion(server.name());
+    int status = 0;
+    if (waitpid(game, &status, WNOHANG) == game)
+      ended = WIFEXITED(status) ? "status " + std::to_string(WEXITSTATUS(status)) : "a signal";
+    else
+      usleep(100 * 1000);
+  }
+  if (ended.empty()) ended = HowChildEnded(game);
+  EXPECT_TRUE(taker.tookIt());
+  EXPECT_EQ(ended, "status 255");
+  const std::string said = folder.ReadFile("stderr.txt");
+  const std::string line =
+      "KELVANOR: stopped: the X display \"" + server.name() + "\" refused a request of the game (";
+  EXPECT_TRUE(said.starts_with(line) && said.ends_with(")\n") &&
+              std::count(said.begin(), said.end(), '\n') == 1)
+      << said;
 }
 
 // Waits up to a minute for standard error (stderr.txt) to hold a line that begins with `line`.

@@ -120,6 +120,13 @@ void ReportShallowDesktop(int bits) {
                bits == 8 || bits == 11 ? "an" : "a", bits);
 }
 
+// Why the start failed after the window was made, unless the display went away meanwhile (its
+// connection lost, or a request refused on it): its own line, said once, is then the reason, and
+// the step that failed for want of the window says nothing more.
+void ReportLaterStartFailure(const char* text) {
+  if (!ReportLostDisplay()) ReportToUser("%s", text);
+}
+
 void StartCom() {
   if (gSystemState.comInitialised) return;
   WriteLogText("ＣＯＭの初期化... ");
@@ -224,7 +231,7 @@ int RunStartupSequence() {
   if (CreateMainWindow() < 0) return FailStartup();
   Progress.windowCreated = 1;
   if (InitInputDevices() < 0) {
-    ReportToUser("could not start: the keyboard and joypad input did not start");
+    ReportLaterStartFailure("could not start: the keyboard and joypad input did not start");
     return FailStartup();
   }
   Progress.inputStarted = 1;
@@ -234,7 +241,7 @@ int RunStartupSequence() {
                  GetSoundStartFailure());
   Progress.soundStarted = 1;
   if (LibraryHooks.initializeGraphics && LibraryHooks.initializeGraphics() < 0) {
-    ReportToUser("could not start: the graphics (display) did not start");
+    ReportLaterStartFailure("could not start: the graphics (display) did not start");
     return FailStartup();
   }
   Progress.graphicsStarted = 1;
@@ -282,7 +289,8 @@ int EndLibrary() {
 void AbortWithLog(const char* text) {
   WriteLogText(text ? text : "");
   WriteLogText("\n");
-  ReportToUser("stopped on a fatal error inside the runtime library");
+  // A display gone away has said why in its own line: the failure that follows is its.
+  if (!ReportLostDisplay()) ReportToUser("stopped on a fatal error inside the runtime library");
   // An abort from inside the shutdown must not start it over.
   if (!gSystemState.shutdownInProgress) RunShutdownSequence();
   FreeApiLock();

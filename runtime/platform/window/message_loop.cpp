@@ -102,13 +102,17 @@ int PumpWindowMessages() {
   return WindowState.quitSeen ? -1 : 0;
 }
 
-// The port closes the window when the display goes away; the player hears why, once.
+// The port closes the window when the display goes away or refuses a request; the player hears
+// why, once.
 int ReportLostDisplay() {
   const char* display = PortLostDisplay();
   if (display && !WindowState.displayLost) {
     WindowState.displayLost = 1;
-    ReportToUser("stopped: the connection to %s was lost (its server ended or dropped it)",
-                 display);
+    if (const char* refused = PortRefusedDisplayRequest())
+      ReportToUser("stopped: %s refused a request of the game (%s)", display, refused);
+    else
+      ReportToUser("stopped: the connection to %s was lost (its server ended or dropped it)",
+                   display);
   }
   return display ? 1 : 0;
 }

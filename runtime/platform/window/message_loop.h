@@ -8,9 +8,10 @@ int ProcessWindowMessages();
 int PumpWindowMessages();
 // Returns when the window is active (at once while painting or active).
 void WaitWhileInactive();
-// 1 once the display went away (its connection lost), the window's or, before there was one,
-// a message box's; the player hears why on standard error, once. The pump asks every pass.
+// 1 once the display went away (its connection lost, or a request refused on it), the
+// window's or, before there was one, a message box's; the player hears why on standard error,
+// once. The pump asks every pass.
 int ReportLostDisplay();
-// 1 once the display the window was shown on went away (its connection lost): the pump told
-// the player so on standard error, and the window closed, which ends the loop as a close does.
+// 1 once the display the window was shown on went away (as above): the pump told the player so
+// on standard error, and the window closed, which ends the loop as a close does.
 int GetDisplayLostFlag();

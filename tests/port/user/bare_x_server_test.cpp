@@ -1,8 +1,9 @@
 // Windows on a real X server without a window manager, read back through a connection of the
 // test's own: full screen covers the screen with the picture centred between equal bars, both
 // on the surface path and on the OpenGL path; the window a Direct3D device presents to is shown
-// once; and the loss of the connection to the server closes every window. Also the tests' own
-// server, which keeps a connection made as its last other client leaves.
+// once; and the loss of the connection to the server closes every window, as a request the
+// server refuses on it does. Also the tests' own server, which keeps a connection made as its
+// last other client leaves.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include "tests/support/child_process.h"
 
 #include <SDL_syswm.h>  // last: Xlib and its macros
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -285,6 +287,91 @@ TEST(BareXServer, ALostConnectionClosesEveryWindow) {
   EXPECT_EQ(RunTestInChild(kLostServerChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name()}),
             0);
   display.Kill();  // reaps the server the child killed
+}
+
+constexpr const char* kRefusedRequestChild = "BareXServer.DISABLED_ChildRequestRefused";
+
+// The errors that the handler set before the port's was asked about: those of connections
+// other than SDL's.
+int gOtherConnectionsErrors = 0;
+int CountOtherConnectionsErrors(Display*, XErrorEvent*) {
+  ++gOtherConnectionsErrors;
+  return 0;
+}
+
+TEST(BareXServer, DISABLED_ChildRequestRefused) {
+  if (!IsChildRunOf(kRefusedRequestChild))
+    GTEST_SKIP() << "runs as the child of BareXServer.ARefusedRequestClosesEveryWindowAndIsTold";
+  XSetErrorHandler(CountOtherConnectionsErrors);
+  ASSERT_TRUE(PortEnsureVideo());
+  ASSERT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  ASSERT_NE(RegisterTestClass("RefusedRequestWindow", CountCloseRequests), 0);
+  HWND windows[2] = {};
+  for (HWND& window : windows) {
+    window = CreateWindowExA(0, "RefusedRequestWindow", "refused", WS_POPUP | WS_VISIBLE, 0, 0, 640,
+                             480, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+  }
+  ASSERT_TRUE(PortGlAvailable());
+  ASSERT_NE(PortEnableOpenGL(windows[1]), nullptr);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(PortGetSdlWindow(windows[0]), &info));
+  Display* sdl = info.info.x11.display;
+
+  // A window id that no window has (fresh from the connection's own range) is refused with
+  // BadWindow: on a connection of the test's own, the handler before the port's hears it.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  XMapWindow(other, XAllocID(other));
+  XSync(other, False);
+  XCloseDisplay(other);
+  EXPECT_EQ(gOtherConnectionsErrors, 1);
+
+  // On SDL's, a core request or an extension's.
+  const std::string request = std::getenv("KELVANOR_TEST_REQUEST");
+  if (request == "core")
+    XMapWindow(sdl, XAllocID(sdl));
+  else
+    XkbBell(sdl, XAllocID(sdl), 100, None);
+  XSync(sdl, False);
+  const std::string refused = (request == "core" ? "X_MapWindow" : "XkbBell of XKEYBOARD") +
+                              std::string(": BadWindow (invalid Window parameter)");
+  ASSERT_TRUE(PumpMessagesUntil(
+      [&] { return gCloseRequests[windows[0]] > 0 && gCloseRequests[windows[1]] > 0; }));
+  const std::string display = std::string("the X display \"") + std::getenv("DISPLAY") + "\"";
+  EXPECT_STREQ(PortLostDisplay(), display.c_str());
+  EXPECT_STREQ(PortRefusedDisplayRequest(), refused.c_str());
+  EXPECT_EQ(gOtherConnectionsErrors, 1);
+  MSG m;
+  while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+  EXPECT_EQ(gCloseRequests[windows[0]], 1);
+  EXPECT_EQ(gCloseRequests[windows[1]], 1);
+  for (HWND window : windows) {
+    EXPECT_EQ(PortGetSdlWindow(window), nullptr);
+    EXPECT_TRUE(DestroyWindow(window));
+  }
+  EXPECT_EQ(CreateWindowExA(0, "RefusedRequestWindow", "later", WS_POPUP, 0, 0, 640, 480, nullptr,
+                            nullptr, nullptr, nullptr),
+            nullptr);
+  EXPECT_STREQ(PortWindowCreationFailure(),
+               ("X: " + display + " refused a request (" + refused + ")").c_str());
+}
+
+// A request the X server refuses on SDL's connection, where Xlib's own handler would end the
+// process: every window, on both paths, is asked to close and lets go of the display, as when
+// the connection is lost, and the port says which request the display refused and why, in
+// Xlib's words. Errors on other connections stay the handler's that was there before.
+TEST(BareXServer, ARefusedRequestClosesEveryWindowAndIsTold) {
+  for (const char* request : {"core", "extension"}) {
+    SCOPED_TRACE(request);
+    XvfbDisplay display;
+    if (!display.Start(kXScreen)) GTEST_SKIP() << "no real-window test: " << display.why();
+    EXPECT_EQ(
+        RunTestInChild(kRefusedRequestChild, {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display.name(),
+                                              std::string("KELVANOR_TEST_REQUEST=") + request}),
+        0);
+  }
 }
 
 constexpr const char* kLostDuringBoxChild = "BareXServer.DISABLED_ChildServerLostDuringABox";

@@ -15,19 +15,38 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// A rectangle of the screen as the X server shows it, through a connection of its own.
+namespace {
+
+// A channel of a pixel of a true-colour visual (`mask` its bits), at 8 bits.
+uint32_t ChannelAt8Bits(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1)) ++shift;
+  const unsigned long top = mask >> shift;
+  return static_cast<uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+}  // namespace
+
+// A rectangle of the screen as the X server shows it, through a connection of its own: the
+// screen DISPLAY names, at whatever depth it has.
 std::vector<uint32_t> ScreenPixels(const RECT& r) {
   std::vector<uint32_t> pixels;
   Display* display = XOpenDisplay(nullptr);
   if (!display) return pixels;
   const int w = r.right - r.left, h = r.bottom - r.top;
+  const Visual* visual = DefaultVisual(display, DefaultScreen(display));
   XImage* image =
       XGetImage(display, DefaultRootWindow(display), r.left, r.top, w, h, AllPlanes, ZPixmap);
   if (image) {
     pixels.reserve(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-      for (int x = 0; x < w; ++x)
-        pixels.push_back(0xFF000000u | (static_cast<uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFFu));
+      for (int x = 0; x < w; ++x) {
+        const unsigned long p = XGetPixel(image, x, y);
+        pixels.push_back(0xFF000000u | ChannelAt8Bits(p, visual->red_mask) << 16 |
+                         ChannelAt8Bits(p, visual->green_mask) << 8 |
+                         ChannelAt8Bits(p, visual->blue_mask));
+      }
     XDestroyImage(image);
   }
   XCloseDisplay(display);

@@ -23,7 +23,8 @@ inline constexpr RECT kKeptRect = {24, 16, 24 + 1000, 16 + 700};
 // Where a window manager holds a maximised window: the screen below a panel.
 inline constexpr RECT kMaximisedRect = {0, 19, kXScreenWidth, kXScreenHeight};
 
-// A rectangle of the screen as the X server shows it, through a connection of its own.
+// A rectangle of the screen DISPLAY names as the X server shows it (in 8-bit channels, whatever
+// the screen's depth), through a connection of its own.
 std::vector<uint32_t> ScreenPixels(const RECT& r);
 // The window's rectangle on the screen as the X server has it, once the server has done what
 // was asked of it through SDL (empty when it cannot say).
