@@ -379,8 +379,8 @@ VorbisLinkPages ReadLinkPages(const DataStream& s, OggVorbis_File* vf, int link,
   if (rules.gaps) points->count = firstPoint;
   if (kept && EndLinkRules(rules, linkFrame, frames, list)) {
     const ogg_int64_t off = readerLength > frames ? readerLength - frames : frames - readerLength;
-    return {frames, false, readerLength > 0 && off <= rules.tolerance, false, firstPoint,
-            points->count - firstPoint};
+    return {frames, false,      readerLength > 0 && off <= rules.tolerance,
+            false,  firstPoint, points->count - firstPoint};
   }
   DropLinkHoles(rules, list);
   points->count = firstPoint;
