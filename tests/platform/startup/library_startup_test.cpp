@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "runtime/platform/startup/library_hooks.h"
 #include "runtime/platform/startup/system_state.h"
 #include "runtime/platform/window/main_window.h"
+#include "runtime/platform/window/message_loop.h"
 #include "runtime/platform/window/window_hooks.h"
 #include "runtime/platform/window/window_procedure.h"
 #include "runtime/platform/window/window_state.h"
@@ -622,28 +624,35 @@ TEST_F(LibraryStartup, TheWindowReachesThePlatformsOwnServices) {
 
 // Run as a child: start the library with its log in the given folder, then end through
 // AbortWithLog, either once the library runs or from inside the input step of its start-up
-// (a keyboard that cannot be had is fatal there).
+// (a keyboard that cannot be had is fatal there). Its standard error goes to a file there.
 TEST(LibraryAbort, DISABLED_Child) {
   if (!IsChildRunOf("LibraryAbort.DISABLED_Child"))
     GTEST_SKIP() << "runs as the child of LibraryAbort.EndsTheProcess";
   ASSERT_TRUE(PortEnsureVideo());
   ASSERT_EQ(chdir(getenv("KELVANOR_TEST_DIR")), 0);
+  ASSERT_NE(std::freopen("stderr.txt", "w", stderr), nullptr);
   SetLogOutput(1);
   SetWindowTitleText(("AbortTest-" + std::to_string(getpid())).c_str());
   WindowState.windowModeFlag = 1;
   if (std::string(getenv("KELVANOR_ABORT_IN")) == "input")
     PortSetDirectInputCallFails(PortDiCall::CreateDevice, PortDiDevice::Keyboard, 0, 1);
   ASSERT_EQ(InitLibrary(), 0);
-  AbortWithLog("予期せぬ画面モード変更不能現象が起きました2");
+  AbortWithLog("予期せぬ画面モード変更不能現象が起きました2",
+               "no screen mode could be set, not even the one before");
 }
 
-TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedAndWhatRanShutDown) {
+// The log has the text; the player, whose game switches the log off, has the reason in the
+// one line on standard error.
+TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedItsReasonSaidAndWhatRanShutDown) {
   struct Case {
     const char* where;
     const char* text;
+    const char* reason;
   } cases[] = {
-      {"running", "予期せぬ画面モード変更不能現象が起きました2"},
-      {"input", "キーボードデバイスの取得に失敗しました"},
+      {"running", "予期せぬ画面モード変更不能現象が起きました2",
+       "no screen mode could be set, not even the one before"},
+      {"input", "キーボードデバイスの取得に失敗しました",
+       "the keyboard device could not be created"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -660,6 +669,12 @@ TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedAndWhatRanShutDown) {
       at = contents.find(after, at);
       EXPECT_NE(at, std::string::npos) << after;
     }
+    const std::string said = dir.ReadFile("stderr.txt");
+    const std::string line =
+        ": stopped on a fatal error inside the runtime library: " + std::string(c.reason) + "\n";
+    EXPECT_TRUE(said.starts_with("AbortTest-") && said.ends_with(line) &&
+                std::count(said.begin(), said.end(), '\n') == 1)
+        << said;
   }
 }
 
