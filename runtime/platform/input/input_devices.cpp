@@ -262,14 +262,21 @@ int SetupKeyboard() {
   }
   HRESULT acquired = keyboard->Acquire();
   if (FAILED(acquired)) acquired = keyboard->Acquire();
-  if (FAILED(acquired)) {
+  if (acquired == DIERR_OTHERAPPHASPRIO) {
+    // The keyboard is the foreground window's, and the window does not have the focus: the
+    // player moved to another window as it came up, or a slow X server told of a focus change
+    // late. That is no reason to end the start: the keyboard is taken when the window is
+    // activated (ReacquireInputDevices), as after any loss of the focus.
+    WriteLogText("ウインドウが非アクティブなので取得はアクティブになってから行います\n");
+  } else if (FAILED(acquired)) {
     char reason[96];
     std::snprintf(reason, sizeof reason,
                   "the keyboard could not be acquired (DirectInput error 0x%08X)",
                   static_cast<unsigned>(acquired));
     AbortStart("キーボードデバイスの取得に失敗しました", reason);
+  } else {
+    WriteLogText("初期化成功\n");
   }
-  WriteLogText("初期化成功\n");
   InputState.keyboardRefreshTime = GetNowMilliseconds();
   return 0;
 }

@@ -613,6 +613,61 @@ TEST_F(LibraryStartup, DesktopCompositionIsPassedOnOnlyWhenItChanges) {
   SetDesktopComposition(1);
 }
 
+// A slow X server tells of what happened to a new window in a burst: here the pointer's moves
+// over it and then a focus lost (the player clicked elsewhere, or another client took the
+// focus). The burst comes as the window is shown, so the start's message passes take it
+// before the keyboard is set up: the focus is gone at once, and the passes, five messages
+// each, leave the deactivation queued behind the moves, so the start goes on to the keyboard
+// with the window still active in its eyes.
+constexpr int kMovesInTheBurst = 20;
+
+int LoseTheFocusAsTheWindowIsShown(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN) return 0;
+  for (int i = 0; i < kMovesInTheBurst; ++i) {
+    SDL_Event move = {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = e->window.windowID;
+    move.motion.x = move.motion.y = i;
+    SDL_PushEvent(&move);
+  }
+  SDL_Event lost = *e;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  return 0;
+}
+
+// What the fatal exit stands in for in a test: the reason it was given.
+struct StartEnded {
+  std::string reason;
+};
+
+// The start goes on without the keyboard, which is acquired once the window gets the focus.
+TEST_F(LibraryStartup, AFocusLostBeforeTheKeyboardIsSetUpEndsNothingAndTheFocusBringsTheKeyboard) {
+  WindowHooks.abortWithLog = [](const char*, const char* reason) { throw StartEnded{reason}; };
+  SDL_AddEventWatch(&LoseTheFocusAsTheWindowIsShown, nullptr);
+  int result = -1;
+  std::string ended;
+  try {
+    result = InitLibrary();
+  } catch (const StartEnded& e) { ended = e.reason; }
+  SDL_DelEventWatch(&LoseTheFocusAsTheWindowIsShown, nullptr);
+  ASSERT_EQ(ended, "") << "the start ended the program";
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  ASSERT_NE(InputState.keyboard, nullptr);
+  BYTE keys[256];
+  EXPECT_EQ(InputState.keyboard->GetDeviceState(sizeof(keys), keys), DIERR_NOTACQUIRED);
+
+  SDL_Event gained = {};
+  gained.type = SDL_WINDOWEVENT;
+  gained.window.windowID = SDL_GetWindowID(PortGetSdlWindow(WindowState.mainWindow));
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  ASSERT_EQ(SDL_PushEvent(&gained), 1);
+  for (int pass = 0; pass < kMovesInTheBurst; ++pass) ProcessWindowMessages();
+  EXPECT_EQ(WindowState.active, 1);
+  EXPECT_EQ(InputState.keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+}
+
 TEST_F(LibraryStartup, TheWindowReachesThePlatformsOwnServices) {
   LogCapture log;
   RandomState.seeded = 0;
