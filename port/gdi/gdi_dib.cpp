@@ -262,7 +262,9 @@ int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHe
   return srcHeight;
 }
 
-void PortSetDibDeviceOutput(PortDibDeviceOutput output) { gDeviceOutput.store(output); }
+PortDibDeviceOutput PortSetDibDeviceOutput(PortDibDeviceOutput output) {
+  return gDeviceOutput.exchange(output);
+}
 
 void PortSetDibSectionFailures(int count) { gSectionFailures.store(count < 0 ? 0 : count); }
 

@@ -41,11 +41,12 @@ int WINAPI StretchDIBits(HDC dc, int xDest, int yDest, int destWidth, int destHe
 
 // How a device context that is not a memory context takes a DIB: the area that owns such
 // contexts registers one function; it returns false for a context it does not know. Without
-// one, drawing into such a context fails.
+// one, drawing into such a context fails. Gives the one registered before, for a caller that
+// stands in for it for a while to put back.
 typedef bool (*PortDibDeviceOutput)(HDC dc, const PortDibSource* source, int xSrc, int ySrc,
                                     int srcWidth, int srcHeight, int xDst, int yDst, int dstWidth,
                                     int dstHeight);
-void PortSetDibDeviceOutput(PortDibDeviceOutput output);
+PortDibDeviceOutput PortSetDibDeviceOutput(PortDibDeviceOutput output);
 
 // Test switch: the next count CreateDIBSection calls fail as if memory ran out.
 void PortSetDibSectionFailures(int count);

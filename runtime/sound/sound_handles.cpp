@@ -50,7 +50,8 @@ int CreateStreamBuffer(SoundEntry* entry, const WaveFormat* format, int handle) 
   const DWORD ringSize = block ? (format->nAvgBytesPerSec + block - 1) / block * block : 0;
   DSBUFFERDESC desc = BufferDescription(kStreamBufferFlags, ringSize, format);
   if (CreateSoundBufferObject(&entry->buffers[0], &desc) != 0) {
-    SoundFatalError("ストリーム風サウンドバッファの作成に失敗しました");
+    SoundFatalError("ストリーム風サウンドバッファの作成に失敗しました",
+                    "a streaming sound buffer could not be created");
     return -1;
   }
   entry->bufferCount = 1;

@@ -179,14 +179,14 @@ int ProcessMessagesForSoundWait() { return gLinks.processMessages ? gLinks.proce
 
 // The exit shuts the library down, and that waits for the service thread, which may be
 // waiting for the sound lock: so the lock is let go first, however deep this thread holds it.
-void SoundFatalError(const char* text) {
+void SoundFatalError(const char* text, const char* reason) {
   int held = 0;
   if (gSoundSystem.soundLockReady && gSoundSystem.soundLockOwner.load() == GetCurrentThreadId()) {
     held = gSoundSystem.soundLockDepth;
     for (int i = 0; i < held; ++i) LeaveSoundLock();
   }
   if (gLinks.fatalError) {
-    gLinks.fatalError(text);
+    gLinks.fatalError(text, reason);
   } else {
     WriteLogText(text);
     WriteLogText("\n");

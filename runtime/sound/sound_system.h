@@ -52,12 +52,13 @@ extern SoundSystemState gSoundSystem;
 // What the sound layer needs from the window layer and the library start-up, wired by
 // start-up: the window the device's cooperative level is set for; the window message
 // processing that waits run (0 go on, anything else: the application is quitting); and the
-// fatal-error exit. A null entry: no window (the device then refuses the cooperative level),
-// no message processing, and a fatal error that logs the text and ends the process with -1.
+// fatal-error exit (the log's text, and the reason in the player's words). A null entry: no
+// window (the device then refuses the cooperative level), no message processing, and a fatal
+// error that logs the text and ends the process with -1.
 struct SoundPlatformLinks {
   HWND (*cooperativeWindow)();
   int (*processMessages)();
-  void (*fatalError)(const char* text);
+  void (*fatalError)(const char* text, const char* reason);
 };
 void SetSoundPlatformLinks(const SoundPlatformLinks& links);
 

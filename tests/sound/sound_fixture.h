@@ -40,7 +40,7 @@ struct FakePump {
 // The fatal-error exit records its text and returns, so the caller's refusal can be seen.
 struct FakeFatal {
   static inline std::string text;
-  static void Record(const char* t) { text = t; }
+  static void Record(const char* t, const char*) { text = t; }
 };
 
 // Links for tests: everything present.

@@ -190,7 +190,7 @@ TEST_F(SoundService, FatalExitFromInsideTheSoundLockCanShutTheThreadDown) {
   gSystemState.logicalProcessorCount = 4;
   // The library's fatal exit shuts sound down, which waits for the service thread.
   SoundPlatformLinks links = TestSoundLinks();
-  links.fatalError = [](const char* text) {
+  links.fatalError = [](const char* text, const char*) {
     FakeFatal::text = text;
     ShutdownSound();
   };

@@ -14,8 +14,13 @@ int main(int argc, char** argv) {
   // The window classes this program's processes hold, the game's own among them, are claimed
   // in a scope of the program's own, which the children it starts share (port/user/
   // instance_registry.cpp): the games a test starts then neither meet nor block a copy of the
-  // game the player has open, nor those of another test program running beside it.
-  setenv("KELVANOR_INSTANCE_SCOPE", ("tests " + std::to_string(getpid())).c_str(), 0);
+  // game the player has open, nor those of another test program running beside it. Only a
+  // test's child (RunTestInChild) keeps the scope it was given; a scope from the shell, which
+  // every test program started from it would share, is replaced.
+  const char* childOf = std::getenv("KELVANOR_CHILD_TEST");
+  const bool testsChild = childOf && childOf[0];
+  setenv("KELVANOR_INSTANCE_SCOPE", ("tests " + std::to_string(getpid())).c_str(),
+         testsChild ? 0 : 1);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

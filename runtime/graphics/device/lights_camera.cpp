@@ -58,7 +58,8 @@ int CreateLightHandle() {
   // Every slot live: refused rather than searched for forever.
   if (LightHandles.count >= LightHandles.capacity) return -1;
   const int handle = AllocHandle(&LightHandles, sizeof(LightEntry), __FILE__, __LINE__);
-  if (handle == -1) AbortWithLog("ライト用のメモリの確保に失敗しました");
+  if (handle == -1)
+    AbortWithLog("ライト用のメモリの確保に失敗しました", "out of memory for a light");
   LightEntry* entry = static_cast<LightEntry*>(GetHandleRecord(&LightHandles, handle));
   entry->handle = handle;
   D3DLIGHT9& light = entry->light;

@@ -28,7 +28,9 @@ struct GlyphContext {
 void OpenGlyphContext(const FontEntry& e, GlyphContext* c) {
   c->dc = CreateCompatibleDC(nullptr);
   c->old = c->dc != nullptr ? SelectObject(c->dc, e.Font) : nullptr;
-  if (c->old == nullptr) AbortWithLog("テキストキャッシュサーフェスのＤＣの取得に失敗しました");
+  if (c->old == nullptr)
+    AbortWithLog("テキストキャッシュサーフェスのＤＣの取得に失敗しました",
+                 "the text cache's drawing context could not be made");
   GetTextMetricsA(c->dc, &c->metrics);
 }
 
@@ -57,7 +59,9 @@ bool FetchGlyph(const GlyphContext& c, unsigned code, int grey, FetchedGlyph* ou
   const size_t pad = height > 0 ? size / static_cast<size_t>(height) / 4 * 4 : 0;
   out->block = static_cast<uint8_t*>(
       AllocTrackedZero(std::max<size_t>(size, rows) + 2 * pad, __FILE__, __LINE__));
-  if (out->block == nullptr) AbortWithLog("アンチエイリアス文字取得用バッファの確保に失敗しました");
+  if (out->block == nullptr)
+    AbortWithLog("アンチエイリアス文字取得用バッファの確保に失敗しました",
+                 "out of memory for a smoothed character");
   if (GetGlyphOutlineA(c.dc, code, format, &out->metrics, size, out->block + pad, &kIdentity) ==
       GDI_ERROR) {
     FreeTracked(out->block);

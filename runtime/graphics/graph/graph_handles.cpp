@@ -36,10 +36,11 @@ HandleTable GraphHandles = MakeHandleTable(HandleTypeGraph, gGraphSlots);
 
 int AllocGraphHandle() {
   if (GraphHandles.count >= GraphHandles.capacity)
-    AbortWithLog("グラフィックの数が許容量を越えました終了します");
+    AbortWithLog("グラフィックの数が許容量を越えました終了します",
+                 "more pictures than the runtime library can hold");
   InstallGraphDeviceHooks();
   const int handle = AllocHandle(&GraphHandles, sizeof(GraphEntry), __FILE__, __LINE__);
-  if (handle < 0) AbortWithLog("メモリの確保に失敗しました");
+  if (handle < 0) AbortWithLog("メモリの確保に失敗しました", "out of memory for a picture");
   GraphEntry* entry = GetGraphEntry(handle);
   entry->handle = handle;
   entry->movieHandle = -1;

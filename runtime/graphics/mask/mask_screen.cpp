@@ -55,11 +55,13 @@ void CreateMaskTextures() {
   const D3DFORMAT alpha =
       TextureFormatTable[GetScreenBitDepth() == 32 ? TextureFormatAlpha32 : TextureFormatAlpha16];
   if (colour == D3DFMT_UNKNOWN)
-    AbortWithLog("マスク描画用カラーバッファで使用できるテクスチャフォーマットがありませんでした");
+    AbortWithLog("マスク描画用カラーバッファで使用できるテクスチャフォーマットがありませんでした",
+                 "no texture format for the mask's colours");
   if (alpha == D3DFMT_UNKNOWN)
     AbortWithLog(
         "マスク描画用アルファチャンネルバッファで使用できるテクスチャフォーマットがありませんでし"
-        "た");
+        "た",
+        "no texture format for the mask's alpha channel");
   int width = 0, height = 0;
   GetScreenSize(&width, &height);
   MaskScreenState& m = MaskScreen;
@@ -70,7 +72,8 @@ void CreateMaskTextures() {
                                              alpha, D3DPOOL_DEFAULT, &m.maskImageTexture,
                                              nullptr)) ||
         m.maskImageTexture == nullptr)
-      AbortWithLog("マスク用イメージテクスチャの作成に失敗しました");
+      AbortWithLog("マスク用イメージテクスチャの作成に失敗しました",
+                   "the mask's picture texture could not be created");
     // Nothing masked until a mask is written.
     D3DLOCKED_RECT locked = {};
     if (SUCCEEDED(m.maskImageTexture->LockRect(0, &locked, nullptr, 0))) {
@@ -86,7 +89,8 @@ void CreateMaskTextures() {
                                          m.textureWidth, m.textureHeight, 1, D3DUSAGE_RENDERTARGET,
                                          colour, D3DPOOL_DEFAULT, &m.screenTexture, nullptr)) ||
                                      m.screenTexture == nullptr))
-    AbortWithLog("マスク用スクリーンテクスチャの作成に失敗しました");
+    AbortWithLog("マスク用スクリーンテクスチャの作成に失敗しました",
+                 "the mask's screen texture could not be created");
   if (m.screenSurface == nullptr) m.screenTexture->GetSurfaceLevel(0, &m.screenSurface);
 }
 
@@ -198,13 +202,15 @@ int CreateMaskScreen(int requested) {
     m.bytes = static_cast<uint8_t*>(
         AllocTrackedZero(static_cast<size_t>(m.pitch) * height, __FILE__, __LINE__));
     // Drawing through a buffer that is not there would write anywhere.
-    if (m.bytes == nullptr) AbortWithLog("マスク用バッファの確保に失敗しました");
+    if (m.bytes == nullptr)
+      AbortWithLog("マスク用バッファの確保に失敗しました", "out of memory for the mask");
   }
   if (!HardwareRendering) {
     if (!IsMemImgValid(&m.image)) {
       const int colorType = IsMemImgValid(&ScreenMemImg) ? ScreenMemImg.body->colorType : -1;
       if (CreateScreenMemImg(&m.image, width, height, colorType) != 0)
-        AbortWithLog("マスク用 MEMIMG の作成に失敗しました");
+        AbortWithLog("マスク用 MEMIMG の作成に失敗しました",
+                     "the mask's picture in memory could not be made");
       m.imageMade = 1;
     }
     return 0;

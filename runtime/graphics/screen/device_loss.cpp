@@ -85,7 +85,8 @@ void SetUpDeviceOnSamePath(bool hardware) {
   SetUpGraphicsDevice();
   SoftwareRenderingRequested = requested;
   if (hardware && (!HardwareRendering || Direct3DDevice == nullptr))
-    AbortWithLog("デバイスロスト後の Direct3DDevice9 の再作成に失敗しました");
+    AbortWithLog("デバイスロスト後の Direct3DDevice9 の再作成に失敗しました",
+                 "the Direct3D device could not be made again after it was lost");
 }
 
 }  // namespace

@@ -65,7 +65,9 @@ int ChangeScreenMode(int width, int height, int bits, int force, int refreshRate
   }
   if (result != 0) result = StartAt(old);
   if (result != 0) result = StartAt({640, 480, 16, 0});
-  if (result != 0) AbortWithLog("予期せぬ画面モード変更不能現象が起きました2\n");
+  if (result != 0)
+    AbortWithLog("予期せぬ画面モード変更不能現象が起きました2\n",
+                 "no screen mode could be set, not even the one before");
 
   if (!IsFullScreen()) ApplyWindowStyle();
   if (font && ScreenHooks.recreateDefaultFont)

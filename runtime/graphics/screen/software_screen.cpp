@@ -30,7 +30,8 @@ int CreateSoftwareScreen() {
   int width, height;
   GetScreenSize(&width, &height);
   if (CreateScreenMemImg(&ScreenMemImg, width, height, -1) < 0)
-    AbortWithLog("プライマリサーフェス用の MEMIMG の作成に失敗しました\n");
+    AbortWithLog("プライマリサーフェス用の MEMIMG の作成に失敗しました\n",
+                 "the screen's picture in memory could not be made");
   // Text drawing writes into the work images without testing them: a screen without them
   // cannot run.
   const int colorType = ScreenMemImg.body->colorType;
@@ -40,7 +41,8 @@ int CreateSoftwareScreen() {
   FontWorkAlphaMemImg = {};
   if (CreateMemImg(&FontWorkMemImg, width, height, -1, 0, colorType, 0, 0, 0, nullptr) < 0 ||
       CreateMemImg(&FontWorkAlphaMemImg, width, height, -1, 0, colorType, 0, 1, 0, nullptr) < 0)
-    AbortWithLog("文字描画作業用の MEMIMG の作成に失敗しました\n");
+    AbortWithLog("文字描画作業用の MEMIMG の作成に失敗しました\n",
+                 "the pictures in memory that text is drawn in could not be made");
   FillMemImgRect(&ScreenMemImg, nullptr,
                  MakePixelValue(ScreenMemImg.body->format, BackgroundColor.red,
                                 BackgroundColor.green, BackgroundColor.blue, 255));

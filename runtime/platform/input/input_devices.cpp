@@ -2,6 +2,7 @@
 // up to 16 joypads, or the Win32 fall-backs; re-acquiring devices on activation.
 #include "runtime/platform/input/input_devices.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "runtime/platform/core/clocks.h"
@@ -80,10 +81,10 @@ void ReleaseDirectInputObjects() {
   InputState.directInput8Flag = 0;
 }
 
-[[noreturn]] void AbortStart(const char* text) {
+[[noreturn]] void AbortStart(const char* text, const char* reason) {
   ReleaseDirectInputObjects();
   InputState.starting = 0;
-  AbortWithLogF("%s", text);
+  AbortWithLogF(reason, "%s", text);
 }
 
 bool SetAxisProperty(IDirectInputDevice7A* device, DIPROPID property, DWORD axis, LONG low,
@@ -239,12 +240,15 @@ void SetupMouse() {
 int SetupKeyboard() {
   WriteLogText("キーボードデバイスの初期化... ");
   if (FAILED(CreateInputDevice(GUID_SysKeyboard, &InputState.keyboard)))
-    AbortStart("キーボードデバイスの取得に失敗しました");
+    AbortStart("キーボードデバイスの取得に失敗しました",
+               "the keyboard device could not be created");
   IDirectInputDevice7A* keyboard = InputState.keyboard;
   if (FAILED(keyboard->SetDataFormat(&c_dfDIKeyboard)))
-    AbortStart("キーボードデバイスのデータ形式の設定に失敗しました");
+    AbortStart("キーボードデバイスのデータ形式の設定に失敗しました",
+               "the keyboard's data format could not be set");
   if (FAILED(keyboard->SetCooperativeLevel(WindowState.mainWindow, kSharedCooperation)))
-    AbortStart("キーボードデバイスの協調レベルの設定に失敗しました");
+    AbortStart("キーボードデバイスの協調レベルの設定に失敗しました",
+               "the keyboard could not be shared with the game's window");
   DIPROPDWORD buffer = {{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 100};
   if (FAILED(keyboard->SetProperty(DIPROP_BUFFERSIZE, &buffer.diph)))
     WriteLogText("キーボードのプロパティ設定に失敗しました\n");
@@ -256,9 +260,23 @@ int SetupKeyboard() {
     ReleaseDirectInputObjects();
     return -1;
   }
-  if (FAILED(keyboard->Acquire()) && FAILED(keyboard->Acquire()))
-    AbortStart("キーボードデバイスの取得に失敗しました");
-  WriteLogText("初期化成功\n");
+  HRESULT acquired = keyboard->Acquire();
+  if (FAILED(acquired)) acquired = keyboard->Acquire();
+  if (acquired == DIERR_OTHERAPPHASPRIO) {
+    // The keyboard is the foreground window's, and the window does not have the focus: the
+    // player moved to another window as it came up, or a slow X server told of a focus change
+    // late. That is no reason to end the start: the keyboard is taken when the window is
+    // activated (ReacquireInputDevices), as after any loss of the focus.
+    WriteLogText("ウインドウが非アクティブなので取得はアクティブになってから行います\n");
+  } else if (FAILED(acquired)) {
+    char reason[96];
+    std::snprintf(reason, sizeof reason,
+                  "the keyboard could not be acquired (DirectInput error 0x%08X)",
+                  static_cast<unsigned>(acquired));
+    AbortStart("キーボードデバイスの取得に失敗しました", reason);
+  } else {
+    WriteLogText("初期化成功\n");
+  }
   InputState.keyboardRefreshTime = GetNowMilliseconds();
   return 0;
 }

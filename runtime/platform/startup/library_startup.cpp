@@ -286,11 +286,13 @@ int EndLibrary() {
   return 0;
 }
 
-void AbortWithLog(const char* text) {
+void AbortWithLog(const char* text, const char* reason) {
   WriteLogText(text ? text : "");
   WriteLogText("\n");
   // A display gone away has said why in its own line: the failure that follows is its.
-  if (!ReportLostDisplay()) ReportToUser("stopped on a fatal error inside the runtime library");
+  if (!ReportLostDisplay())
+    ReportToUser("stopped on a fatal error inside the runtime library: %s",
+                 reason && reason[0] ? reason : "no reason given");
   // An abort from inside the shutdown must not start it over.
   if (!gSystemState.shutdownInProgress) RunShutdownSequence();
   FreeApiLock();

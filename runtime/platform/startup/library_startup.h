@@ -15,9 +15,11 @@ int InitLibrary();
 int CheckDesktopColourDepth();
 // 0. Takes the library down and frees the call lock; does nothing while it is not running.
 int EndLibrary();
-// The library's fatal exit: writes the text and a line end to the log, shuts down what runs
-// (also part-way through start-up), frees the call lock and ends the process with exit code -1.
-[[noreturn]] void AbortWithLog(const char* text);
+// The library's fatal exit: writes the text and a line end to the log, tells the player the
+// reason (words of their own, since the log is often off and its text is Shift-JIS) in one
+// line on standard error, shuts down what runs (also part-way through start-up), frees the
+// call lock and ends the process with exit code -1.
+[[noreturn]] void AbortWithLog(const char* text, const char* reason);
 
 // 1 on, 0 off. Until dwmapi is loaded the wish is only remembered; afterwards a change from the
 // remembered state is passed to the desktop window manager. 0.

@@ -199,6 +199,7 @@ LRESULT HandleImeMessage(WPARAM wParam, UINT message, HWND window, LPARAM lParam
           TextInput.candidateList = AllocTracked(size, __FILE__, __LINE__);
           if (!TextInput.candidateList)
             AbortWithLogF(
+                "out of memory for the input method's conversion candidates",
                 "漢字変換候補を保存するメモリの確保に失敗しました( 確保しようとしたサイズ %d "
                 "バイト )",
                 static_cast<int>(size));
@@ -254,12 +255,12 @@ int EndTextInput() {
 // Nothing can make a key-input field here, so any handle but -1 names none.
 int ProcessTextInput() { return TextInput.activeKeyInput == -1 ? 0 : -1; }
 
-void AbortWithLogF(const char* format, ...) {
+void AbortWithLogF(const char* reason, const char* format, ...) {
   char text[1024];
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof(text), format, args);
   va_end(args);
-  if (WindowHooks.abortWithLog) WindowHooks.abortWithLog(text);
-  AbortWithLog(text);
+  if (WindowHooks.abortWithLog) WindowHooks.abortWithLog(text, reason);
+  AbortWithLog(text, reason);
 }

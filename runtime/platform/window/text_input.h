@@ -45,5 +45,7 @@ int EndTextInput();
 // The per-frame text-input service: 0 while no key-input field is active, -1 for an active
 // handle that names no field.
 int ProcessTextInput();
-// Formats into a 1,024-byte buffer (cut there) and ends the program with the text.
-[[noreturn]] void AbortWithLogF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Formats the log's text into a 1,024-byte buffer (cut there) and ends the program with it and
+// the player's reason (AbortWithLog).
+[[noreturn]] void AbortWithLogF(const char* reason, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));

@@ -44,9 +44,9 @@ struct WindowServiceHooks {
   LRESULT (*handleSocketEvent)(WPARAM wParam, LPARAM lParam);
   // Start-up: seeds the library's random numbers (SeedRandom) from the clock as the window opens.
   void (*seedRandom)(unsigned int seed);
-  // Stands in for the library's fatal exit (AbortWithLog) where a test must see the text; null
-  // in the running library. Must not return.
-  void (*abortWithLog)(const char* text);
+  // Stands in for the library's fatal exit (AbortWithLog) where a test must see the text and
+  // the reason; null in the running library. Must not return.
+  void (*abortWithLog)(const char* text, const char* reason);
 };
 
 extern WindowServiceHooks WindowHooks;

@@ -20,7 +20,7 @@ namespace {
 
 HWND FakeWindow() { return reinterpret_cast<HWND>(static_cast<intptr_t>(0x5678)); }
 int NoMessages() { return 0; }
-void IgnoreFatal(const char*) {}
+void IgnoreFatal(const char*, const char*) {}
 
 class StageSoundsTest : public testing::Test {
  protected:

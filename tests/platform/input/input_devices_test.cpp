@@ -11,6 +11,7 @@ namespace {
 
 struct AbortCalled {
   std::string text;
+  std::string reason;
 };
 
 // The texts appear in this order.
@@ -229,22 +230,26 @@ TEST_F(InputStart, KeyboardFailuresEndTheStartOrTheProgram) {
     int failures;
     int result;           // of InitInputDevices when it returns
     const char* aborted;  // the abort text, or null
-    const char* logged;
+    const char* logged;   // or, with an abort text, the player's reason
   };
   const Case cases[] = {
       {PortDiCall::SetEventNotification, 1, -1, nullptr,
        "キーボードイベントのセットアップが失敗しました\r\n"},
       {PortDiCall::SetProperty, 1, 0, nullptr, "キーボードのプロパティ設定に失敗しました\r\n"},
       {PortDiCall::Acquire, 1, 0, nullptr, "キーボードデバイスの初期化... 初期化成功\r\n"},
-      {PortDiCall::Acquire, 2, 0, "キーボードデバイスの取得に失敗しました", nullptr},
-      {PortDiCall::CreateDevice, 1, 0, "キーボードデバイスの取得に失敗しました", nullptr},
+      {PortDiCall::Acquire, 2, 0, "キーボードデバイスの取得に失敗しました",
+       "the keyboard could not be acquired (DirectInput error 0x80004005)"},
+      {PortDiCall::CreateDevice, 1, 0, "キーボードデバイスの取得に失敗しました",
+       "the keyboard device could not be created"},
       {PortDiCall::SetDataFormat, 1, 0, "キーボードデバイスのデータ形式の設定に失敗しました",
-       nullptr},
+       "the keyboard's data format could not be set"},
       {PortDiCall::SetCooperativeLevel, 1, 0, "キーボードデバイスの協調レベルの設定に失敗しました",
-       nullptr},
+       "the keyboard could not be shared with the game's window"},
   };
   pads_.Attach("Pad", 2, 4, 0, false);
-  WindowHooks.abortWithLog = [](const char* text) { throw AbortCalled{text}; };
+  WindowHooks.abortWithLog = [](const char* text, const char* reason) {
+    throw AbortCalled{text, reason};
+  };
   const int handles = PortOpenHandleCount();
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.call) * 10 + c.failures);
@@ -254,7 +259,10 @@ TEST_F(InputStart, KeyboardFailuresEndTheStartOrTheProgram) {
       try {
         InitInputDevices();
         ADD_FAILURE() << "the start did not end the program";
-      } catch (const AbortCalled& a) { EXPECT_EQ(a.text, c.aborted); }
+      } catch (const AbortCalled& a) {
+        EXPECT_EQ(a.text, c.aborted);
+        EXPECT_EQ(a.reason, c.logged);
+      }
     } else {
       EXPECT_EQ(InitInputDevices(), c.result);
       EXPECT_TRUE(Contains(log.Contents(), c.logged)) << log.Contents();

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "runtime/platform/startup/library_hooks.h"
 #include "runtime/platform/startup/system_state.h"
 #include "runtime/platform/window/main_window.h"
+#include "runtime/platform/window/message_loop.h"
 #include "runtime/platform/window/window_hooks.h"
 #include "runtime/platform/window/window_procedure.h"
 #include "runtime/platform/window/window_state.h"
@@ -611,6 +613,61 @@ TEST_F(LibraryStartup, DesktopCompositionIsPassedOnOnlyWhenItChanges) {
   SetDesktopComposition(1);
 }
 
+// A slow X server tells of what happened to a new window in a burst: here the pointer's moves
+// over it and then a focus lost (the player clicked elsewhere, or another client took the
+// focus). The burst comes as the window is shown, so the start's message passes take it
+// before the keyboard is set up: the focus is gone at once, and the passes, five messages
+// each, leave the deactivation queued behind the moves, so the start goes on to the keyboard
+// with the window still active in its eyes.
+constexpr int kMovesInTheBurst = 20;
+
+int LoseTheFocusAsTheWindowIsShown(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SHOWN) return 0;
+  for (int i = 0; i < kMovesInTheBurst; ++i) {
+    SDL_Event move = {};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.windowID = e->window.windowID;
+    move.motion.x = move.motion.y = i;
+    SDL_PushEvent(&move);
+  }
+  SDL_Event lost = *e;
+  lost.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&lost);
+  return 0;
+}
+
+// What the fatal exit stands in for in a test: the reason it was given.
+struct StartEnded {
+  std::string reason;
+};
+
+// The start goes on without the keyboard, which is acquired once the window gets the focus.
+TEST_F(LibraryStartup, AFocusLostBeforeTheKeyboardIsSetUpEndsNothingAndTheFocusBringsTheKeyboard) {
+  WindowHooks.abortWithLog = [](const char*, const char* reason) { throw StartEnded{reason}; };
+  SDL_AddEventWatch(&LoseTheFocusAsTheWindowIsShown, nullptr);
+  int result = -1;
+  std::string ended;
+  try {
+    result = InitLibrary();
+  } catch (const StartEnded& e) { ended = e.reason; }
+  SDL_DelEventWatch(&LoseTheFocusAsTheWindowIsShown, nullptr);
+  ASSERT_EQ(ended, "") << "the start ended the program";
+  ASSERT_EQ(result, 0);
+  EXPECT_EQ(GetForegroundWindow(), nullptr);
+  ASSERT_NE(InputState.keyboard, nullptr);
+  BYTE keys[256];
+  EXPECT_EQ(InputState.keyboard->GetDeviceState(sizeof(keys), keys), DIERR_NOTACQUIRED);
+
+  SDL_Event gained = {};
+  gained.type = SDL_WINDOWEVENT;
+  gained.window.windowID = SDL_GetWindowID(PortGetSdlWindow(WindowState.mainWindow));
+  gained.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+  ASSERT_EQ(SDL_PushEvent(&gained), 1);
+  for (int pass = 0; pass < kMovesInTheBurst; ++pass) ProcessWindowMessages();
+  EXPECT_EQ(WindowState.active, 1);
+  EXPECT_EQ(InputState.keyboard->GetDeviceState(sizeof(keys), keys), DI_OK);
+}
+
 TEST_F(LibraryStartup, TheWindowReachesThePlatformsOwnServices) {
   LogCapture log;
   RandomState.seeded = 0;
@@ -622,28 +679,35 @@ TEST_F(LibraryStartup, TheWindowReachesThePlatformsOwnServices) {
 
 // Run as a child: start the library with its log in the given folder, then end through
 // AbortWithLog, either once the library runs or from inside the input step of its start-up
-// (a keyboard that cannot be had is fatal there).
+// (a keyboard that cannot be had is fatal there). Its standard error goes to a file there.
 TEST(LibraryAbort, DISABLED_Child) {
   if (!IsChildRunOf("LibraryAbort.DISABLED_Child"))
     GTEST_SKIP() << "runs as the child of LibraryAbort.EndsTheProcess";
   ASSERT_TRUE(PortEnsureVideo());
   ASSERT_EQ(chdir(getenv("KELVANOR_TEST_DIR")), 0);
+  ASSERT_NE(std::freopen("stderr.txt", "w", stderr), nullptr);
   SetLogOutput(1);
   SetWindowTitleText(("AbortTest-" + std::to_string(getpid())).c_str());
   WindowState.windowModeFlag = 1;
   if (std::string(getenv("KELVANOR_ABORT_IN")) == "input")
     PortSetDirectInputCallFails(PortDiCall::CreateDevice, PortDiDevice::Keyboard, 0, 1);
   ASSERT_EQ(InitLibrary(), 0);
-  AbortWithLog("予期せぬ画面モード変更不能現象が起きました2");
+  AbortWithLog("予期せぬ画面モード変更不能現象が起きました2",
+               "no screen mode could be set, not even the one before");
 }
 
-TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedAndWhatRanShutDown) {
+// The log has the text; the player, whose game switches the log off, has the reason in the
+// one line on standard error.
+TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedItsReasonSaidAndWhatRanShutDown) {
   struct Case {
     const char* where;
     const char* text;
+    const char* reason;
   } cases[] = {
-      {"running", "予期せぬ画面モード変更不能現象が起きました2"},
-      {"input", "キーボードデバイスの取得に失敗しました"},
+      {"running", "予期せぬ画面モード変更不能現象が起きました2",
+       "no screen mode could be set, not even the one before"},
+      {"input", "キーボードデバイスの取得に失敗しました",
+       "the keyboard device could not be created"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.where);
@@ -660,6 +724,12 @@ TEST(LibraryAbort, EndsTheProcessWithItsTextLoggedAndWhatRanShutDown) {
       at = contents.find(after, at);
       EXPECT_NE(at, std::string::npos) << after;
     }
+    const std::string said = dir.ReadFile("stderr.txt");
+    const std::string line =
+        ": stopped on a fatal error inside the runtime library: " + std::string(c.reason) + "\n";
+    EXPECT_TRUE(said.starts_with("AbortTest-") && said.ends_with(line) &&
+                std::count(said.begin(), said.end(), '\n') == 1)
+        << said;
   }
 }
 

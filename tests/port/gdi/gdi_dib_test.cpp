@@ -344,7 +344,7 @@ TEST(GdiDib, OtherContextsGoToTheRegisteredDeviceOutput) {
   EXPECT_EQ(
       SetDIBitsToDevice(window, 0, 0, 2, 2, 0, 0, 0, 2, bits.data(), info.get(), DIB_RGB_COLORS),
       0);
-  PortSetDibDeviceOutput(&RecordingOutput);
+  const PortDibDeviceOutput registered = PortSetDibDeviceOutput(&RecordingOutput);
   EXPECT_EQ(StretchDIBits(window, 5, 6, 4, 4, 0, 0, 2, 2, bits.data(), info.get(), DIB_RGB_COLORS,
                           SRCCOPY),
             2);
@@ -355,7 +355,7 @@ TEST(GdiDib, OtherContextsGoToTheRegisteredDeviceOutput) {
   EXPECT_EQ(SetDIBitsToDevice(reinterpret_cast<HDC>(0x5678), 0, 0, 2, 2, 0, 0, 0, 2, bits.data(),
                               info.get(), DIB_RGB_COLORS),
             0);
-  PortSetDibDeviceOutput(nullptr);
+  PortSetDibDeviceOutput(registered);  // the window output, which the tests after this one use
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 // Display settings, device contexts, cursor, message box and the input-method stand-in.
 #include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
 #include <vector>
 
 #include "port/gdi/device_context.h"
 #include "tests/port/user/window_recorder.h"
 #include "tests/support/child_process.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -291,6 +295,52 @@ TEST_F(PortDisplay, ClassesAreFoundOnlyInTheScopeTheyWereClaimedIn) {
     }
     DestroyWindow(w);
   }
+}
+
+// Run as a child: writes the scope this process claims in, and its process id, to the file
+// KELVANOR_SCOPE_REPORT names.
+TEST(InstanceScope, DISABLED_ReportsItsScope) {
+  const char* report = getenv("KELVANOR_SCOPE_REPORT");
+  if (!report)
+    GTEST_SKIP()
+        << "runs as the child of "
+           "InstanceScope.ATestProgramClaimsInItsOwnScopeWhateverTheShellSetsAndItsChildrenInIts";
+  const char* scope = getenv("KELVANOR_INSTANCE_SCOPE");
+  std::ofstream(report) << (scope ? scope : "(none)") << "\n" << getpid() << "\n";
+}
+
+// A test program started from a shell that has a scope set (one exported by hand, or left by a
+// script that ran another test program) claims in a scope of its own all the same: test
+// programs started side by side from one shell do not meet. The children its tests start keep
+// the scope they are given, the program's own.
+TEST(InstanceScope, ATestProgramClaimsInItsOwnScopeWhateverTheShellSetsAndItsChildrenInIts) {
+  TempFolder folder;
+  const std::string report = folder.path() + "/scope";
+  const auto reported = [&] {
+    std::ifstream in(report);
+    std::string scope, pid;
+    std::getline(in, scope);
+    std::getline(in, pid);
+    return std::pair{scope, pid};
+  };
+  char self[PATH_MAX] = {};
+  ASSERT_GT(readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+  const std::string fromAShell =
+      "env -u KELVANOR_CHILD_TEST KELVANOR_INSTANCE_SCOPE='the shell' "
+      "KELVANOR_SCOPE_REPORT='" +
+      report + "' '" + self +
+      "' --gtest_filter=InstanceScope.DISABLED_ReportsItsScope "
+      "--gtest_also_run_disabled_tests >/dev/null";
+  ASSERT_EQ(std::system(fromAShell.c_str()), 0);
+  const auto [scope, pid] = reported();
+  EXPECT_EQ(scope, "tests " + pid);
+
+  const char* const mine = getenv("KELVANOR_INSTANCE_SCOPE");
+  ASSERT_NE(mine, nullptr);
+  ASSERT_EQ(
+      RunTestInChild("InstanceScope.DISABLED_ReportsItsScope", {"KELVANOR_SCOPE_REPORT=" + report}),
+      0);
+  EXPECT_EQ(reported().first, mine);
 }
 
 }  // namespace
