@@ -87,17 +87,6 @@ const char* OggDamage(int fault) {
 
 }  // namespace
 
-void LogSoundEndsAtDamagedLink(const char* fileName) {
-  LogSoundFileLine("音声ファイル", "壊れたリンクの手前で終わります", fileName);
-}
-
-void LogSoundEndsAtLinkOfOtherFormat(int channels, long rate, const char* fileName) {
-  char said[256];
-  std::snprintf(said, sizeof said, "形式の違うリンクの手前で終わります（%d チャンネル、%ld Hz）",
-                channels, rate);
-  LogSoundFileLine("音声ファイル", said, fileName);
-}
-
 void LogSoundRefusal(const SoundConverter* converter, const char* fileName) {
   SoundRefusal r;
   if (!SoundConverterRefusal(converter, &r)) return;
@@ -125,8 +114,26 @@ void LogSoundRefusal(const SoundConverter* converter, const char* fileName) {
   LogSoundFileLine("音声ファイル", said, fileName);
 }
 
-void LogSoundHasLostPages(const char* fileName) {
-  LogSoundFileLine("音声ファイル", "欠けたページの間を無音で再生します", fileName);
+SoundPlayNotes TakeSoundPlayNotes(const SoundConverter* converter) {
+  SoundPlayNotes notes = {};
+  notes.endsAtDamagedLink = SoundEndsAtDamagedLink(converter);
+  notes.endsAtOtherFormat =
+      SoundEndsAtLinkOfOtherFormat(converter, &notes.otherChannels, &notes.otherRate);
+  notes.hasLostPages = SoundHasLostPages(converter);
+  return notes;
+}
+
+void LogSoundPlayNotes(const SoundPlayNotes& notes, const char* fileName) {
+  if (notes.endsAtDamagedLink)
+    LogSoundFileLine("音声ファイル", "壊れたリンクの手前で終わります", fileName);
+  if (notes.endsAtOtherFormat) {
+    char said[256];
+    std::snprintf(said, sizeof said, "形式の違うリンクの手前で終わります（%d チャンネル、%ld Hz）",
+                  notes.otherChannels, notes.otherRate);
+    LogSoundFileLine("音声ファイル", said, fileName);
+  }
+  if (notes.hasLostPages)
+    LogSoundFileLine("音声ファイル", "欠けたページの間を無音で再生します", fileName);
 }
 
 namespace {
@@ -180,12 +187,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     DeleteSoundHandle(handle);
     return -1;
   }
-  const bool endsAtDamagedLink = SoundEndsAtDamagedLink(&converter);
-  int otherChannels = 0;
-  long otherRate = 0;
-  const bool endsAtOtherFormat =
-      SoundEndsAtLinkOfOtherFormat(&converter, &otherChannels, &otherRate);
-  const bool hasLostPages = SoundHasLostPages(&converter);
+  const SoundPlayNotes notes = TakeSoundPlayNotes(&converter);
   WaveFormat format;
   void* pcm = nullptr;
   int pcmSize = 0;
@@ -227,9 +229,7 @@ int LoadNormalSound(int handle, const void* image, int size, int bufferCount, in
     DeleteSoundHandle(handle);
     return -1;
   }
-  if (endsAtDamagedLink) LogSoundEndsAtDamagedLink(fileName);
-  if (endsAtOtherFormat) LogSoundEndsAtLinkOfOtherFormat(otherChannels, otherRate, fileName);
-  if (hasLostPages) LogSoundHasLostPages(fileName);
+  LogSoundPlayNotes(notes, fileName);
   return handle;
 }
 

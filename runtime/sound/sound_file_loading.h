@@ -17,16 +17,21 @@ int LoadSoundFile(const char* fileName, int bufferCount, int shareHandle);
 // The same from a file image the caller keeps; -1 also for a bufferCount above 10.
 int LoadSoundFromMemory(const void* image, int size, int bufferCount, int shareHandle);
 
-// Logs that a sound ends before a damaged link of the named file (of a file image when the
-// name is null).
-void LogSoundEndsAtDamagedLink(const char* fileName);
-// Logs that a sound ends before a link of the named file (a file image when null) whose
-// channels or rate, given, are not the first link's.
-void LogSoundEndsAtLinkOfOtherFormat(int channels, long rate, const char* fileName);
-// Logs that pages lost inside the named file (a file image when null) play as silence.
-void LogSoundHasLostPages(const char* fileName);
-
 struct SoundConverter;
+// What a set-up converter's sound plays short of or fills in, which the player is told of once
+// it plays: an Ogg Vorbis file's sound ending before a damaged link, or before a link whose
+// channels or rate (given) are not the first link's, and pages lost inside it played as silence.
+struct SoundPlayNotes {
+  bool endsAtDamagedLink;
+  bool endsAtOtherFormat;
+  int otherChannels;
+  long otherRate;
+  bool hasLostPages;
+};
+SoundPlayNotes TakeSoundPlayNotes(const SoundConverter* converter);
+// Logs each note in one line naming the file (a file image when the name is null).
+void LogSoundPlayNotes(const SoundPlayNotes& notes, const char* fileName);
+
 // After a refused converter set-up: logs why in one line naming the file (a file image when
 // the name is null): the format of a WAV that no decoder takes, the channels and rate of Ogg
 // Vorbis no buffer plays, the codec or the damage of an Ogg stream; nothing for other

@@ -133,12 +133,7 @@ int AddSreamSoundLocked(const DataStream* stream, int repeatCount, int handle, i
   for (int i = 0; i < s.sourceCount; ++i)
     frames += GetSoundConverterSize(&s.sources[i].converter) / e->format.nBlockAlign;
   s.totalFrames = frames > INT_MAX ? INT_MAX : static_cast<int>(frames);
-  if (SoundEndsAtDamagedLink(&source->converter)) LogSoundEndsAtDamagedLink(fileName);
-  int otherChannels = 0;
-  long otherRate = 0;
-  if (SoundEndsAtLinkOfOtherFormat(&source->converter, &otherChannels, &otherRate))
-    LogSoundEndsAtLinkOfOtherFormat(otherChannels, otherRate, fileName);
-  if (SoundHasLostPages(&source->converter)) LogSoundHasLostPages(fileName);
+  LogSoundPlayNotes(TakeSoundPlayNotes(&source->converter), fileName);
   return 0;
 }
 

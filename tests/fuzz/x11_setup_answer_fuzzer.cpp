@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // A reason goes into one line: plain text, cut at 200 characters and its "...".
   if (answer.reason.size() > 203) std::abort();
   for (char c : answer.reason)
-    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F)
-      std::abort();
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7F) std::abort();
   switch (answer.kind) {
     case PortX11Answer::kAccepted:
       if (screen >= answer.screens || bytes.size() < needed) std::abort();

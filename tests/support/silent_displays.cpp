@@ -206,12 +206,7 @@ bool MadeUpXServer::RequestWhole(const std::string& request) {
 }
 
 bool MadeUpXServer::Answer(Client* client) {
-  const std::string& answer = script_.answer;
-  for (size_t sent = 0; sent < answer.size();) {
-    const ssize_t n = send(client->fd, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    sent += static_cast<size_t>(n);
-  }
+  if (!WriteAll(client->fd, script_.answer.data(), script_.answer.size())) return false;
   client->answered = true;
   return !script_.hangsUp;
 }

@@ -26,10 +26,6 @@ const VorbisHole* FindHole(const VorbisHole* holes, int count, long long frame) 
 
 namespace {
 
-bool AddHole(HoleList* list, const VorbisHole& hole) {
-  return AppendToTrackedTable(&list->holes, &list->count, &list->capacity, hole);
-}
-
 // Where a granule position lies in a link whose last is `last`: frames into the link, clamped
 // to its length.
 ogg_int64_t FramesIntoLink(ogg_int64_t g, ogg_int64_t last, ogg_int64_t length) {
@@ -94,7 +90,9 @@ void NoteGap(LinkRules* r, const LinkPage& page, HoleList* list) {
     if (r->waiting)
       list->holes[list->count - 1].pageAt = page.at;
     else
-      r->waiting = AddHole(list, {r->granule, page.at, -1, false, 0, r->linkEnd, r->link});
+      r->waiting =
+          AppendToTrackedTable(&list->holes, &list->count, &list->capacity,
+                               VorbisHole{r->granule, page.at, -1, false, 0, r->linkEnd, r->link});
     r->counted = {-1, 0, 0};
     r->reference.gapSince = true;
     r->gaps = true;
