@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "runtime/sound/mpeg_audio_frames.h"
+#include "tests/media_fixtures/ogg_pager.h"
 
 void AppendLe16(Bytes& out, uint32_t v) {
   out.push_back(static_cast<uint8_t>(v));
@@ -83,69 +84,6 @@ std::vector<int16_t> BytesToSamples16(const Bytes& bytes) {
   return out;
 }
 
-namespace {
-
-// A packet of sound kept for pages laid out by the fixture.
-struct SoundPacket {
-  Bytes bytes;
-  int64_t granule;
-  bool last;
-};
-
-// The packets on pages of at most `segments` lacing values each, numbered on from `number`: a
-// page may end within a packet, and the page after says it continues it.
-void AppendSegmentPages(const std::vector<SoundPacket>& packets, uint32_t serial, uint32_t number,
-                        int segments, std::vector<OggPageBytes>* pages) {
-  struct Segment {
-    const uint8_t* bytes;
-    uint8_t size;
-    const SoundPacket* ends;  // the packet it ends, or null
-  };
-  std::vector<Segment> all;
-  for (const SoundPacket& packet : packets) {
-    size_t at = 0;
-    for (; packet.bytes.size() - at >= 255; at += 255)
-      all.push_back({&packet.bytes[at], 255, nullptr});
-    all.push_back(
-        {packet.bytes.data() + at, static_cast<uint8_t>(packet.bytes.size() - at), &packet});
-  }
-  bool continued = false;
-  for (size_t first = 0; first < all.size(); first += static_cast<size_t>(segments), ++number) {
-    const size_t end = std::min(all.size(), first + static_cast<size_t>(segments));
-    int64_t granule = -1;
-    bool last = false;
-    Bytes body;
-    for (size_t i = first; i < end; ++i) {
-      body.insert(body.end(), all[i].bytes, all[i].bytes + all[i].size);
-      if (all[i].ends) {
-        granule = all[i].ends->granule;
-        last = all[i].ends->last;
-      }
-    }
-    Bytes header = {'O', 'g', 'g',
-                    'S', 0,   static_cast<uint8_t>((continued ? 1 : 0) | (last ? 4 : 0))};
-    for (int b = 0; b < 8; ++b)
-      header.push_back(static_cast<uint8_t>(static_cast<uint64_t>(granule) >> (8 * b)));
-    AppendLe32(header, serial);
-    AppendLe32(header, number);
-    AppendLe32(header, 0);
-    header.push_back(static_cast<uint8_t>(end - first));
-    for (size_t i = first; i < end; ++i) header.push_back(all[i].size);
-    ogg_page page = {header.data(), static_cast<long>(header.size()), body.data(),
-                     static_cast<long>(body.size())};
-    ogg_page_checksum_set(&page);
-    OggPageBytes out;
-    out.bytes = header;
-    out.bytes.insert(out.bytes.end(), body.begin(), body.end());
-    out.granule = granule;
-    out.header = false;
-    pages->push_back(std::move(out));
-    continued = !all[end - 1].ends;
-  }
-}
-
-}  // namespace
-
 std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples, int channels,
                                             int rate, uint32_t serial, bool pagePerPacket,
                                             int audioPacketsOnHeaderPage, int segmentsPerPage) {
@@ -184,7 +122,8 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
   if (audioPacketsOnHeaderPage == 0)
     while (ogg_stream_flush(&os, &og) != 0) appendPage(og, true);
   int audioPackets = 0;
-  std::vector<SoundPacket> laidOutLater;
+  // Sound on pages of a fixed count of lacing values, numbered on after the headers'.
+  OggPager pager(serial, segmentsPerPage, static_cast<uint32_t>(pages.size()));
 
   const size_t frames = samples.size() / static_cast<size_t>(channels);
   const size_t chunk = 1024;
@@ -210,8 +149,7 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
       ogg_packet packet;
       while (vorbis_bitrate_flushpacket(&vd, &packet) == 1) {
         if (segmentsPerPage > 0) {
-          laidOutLater.push_back({Bytes(packet.packet, packet.packet + packet.bytes),
-                                  packet.granulepos, packet.e_o_s != 0});
+          pager.Add(packet);
           eos = packet.e_o_s != 0;
           continue;
         }
@@ -235,8 +173,7 @@ std::vector<OggPageBytes> EncodeVorbisPages(const std::vector<int16_t>& samples,
   }
 
   if (segmentsPerPage > 0)
-    AppendSegmentPages(laidOutLater, serial, static_cast<uint32_t>(pages.size()), segmentsPerPage,
-                       &pages);
+    for (OggPageBytes& page : pager.Flush(true)) pages.push_back(std::move(page));
   ogg_stream_clear(&os);
   vorbis_block_clear(&vb);
   vorbis_dsp_clear(&vd);

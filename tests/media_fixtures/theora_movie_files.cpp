@@ -8,6 +8,7 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/media_fixtures/ogg_pager.h"
 #include "tests/media_fixtures/sound_signals.h"
 
 namespace {
@@ -15,72 +16,6 @@ namespace {
 constexpr uint32_t kVideoSerial = 0x7E0;
 constexpr uint32_t kAudioSerial = 0xA0D;
 constexpr int kAudioRate = 44100;
-
-// Lays packets into pages by hand, so a test can choose where pages are cut, packets included.
-class OggPager {
- public:
-  OggPager(uint32_t serial, int segmentsPerPage) : serial_(serial), limit_(segmentsPerPage) {}
-
-  void Add(const ogg_packet& packet) {
-    const long bytes = packet.bytes;
-    data_.insert(data_.end(), packet.packet, packet.packet + bytes);
-    for (long left = bytes;; left -= 255) {
-      const bool last = left < 255;
-      segments_.push_back({static_cast<uint8_t>(last ? left : 255), last, packet.granulepos});
-      if (last) break;
-    }
-  }
-
-  // Every queued segment into pages of at most the limit.
-  std::vector<Bytes> Flush(bool endOfStream) {
-    std::vector<Bytes> pages;
-    size_t next = 0;
-    size_t bodyAt = 0;
-    while (next < segments_.size()) {
-      const size_t count = std::min(segments_.size() - next, static_cast<size_t>(limit_));
-      int64_t granule = -1;
-      size_t bodyBytes = 0;
-      for (size_t i = next; i < next + count; ++i) {
-        bodyBytes += segments_[i].length;
-        if (segments_[i].ends) granule = segments_[i].granule;
-      }
-      const bool lastPage = next + count == segments_.size();
-      Bytes header = {'O', 'g', 'g', 'S', 0};
-      header.push_back(static_cast<uint8_t>((continued_ ? 1 : 0) | (sequence_ == 0 ? 2 : 0) |
-                                            (endOfStream && lastPage ? 4 : 0)));
-      for (int i = 0; i < 8; ++i) header.push_back(static_cast<uint8_t>(granule >> (8 * i)));
-      AppendLe32(header, serial_);
-      AppendLe32(header, sequence_++);
-      AppendLe32(header, 0);
-      header.push_back(static_cast<uint8_t>(count));
-      for (size_t i = next; i < next + count; ++i) header.push_back(segments_[i].length);
-      Bytes page = header;
-      page.insert(page.end(), data_.begin() + static_cast<long>(bodyAt),
-                  data_.begin() + static_cast<long>(bodyAt + bodyBytes));
-      pages.push_back(page);
-      continued_ = !segments_[next + count - 1].ends;
-      bodyAt += bodyBytes;
-      next += count;
-    }
-    segments_.clear();
-    data_.clear();
-    for (Bytes& page : pages) MendOggChecksums(&page);
-    return pages;
-  }
-
- private:
-  struct Segment {
-    uint8_t length;
-    bool ends;
-    int64_t granule;
-  };
-  uint32_t serial_;
-  int limit_;
-  uint32_t sequence_ = 0;
-  bool continued_ = false;
-  std::vector<Segment> segments_;
-  Bytes data_;
-};
 
 struct TimedPage {
   Bytes bytes;
@@ -136,9 +71,9 @@ TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
     video.Add(packet);
     // The identification header alone on the stream's first page.
     if (n == 0)
-      for (Bytes& page : video.Flush(false)) videoHeaders.push_back(page);
+      for (OggPageBytes& page : video.Flush(false)) videoHeaders.push_back(page.bytes);
   }
-  for (Bytes& page : video.Flush(o.Frames == 0)) videoHeaders.push_back(page);
+  for (OggPageBytes& page : video.Flush(o.Frames == 0)) videoHeaders.push_back(page.bytes);
   th_comment_clear(&comment);
 
   const int xShift = !(o.PixelFormat & 1);
@@ -178,7 +113,8 @@ TheoraMovie EncodeTheoraMovie(const TheoraMovieOptions& o) {
     }
     if ((frame + 1) % o.FramesPerFlush == 0 || frame == o.Frames - 1) {
       const double time = static_cast<double>(frame + 1) * o.FpsDenominator / o.FpsNumerator;
-      for (Bytes& page : video.Flush(frame == o.Frames - 1)) data.push_back({page, time});
+      for (OggPageBytes& page : video.Flush(frame == o.Frames - 1))
+        data.push_back({page.bytes, time});
     }
   }
   th_encode_free(encoder);
