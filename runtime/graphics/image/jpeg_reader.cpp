@@ -97,11 +97,13 @@ int DecodeJpegBody(JpegDecode* d, DataStream* stream, GraphImage* image) {
   if (!ImageSizeAllowed(info->image_width, info->image_height, int64_t{info->image_width} * 3))
     return -1;
   if (!JpegBlocksPlausible(info, dataBytes)) return -1;
-  SetJpegProgressionCheck(&d->progression, info);
-  jpeg_start_decompress(info);
-  // Grey and colour only: four-component (CMYK) images are refused.
+  // Grey and colour only: four-component (CMYK) images are refused from the header, before a
+  // progressive file's scans are all read in by the start of the decompression.
+  jpeg_calc_output_dimensions(info);
   const int components = info->output_components;
   if (components != 1 && components != 3) return -1;
+  SetJpegProgressionCheck(&d->progression, info);
+  jpeg_start_decompress(info);
   const int width = static_cast<int>(info->output_width);
   const int height = static_cast<int>(info->output_height);
   const size_t rowLength = static_cast<size_t>(width) * components;

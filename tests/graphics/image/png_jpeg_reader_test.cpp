@@ -538,6 +538,24 @@ TEST(JpegReader, AFewKilobytesClaimingALargeImageAreRefusedBeforeItsBuffers) {
   }
 }
 
+// The reader returns grey or colour. A four-component (CMYK) file is refused from its frame
+// header: a progressive one would otherwise have every scan read into a buffer of all its
+// blocks' coefficients before the component count was looked at.
+TEST(JpegReader, AFourComponentFileIsRefusedBeforeItsScansAreRead) {
+  constexpr int kSide = 512;  // 4 x 64 x 64 blocks: 2 MB of coefficients
+  for (bool progressive : {true, false}) {
+    SCOPED_TRACE(progressive ? "progressive" : "baseline");
+    JpegFileOptions options;
+    options.progressive = progressive;
+    const ByteString file = MakeJpegFile(kSide, kSide, 4, GentleSamples(kSide, kSide, 4), options);
+    GraphImage image{};
+    const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
+    EXPECT_EQ(load.result, -1);
+    EXPECT_EQ(image.Pixels, nullptr);
+    EXPECT_LT(load.peakBytes, kSmallLoadCost);
+  }
+}
+
 // libjpeg's own blocks are tracked: a progressive file holds every block's coefficients (64
 // of 16 bits) until its last scan, a baseline one a row of blocks at a time.
 TEST(JpegReader, TheLibrarysBuffersAreOnTheTrackedHeap) {
