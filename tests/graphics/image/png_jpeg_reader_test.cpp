@@ -500,6 +500,13 @@ ByteString GentleSamples(int width, int height, int components) {
   return s;
 }
 
+// A square gentle picture at the encoder's defaults, baseline or progressive.
+ByteString GentleSquareJpeg(int side, int components, bool progressive) {
+  JpegFileOptions options;
+  options.progressive = progressive;
+  return MakeJpegFile(side, side, components, GentleSamples(side, side, components), options);
+}
+
 // The 8 x 8 blocks of the components, colour at 2 x 2 chroma sampling unless full.
 int64_t JpegBlockCount(int width, int height, int components, bool fullChroma) {
   const int64_t luma = int64_t{(width + 7) / 8} * ((height + 7) / 8);
@@ -545,9 +552,7 @@ TEST(JpegReader, AFourComponentFileIsRefusedBeforeItsScansAreRead) {
   constexpr int kSide = 512;  // 4 x 64 x 64 blocks: 2 MB of coefficients
   for (bool progressive : {true, false}) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
-    JpegFileOptions options;
-    options.progressive = progressive;
-    const ByteString file = MakeJpegFile(kSide, kSide, 4, GentleSamples(kSide, kSide, 4), options);
+    const ByteString file = GentleSquareJpeg(kSide, 4, progressive);
     GraphImage image{};
     const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
     EXPECT_EQ(load.result, -1);
@@ -564,9 +569,7 @@ TEST(JpegReader, TheLibrarysBuffersAreOnTheTrackedHeap) {
   const int blocks = GetTrackedHeapTotals().blocks;
   for (bool progressive : {true, false}) {
     SCOPED_TRACE(progressive ? "progressive" : "baseline");
-    JpegFileOptions options;
-    options.progressive = progressive;
-    const ByteString file = MakeJpegFile(kSide, kSide, 1, GentleSamples(kSide, kSide, 1), options);
+    const ByteString file = GentleSquareJpeg(kSide, 1, progressive);
     GraphImage image{};
     const MeasuredLoad load = LoadImageBytesMeasured(LoadJpegImage, file, &image);
     ASSERT_EQ(load.result, 0);
