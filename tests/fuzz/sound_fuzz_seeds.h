@@ -41,8 +41,9 @@ inline std::vector<Bytes> JoinedMp3Seeds() {
 
 // Chained Ogg Vorbis files of three short links, one of them damaged: the last link's codebooks
 // page fails its check, or the middle link loses its only page of sound (the page fails its
-// check, or the file is cut inside it and the last link follows). The links before the damaged
-// one play.
+// check, or the file is cut inside it and the last link follows); and a file run together with
+// itself, whose second link reuses the first's serial number. The links before the damaged one
+// play.
 inline std::vector<Bytes> DamagedChainSeeds() {
   std::vector<OggVorbisLink> links;
   for (int i = 1; i <= 3; ++i) links.push_back({Tone(1, 44100, 2205, 200.0 + 100 * i), 1});
@@ -54,6 +55,10 @@ inline std::vector<Bytes> DamagedChainSeeds() {
   links[0].samples = Tone(1, 44100, 700, 500);
   seeds.push_back(
       EncodeDamagedChainedOggVorbis(links, 44100, 1, OggLinkDamage::FirstSoundPageFailsCheck));
+  const Bytes once = EncodeOggVorbis(Tone(1, 44100, 2205, 440), 1, 44100);
+  Bytes twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  seeds.push_back(std::move(twice));
   return seeds;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 
 #include "runtime/platform/core/tracked_heap.h"
 
@@ -204,7 +205,9 @@ int HeadersFault(const WalkedLink& link) {
 // A link begins at an opening page that follows a page of the link before. The reader ends a
 // link at the first page of a stream the link did not open (once past its headers and, but in
 // the first link, its first page of sound), and fails unless that page opens a link whose headers
-// decode. A failed open keeps what it read of the links before inside the Vorbis library.
+// decode. A failed open keeps what it read of the links before inside the Vorbis library. It
+// finds where each link ends by its streams' serial numbers, so a later link that opens a stream
+// under one an earlier link opened is damaged: the reader would take its pages for that link's.
 long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
   PageWalk walk;
   StartPageWalk(&walk, s, 0, -1);
@@ -215,6 +218,7 @@ long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
   link.serialCount = 0;
   StartLinkHeaders(&link.headers);
   bool afterOpeningPage = false;
+  std::unordered_set<int> earlierSerials;  // of the streams the links before this one opened
   long long damaged = -1;
   int fault = 0;  // of the link where the open fails
   ogg_page page;
@@ -229,6 +233,7 @@ long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
         fault = HeadersFault(link);
         break;
       }
+      earlierSerials.insert(link.serials, link.serials + link.serialCount);
       BeginWalkedLink(&link, pageAt);
     }
     afterOpeningPage = opening;
@@ -239,7 +244,8 @@ long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
     }
     if (opening) {
       // The reader refuses a link whose opening pages repeat a stream.
-      if (LinkHasStream(link, serial) || link.serialCount == kMostLinkStreams) {
+      if (LinkHasStream(link, serial) || link.serialCount == kMostLinkStreams ||
+          earlierSerials.count(serial) != 0) {
         damaged = DamagedLinkAt(link);
         fault = SoundOggOpeningPagesRepeat;
         break;

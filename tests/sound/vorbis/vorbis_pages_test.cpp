@@ -92,6 +92,54 @@ TEST_F(ChainedVorbis, WholeAndStreamedAlikeUpToADamagedLink) {
   }
 }
 
+// The file reader tells where a link ends by the serial numbers of the streams it opened, so a
+// later link that opens a stream under a serial number an earlier link used cannot be told from
+// that link: the sound ends before it with the one line, whole and streamed, the links before it
+// playing. Left to the reader, the first two files played as one damaged link and were refused;
+// the third, whose reused stream has another beside it that never finishes its headers, failed
+// the reader's open, which kept what it had read (the program's leak check would tell).
+TEST_F(ChainedVorbis, ALinkReusingAnEarlierLinksSerialNumberEndsTheSoundBeforeIt) {
+  const std::vector<int16_t> a = ToneSamples(1, 4410, 500.0, 9000.0);
+  const std::vector<int16_t> b = ToneSamples(1, 4410, 300.0, 7000.0);
+  const auto pages = [](const std::vector<int16_t>& samples, uint32_t serial) {
+    return EncodeVorbisPages(samples, 1, 44100, serial);
+  };
+  const auto file = [](const std::vector<std::vector<OggPageBytes>>& parts) {
+    Bytes out;
+    for (const std::vector<OggPageBytes>& part : parts)
+      for (const OggPageBytes& page : part)
+        out.insert(out.end(), page.bytes.begin(), page.bytes.end());
+    return out;
+  };
+  const std::vector<OggPageBytes> a1 = pages(a, 1), b1 = pages(b, 1), b2 = pages(b, 2);
+  const Bytes aAlone = DecodeOggWhole(file({a1}));
+  const Bytes aThenB = DecodeOggWhole(file({a1, b2}));
+  ASSERT_EQ(aAlone.size(), a.size() * 2);
+  ASSERT_EQ(aThenB.size(), (a.size() + b.size()) * 2);
+  // The second link's stream under serial 1, and beside it a stream under serial 7 that has
+  // only its identification page, then pages that hold no packet.
+  const std::vector<OggPageBytes> beside = pages(a, 7);
+  const std::vector<OggPageBytes> mixed = {b1[0], beside[0]};
+  const std::vector<OggPageBytes> rest(b1.begin() + 1, b1.end());
+  const std::vector<OggPageBytes> besideEmpty = {EmptyOggPage(beside[0], 1),
+                                                 EmptyOggPage(beside[0], 2)};
+
+  const struct {
+    const char* what;
+    Bytes file;
+    Bytes want;
+  } cases[] = {
+      {"a second link under the first's serial number", file({a1, b1}), aAlone},
+      {"a third link under the first's serial number", file({a1, b2, pages(a, 1)}), aThenB},
+      {"a second link under the first's serial number beside a stream never set up",
+       file({a1, mixed, rest, besideEmpty}), aAlone},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    ExpectPlays(k.file, k.want, 1, kEndsAtDamagedLinkLine);
+  }
+}
+
 // A middle link whose only page of sound is lost (the page fails its check, or the file is cut
 // inside it and the next link follows) has headers that decode and no sound before the next
 // link: the sound ends before it with the one line, whole and streamed, the links before it
