@@ -200,17 +200,16 @@ int HeadersFault(const WalkedLink& link) {
   return link.headers.vorbis ? SoundOggVorbisHeaders : SoundOggNotVorbis;
 }
 
-}  // namespace
-
 // A link begins at an opening page that follows a page of the link before. The reader ends a
 // link at the first page of a stream the link did not open (once past its headers and, but in
 // the first link, its first page of sound), and fails unless that page opens a link whose headers
 // decode. A failed open keeps what it read of the links before inside the Vorbis library. It
 // finds where each link ends by its streams' serial numbers, so a later link that opens a stream
 // under one an earlier link opened is damaged: the reader would take its pages for that link's.
-long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
+// The stream is walked up to `end` (-1: its end).
+long long WalkToDamagedLink(const DataStream& s, long long end, FirstLinkFault* first) {
   PageWalk walk;
-  StartPageWalk(&walk, s, 0, -1);
+  StartPageWalk(&walk, s, 0, end);
   walk.pageBefore = kFirstPageWithin;
   WalkedLink link;
   link.index = -1;
@@ -275,6 +274,33 @@ long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
   *first = {damaged == 0 ? fault : 0, link.headers.codec};
   EndLinkHeaders(&link.headers);
   EndPageWalk(&walk);
+  return damaged;
+}
+
+// The walks of a stream before the cut where its sound ends holds: damage takes one and its
+// check another; each more takes junk laid before a cut to claim a page past it, as no writer
+// of files lays it. A stream that needs more is refused.
+constexpr int kMostWalks = 4;
+
+}  // namespace
+
+// The reader is opened on the stream cut where the sound ends, and a cut can hide pages: junk
+// before it that begins as a page does and claims a body past it leaves the reader waiting for
+// the rest, where the whole stream gave the rest and the junk failed its check. So the cut stream
+// is walked again, until a walk finds nothing more to cut.
+long long FindDamagedLink(const DataStream& s, FirstLinkFault* first) {
+  long long damaged = WalkToDamagedLink(s, -1, first);
+  for (int walk = 2; damaged > 0; ++walk) {
+    FirstLinkFault within;
+    const long long earlier = WalkToDamagedLink(s, damaged, &within);
+    if (earlier < 0) break;  // the cut holds
+    if (walk == kMostWalks) {
+      *first = {SoundOggUnopened, nullptr};
+      return 0;
+    }
+    damaged = earlier;
+    *first = within;
+  }
   return damaged;
 }
 

@@ -140,6 +140,80 @@ TEST_F(ChainedVorbis, ALinkReusingAnEarlierLinksSerialNumberEndsTheSoundBeforeIt
   }
 }
 
+// The reader is opened on the file cut where the sound ends, and the cut can hide pages that
+// the whole file shows: junk that begins as a page would and claims a body past the cut leaves
+// the reader waiting for the rest at the cut's end, where in the whole file it failed its check
+// and was passed over. Here each link after the first has its sound behind such junk, after a
+// page of a stream it did not open, and a last link under the first's serial number ends the
+// sound: cut there, the link before it shows the reader no sound, so the sound ends before that
+// one, and so on back while the cut moves. The first link plays, with the one line, up to two
+// such links; a third takes more walks of the file than any file's damage does, and the file is
+// refused. Before, the reader's open of the cut file failed, keeping what it had read (the
+// program's leak check would tell), and the file was refused.
+TEST_F(ChainedVorbis, JunkThatTheCutLeavesUnfinishedHidesWhatLiesBehindItAsTheReaderSeesIt) {
+  const std::vector<int16_t> a = ToneSamples(1, 4410, 500.0, 9000.0);
+  const std::vector<OggPageBytes> first = EncodeVorbisPages(a, 1, 44100, 1);
+  const std::vector<OggPageBytes> other = EncodeVorbisPages(a, 1, 44100, 99);
+  // A page header that claims a body of whole segments of 255 bytes, `reach` bytes or a little
+  // more, its checksum wrong.
+  const auto junkReaching = [](size_t reach) {
+    const size_t segments = reach / 255 + 1;
+    Bytes junk = {'O', 'g', 'g', 'S', 0, 0};
+    junk.resize(26, 0x11);
+    junk.push_back(static_cast<uint8_t>(segments));
+    junk.insert(junk.end(), segments, 255);
+    return std::make_pair(junk, segments * 255);
+  };
+  const std::vector<OggPageBytes> last =
+      EncodeVorbisPages(ToneSamples(1, 5 * 44100, 800.0, 5000.0), 1, 44100, 1);
+  Bytes firstAlone;
+  for (const OggPageBytes& page : first)
+    firstAlone.insert(firstAlone.end(), page.bytes.begin(), page.bytes.end());
+  const Bytes want = DecodeOggWhole(firstAlone);
+  ASSERT_EQ(want.size(), a.size() * 2);
+
+  for (const uint32_t behindJunk : {1u, 2u, 3u}) {
+    SCOPED_TRACE(testing::Message() << behindJunk << " links behind junk");
+    Bytes file = firstAlone;
+    const auto add = [&file](const Bytes& bytes) {
+      file.insert(file.end(), bytes.begin(), bytes.end());
+    };
+    std::vector<size_t> junkEnds, linkStarts;
+    for (uint32_t i = 0; i < behindJunk; ++i) {
+      const std::vector<OggPageBytes> link =
+          EncodeVorbisPages(ToneSamples(1, 4410, 300.0 + 100 * i, 7000.0), 1, 44100, 2 + i);
+      linkStarts.push_back(file.size());
+      size_t at = 0;
+      for (; link[at].header; ++at) add(link[at].bytes);
+      add(EmptyOggPage(other[0], 1 + i).bytes);
+      size_t sound = 0;
+      for (size_t j = at; j < link.size(); ++j) sound += link[j].bytes.size();
+      const auto [junk, claimed] = junkReaching(sound + 100);
+      junkEnds.push_back(file.size() + junk.size() + claimed);
+      add(junk);
+      for (; at < link.size(); ++at) add(link[at].bytes);
+    }
+    linkStarts.push_back(file.size());
+    for (const OggPageBytes& page : last) add(page.bytes);
+    for (size_t i = 0; i < behindJunk; ++i) {
+      ASSERT_GT(junkEnds[i], linkStarts[i + 1]) << "the junk runs past the next link's start";
+      ASSERT_LT(junkEnds[i], i + 2 < linkStarts.size() ? linkStarts[i + 2] : file.size())
+          << "and ends before the start after that";
+    }
+
+    if (behindJunk < 3) {
+      ExpectPlays(file, want, 1, kEndsAtDamagedLinkLine);
+      continue;
+    }
+    MemoryDataStream stream(file);
+    SoundConverter conv;
+    EXPECT_EQ(SetupSoundConverter(stream.stream(), &conv), -1);
+    SoundRefusal refusal;
+    ASSERT_TRUE(SoundConverterRefusal(&conv, &refusal));
+    EXPECT_EQ(refusal.OggFault, SoundOggUnopened);
+  }
+}
+
 // A middle link whose only page of sound is lost (the page fails its check, or the file is cut
 // inside it and the next link follows) has headers that decode and no sound before the next
 // link: the sound ends before it with the one line, whole and streamed, the links before it
