@@ -209,14 +209,6 @@ size_t AudioPages(const std::vector<OggPageBytes>& pages) {
       std::count_if(pages.begin(), pages.end(), [](const OggPageBytes& p) { return !p.header; }));
 }
 
-Bytes JoinLinks(const std::vector<std::vector<OggPageBytes>>& links) {
-  Bytes out;
-  for (const std::vector<OggPageBytes>& link : links)
-    for (const OggPageBytes& page : link)
-      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-  return out;
-}
-
 void SpoilLink(std::vector<OggPageBytes>* link, OggLinkDamage damage) {
   const auto firstSound =
       std::find_if(link->begin(), link->end(), [](const OggPageBytes& p) { return !p.header; });
@@ -262,6 +254,14 @@ void SpoilLink(std::vector<OggPageBytes>* link, OggLinkDamage damage) {
 }
 
 }  // namespace
+
+Bytes JoinLinks(const std::vector<std::vector<OggPageBytes>>& links) {
+  Bytes out;
+  for (const std::vector<OggPageBytes>& link : links)
+    for (const OggPageBytes& page : link)
+      out.insert(out.end(), page.bytes.begin(), page.bytes.end());
+  return out;
+}
 
 Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,
                              size_t* firstLinkAudioPages) {

@@ -66,6 +66,8 @@ struct OggVorbisLink {
   int audioPacketsOnHeaderPage = 0;
   int rate = 0;  // 0: the file's
 };
+// The links' pages one after another, as a file holds them.
+Bytes JoinLinks(const std::vector<std::vector<OggPageBytes>>& links);
 // A chained file: each link's pages under a serial number of its own, one link after another.
 // `firstLinkAudioPages`, when given, gets the number of pages of sound in the first link.
 Bytes EncodeChainedOggVorbis(const std::vector<OggVorbisLink>& links, int rate,

@@ -217,7 +217,7 @@ long long WalkToDamagedLink(const DataStream& s, long long end, FirstLinkFault* 
   link.serialCount = 0;
   StartLinkHeaders(&link.headers);
   bool afterOpeningPage = false;
-  std::unordered_set<int> earlierSerials;  // of the streams the links before this one opened
+  std::unordered_set<int> openedSerials;  // of the streams every link so far opened
   long long damaged = -1;
   int fault = 0;  // of the link where the open fails
   ogg_page page;
@@ -232,7 +232,6 @@ long long WalkToDamagedLink(const DataStream& s, long long end, FirstLinkFault* 
         fault = HeadersFault(link);
         break;
       }
-      earlierSerials.insert(link.serials, link.serials + link.serialCount);
       BeginWalkedLink(&link, pageAt);
     }
     afterOpeningPage = opening;
@@ -242,9 +241,9 @@ long long WalkToDamagedLink(const DataStream& s, long long end, FirstLinkFault* 
       break;
     }
     if (opening) {
-      // The reader refuses a link whose opening pages repeat a stream.
-      if (LinkHasStream(link, serial) || link.serialCount == kMostLinkStreams ||
-          earlierSerials.count(serial) != 0) {
+      // The reader refuses a link whose opening pages repeat a stream, and cannot tell a link
+      // that opens one an earlier link opened from that one.
+      if (!openedSerials.insert(serial).second || link.serialCount == kMostLinkStreams) {
         damaged = DamagedLinkAt(link);
         fault = SoundOggOpeningPagesRepeat;
         break;

@@ -104,16 +104,9 @@ TEST_F(ChainedVorbis, ALinkReusingAnEarlierLinksSerialNumberEndsTheSoundBeforeIt
   const auto pages = [](const std::vector<int16_t>& samples, uint32_t serial) {
     return EncodeVorbisPages(samples, 1, 44100, serial);
   };
-  const auto file = [](const std::vector<std::vector<OggPageBytes>>& parts) {
-    Bytes out;
-    for (const std::vector<OggPageBytes>& part : parts)
-      for (const OggPageBytes& page : part)
-        out.insert(out.end(), page.bytes.begin(), page.bytes.end());
-    return out;
-  };
   const std::vector<OggPageBytes> a1 = pages(a, 1), b1 = pages(b, 1), b2 = pages(b, 2);
-  const Bytes aAlone = DecodeOggWhole(file({a1}));
-  const Bytes aThenB = DecodeOggWhole(file({a1, b2}));
+  const Bytes aAlone = DecodeOggWhole(JoinLinks({a1}));
+  const Bytes aThenB = DecodeOggWhole(JoinLinks({a1, b2}));
   ASSERT_EQ(aAlone.size(), a.size() * 2);
   ASSERT_EQ(aThenB.size(), (a.size() + b.size()) * 2);
   // The second link's stream under serial 1, and beside it a stream under serial 7 that has
@@ -129,10 +122,10 @@ TEST_F(ChainedVorbis, ALinkReusingAnEarlierLinksSerialNumberEndsTheSoundBeforeIt
     Bytes file;
     Bytes want;
   } cases[] = {
-      {"a second link under the first's serial number", file({a1, b1}), aAlone},
-      {"a third link under the first's serial number", file({a1, b2, pages(a, 1)}), aThenB},
+      {"a second link under the first's serial number", JoinLinks({a1, b1}), aAlone},
+      {"a third link under the first's serial number", JoinLinks({a1, b2, pages(a, 1)}), aThenB},
       {"a second link under the first's serial number beside a stream never set up",
-       file({a1, mixed, rest, besideEmpty}), aAlone},
+       JoinLinks({a1, mixed, rest, besideEmpty}), aAlone},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -166,9 +159,7 @@ TEST_F(ChainedVorbis, JunkThatTheCutLeavesUnfinishedHidesWhatLiesBehindItAsTheRe
   };
   const std::vector<OggPageBytes> last =
       EncodeVorbisPages(ToneSamples(1, 5 * 44100, 800.0, 5000.0), 1, 44100, 1);
-  Bytes firstAlone;
-  for (const OggPageBytes& page : first)
-    firstAlone.insert(firstAlone.end(), page.bytes.begin(), page.bytes.end());
+  const Bytes firstAlone = JoinLinks({first});
   const Bytes want = DecodeOggWhole(firstAlone);
   ASSERT_EQ(want.size(), a.size() * 2);
 
